@@ -1,0 +1,224 @@
+#include "app/diag.h"
+
+#include <malloc.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+
+namespace {
+
+constexpr const char* MessagesFile = "messages.txt";
+constexpr const char* ErrorsFile = "errors.txt";
+
+const char* const days[7] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
+
+void AppendTo(const char* path, const char* txt) {
+  std::FILE* f = std::fopen(path, "a");
+  if (!f) return;  // the text of this call is lost; the caller goes on
+  std::fputs(txt, f);
+  std::fclose(f);
+}
+
+struct CodeName {
+  uint32_t code;
+  const char* name;
+};
+
+constexpr uint32_t DD(uint32_t n) { return 0x88760000u + n; }
+
+// Result codes of the display and input interfaces; one name per value.
+const CodeName kCodes[] = {
+    {0x00000000u, "DD_OK"},
+    {0x80004001u, "DDERR_UNSUPPORTED"},
+    {0x80004002u, "DIERR_NOINTERFACE"},
+    {0x80004005u, "DDERR_GENERIC"},
+    {0x80040110u, "DIERR_NOAGGREGATION"},
+    {0x80040154u, "DIERR_DEVICENOTREG"},
+    {0x800401F0u, "DDERR_NOTINITIALIZED"},
+    {0x80040200u, "DIERR_INSUFFICIENTPRIVS"},
+    {0x80040201u, "DIERR_DEVICEFULL"},
+    {0x80040202u, "DIERR_MOREDATA"},
+    {0x80040203u, "DIERR_NOTDOWNLOADED"},
+    {0x80040204u, "DIERR_HASEFFECTS"},
+    {0x80040205u, "DIERR_NOTEXCLUSIVEACQUIRED"},
+    {0x80040206u, "DIERR_INCOMPLETEEFFECT"},
+    {0x80040207u, "DIERR_NOTBUFFERED"},
+    {0x80040208u, "DIERR_EFFECTPLAYING"},
+    {0x80070002u, "DIERR_NOTFOUND"},
+    {0x80070005u, "DIERR_OTHERAPPHASPRIO"},
+    {0x8007000Cu, "DIERR_NOTACQUIRED"},
+    {0x8007000Eu, "DDERR_OUTOFMEMORY"},
+    {0x80070015u, "DIERR_NOTINITIALIZED"},
+    {0x8007001Eu, "DIERR_INPUTLOST"},
+    {0x80070057u, "DDERR_INVALIDPARAMS"},
+    {0x80070077u, "DIERR_BADDRIVERVER"},
+    {0x800700AAu, "DIERR_ACQUIRED"},
+    {0x8007047Eu, "DIERR_OLDDIRECTINPUTVERSION"},
+    {0x80070481u, "DIERR_BETADIRECTINPUTVERSION"},
+    {0x800704DFu, "DIERR_ALREADYINITIALIZED"},
+    {DD(5), "DDERR_ALREADYINITIALIZED"},
+    {DD(10), "DDERR_CANNOTATTACHSURFACE"},
+    {DD(20), "DDERR_CANNOTDETACHSURFACE"},
+    {DD(40), "DDERR_CURRENTLYNOTAVAIL"},
+    {DD(55), "DDERR_EXCEPTION"},
+    {DD(90), "DDERR_HEIGHTALIGN"},
+    {DD(95), "DDERR_INCOMPATIBLEPRIMARY"},
+    {DD(100), "DDERR_INVALIDCAPS"},
+    {DD(110), "DDERR_INVALIDCLIPLIST"},
+    {DD(120), "DDERR_INVALIDMODE"},
+    {DD(130), "DDERR_INVALIDOBJECT"},
+    {DD(145), "DDERR_INVALIDPIXELFORMAT"},
+    {DD(150), "DDERR_INVALIDRECT"},
+    {DD(160), "DDERR_LOCKEDSURFACES"},
+    {DD(170), "DDERR_NO3D"},
+    {DD(180), "DDERR_NOALPHAHW"},
+    {DD(205), "DDERR_NOCLIPLIST"},
+    {DD(210), "DDERR_NOCOLORCONVHW"},
+    {DD(212), "DDERR_NOCOOPERATIVELEVELSET"},
+    {DD(215), "DDERR_NOCOLORKEY"},
+    {DD(220), "DDERR_NOCOLORKEYHW"},
+    {DD(222), "DDERR_NODIRECTDRAWSUPPORT"},
+    {DD(225), "DDERR_NOEXCLUSIVEMODE"},
+    {DD(230), "DDERR_NOFLIPHW"},
+    {DD(240), "DDERR_NOGDI"},
+    {DD(250), "DDERR_NOMIRRORHW"},
+    {DD(255), "DDERR_NOTFOUND"},
+    {DD(260), "DDERR_NOOVERLAYHW"},
+    {DD(280), "DDERR_NORASTEROPHW"},
+    {DD(290), "DDERR_NOROTATIONHW"},
+    {DD(310), "DDERR_NOSTRETCHHW"},
+    {DD(316), "DDERR_NOT4BITCOLOR"},
+    {DD(317), "DDERR_NOT4BITCOLORINDEX"},
+    {DD(320), "DDERR_NOT8BITCOLOR"},
+    {DD(330), "DDERR_NOTEXTUREHW"},
+    {DD(335), "DDERR_NOVSYNCHW"},
+    {DD(340), "DDERR_NOZBUFFERHW"},
+    {DD(350), "DDERR_NOZOVERLAYHW"},
+    {DD(360), "DDERR_OUTOFCAPS"},
+    {DD(380), "DDERR_OUTOFVIDEOMEMORY"},
+    {DD(382), "DDERR_OVERLAYCANTCLIP"},
+    {DD(384), "DDERR_OVERLAYCOLORKEYONLYONEACTIVE"},
+    {DD(387), "DDERR_PALETTEBUSY"},
+    {DD(400), "DDERR_COLORKEYNOTSET"},
+    {DD(410), "DDERR_SURFACEALREADYATTACHED"},
+    {DD(420), "DDERR_SURFACEALREADYDEPENDENT"},
+    {DD(430), "DDERR_SURFACEBUSY"},
+    {DD(435), "DDERR_CANTLOCKSURFACE"},
+    {DD(440), "DDERR_SURFACEISOBSCURED"},
+    {DD(450), "DDERR_SURFACELOST"},
+    {DD(460), "DDERR_SURFACENOTATTACHED"},
+    {DD(470), "DDERR_TOOBIGHEIGHT"},
+    {DD(480), "DDERR_TOOBIGSIZE"},
+    {DD(490), "DDERR_TOOBIGWIDTH"},
+    {DD(510), "DDERR_UNSUPPORTEDFORMAT"},
+    {DD(520), "DDERR_UNSUPPORTEDMASK"},
+    {DD(537), "DDERR_VERTICALBLANKINPROGRESS"},
+    {DD(540), "DDERR_WASSTILLDRAWING"},
+    {DD(560), "DDERR_XALIGN"},
+    {DD(561), "DDERR_INVALIDDIRECTDRAWGUID"},
+    {DD(562), "DDERR_DIRECTDRAWALREADYCREATED"},
+    {DD(563), "DDERR_NODIRECTDRAWHW"},
+    {DD(564), "DDERR_PRIMARYSURFACEALREADYEXISTS"},
+    {DD(565), "DDERR_NOEMULATION"},
+    {DD(566), "DDERR_REGIONTOOSMALL"},
+    {DD(567), "DDERR_CLIPPERISUSINGHWND"},
+    {DD(568), "DDERR_NOCLIPPERATTACHED"},
+    {DD(569), "DDERR_NOHWND"},
+    {DD(570), "DDERR_HWNDSUBCLASSED"},
+    {DD(571), "DDERR_HWNDALREADYSET"},
+    {DD(572), "DDERR_NOPALETTEATTACHED"},
+    {DD(573), "DDERR_NOPALETTEHW"},
+    {DD(574), "DDERR_BLTFASTCANTCLIP"},
+    {DD(575), "DDERR_NOBLTHW"},
+    {DD(576), "DDERR_NODDROPSHW"},
+    {DD(577), "DDERR_OVERLAYNOTVISIBLE"},
+    {DD(578), "DDERR_NOOVERLAYDEST"},
+    {DD(579), "DDERR_INVALIDPOSITION"},
+    {DD(580), "DDERR_NOTAOVERLAYSURFACE"},
+    {DD(581), "DDERR_EXCLUSIVEMODEALREADYSET"},
+    {DD(582), "DDERR_NOTFLIPPABLE"},
+    {DD(583), "DDERR_CANTDUPLICATE"},
+    {DD(584), "DDERR_NOTLOCKED"},
+    {DD(585), "DDERR_CANTCREATEDC"},
+    {DD(586), "DDERR_NODC"},
+    {DD(587), "DDERR_WRONGMODE"},
+    {DD(588), "DDERR_IMPLICITLYCREATED"},
+    {DD(589), "DDERR_NOTPALETTIZED"},
+    {DD(590), "DDERR_UNSUPPORTEDMODE"},
+    {DD(591), "DDERR_NOMIPMAPHW"},
+    {DD(592), "DDERR_INVALIDSURFACETYPE"},
+    {DD(600), "DDERR_NOOPTIMIZEHW"},
+    {DD(601), "DDERR_NOTLOADED"},
+    {DD(620), "DDERR_DCALREADYCREATED"},
+    {DD(630), "DDERR_NONONLOCALVIDMEM"},
+    {DD(640), "DDERR_CANTPAGELOCK"},
+    {DD(660), "DDERR_CANTPAGEUNLOCK"},
+    {DD(680), "DDERR_NOTPAGELOCKED"},
+    {DD(690), "DDERR_MOREDATA"},
+    {DD(695), "DDERR_VIDEONOTACTIVE"},
+    {DD(699), "DDERR_DEVICEDOESNTOWNSURFACE"},
+};
+static_assert(sizeof(kCodes) / sizeof(kCodes[0]) == 129);
+
+}  // namespace
+
+int32_t mfree = 0;
+
+std::string FormatAssertReport(const char* txt, const char* file, int32_t line, const std::tm& when) {
+  char head[96];
+  std::snprintf(head, sizeof head, "Abnormal termination at %s %i.%02i.%i %i:%02i:%02i.\n",
+                days[(when.tm_wday % 7 + 7) % 7], when.tm_mday, when.tm_mon + 1, when.tm_year + 1900,
+                when.tm_hour, when.tm_min, when.tm_sec);
+  std::string report = head;
+  report += "Error: ";
+  report += txt;
+  report += "\nFile ";
+  report += file;
+  report += " on line " + std::to_string(line) + ".\n\n";
+  return report;
+}
+
+void _assert(const char* txt, const char* file, int32_t line) {
+  std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  AppendTo(ErrorsFile, FormatAssertReport(txt, file, line, local).c_str());
+  std::exit(1);
+}
+
+void PrintMsg(const char* txt) { AppendTo(MessagesFile, txt); }
+
+void ClearMsg(const char*) {
+  if (std::FILE* f = std::fopen(MessagesFile, "w")) std::fclose(f);
+}
+
+void MessageLog(const char* txt) { AppendTo(ErrorsFile, txt); }
+
+void MessageLog(int32_t count) { AppendTo(ErrorsFile, std::to_string(count).c_str()); }
+
+const char* DecodeError(uint32_t r) {
+  for (const CodeName& c : kCodes)
+    if (c.code == r) return c.name;
+  return "Unknown";
+}
+
+int32_t GetFreeMem() {
+  // A fixed address-space budget less what the heap hands out: falls when
+  // memory is taken and rises when it is given back.
+  constexpr int64_t budget = 0x7FFFFFFF;
+  int64_t used = static_cast<int64_t>(mallinfo2().uordblks) + static_cast<int64_t>(mallinfo2().hblkhd);
+  int64_t avail = budget - used;
+  return static_cast<int32_t>(avail < 0 ? 0 : avail);
+}
+
+void MemCheck() { mfree = GetFreeMem(); }
+
+void MemLog(const char* procn) {
+  int32_t cur = GetFreeMem();
+  if (cur < mfree) {
+    char buf[100];
+    std::snprintf(buf, sizeof buf, "Memory leak in %s (%i)\n", procn, mfree - cur);
+    PrintMsg(buf);
+  }
+}

@@ -1,0 +1,29 @@
+// Diagnostics: the progress log "messages.txt", the error log "errors.txt"
+// with the fatal assertion report, result-code names and a memory probe.
+// Every call opens, writes and closes its file, so a line is on disk as soon
+// as the call returns.
+#pragma once
+
+#include <cstdint>
+#include <ctime>
+#include <string>
+
+// Appends a report naming txt, the caller's module and line to "errors.txt"
+// and ends the process with exit status 1.
+[[noreturn]] void _assert(const char* txt, const char* file, int32_t line);
+// The report's text for a given local time (what _assert writes).
+std::string FormatAssertReport(const char* txt, const char* file, int32_t line, const std::tm& when);
+
+void PrintMsg(const char* txt);   // appends txt unchanged to "messages.txt"
+void ClearMsg(const char* txt);   // empties "messages.txt"; txt is not used
+void MessageLog(const char* txt); // appends txt unchanged to "errors.txt"
+void MessageLog(int32_t count);   // appends count in decimal to "errors.txt"
+
+// The symbolic name of a display or input result code, or "Unknown".
+const char* DecodeError(uint32_t r);
+
+// Free memory probe, in bytes: falls when memory is taken, rises when given back.
+int32_t GetFreeMem();
+extern int32_t mfree;  // the baseline taken by MemCheck; 0 until then
+void MemCheck();
+void MemLog(const char* procn);

@@ -1,0 +1,60 @@
+// Named pictures from an archive file ("RDF1": a directory of named entries,
+// each a BMP image stored raw or as a zlib stream).
+//
+// The reader trusts nothing in the file: every offset, size and name is
+// checked against the file before it is used, and a damaged archive ends the
+// program through _assert with a message naming the archive.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+struct MYSURFACE;
+
+struct TResourceEntry {
+  int32_t Offset;      // absolute file position of the stored bytes
+  int32_t Length;      // size after decompression
+  int32_t ArchLength;  // bytes stored at Offset
+  int32_t Method;      // 2: zlib stream; anything else: stored as is
+  int32_t Type;        // kept, not read
+  std::string Name;    // at most 99 bytes, compared exactly
+};
+
+class TResourceManager {
+ public:
+  // Opens the archive and reads its directory; a missing or damaged file is fatal.
+  explicit TResourceManager(const char* fname);
+  ~TResourceManager();
+  TResourceManager(const TResourceManager&) = delete;
+  TResourceManager& operator=(const TResourceManager&) = delete;
+
+  int32_t GetIndexByName(const char* name) const;  // first exact match, or -1
+  const char* GetNameByIndex(int32_t index) const; // "" when out of range
+  int32_t GetLength(int32_t index) const;          // -1 when out of range
+  int32_t GetArchLength(int32_t index) const;      // -1 when out of range
+
+  // New surfaces owned by the caller (release with TVideo::DeleteSurface).
+  MYSURFACE* GetBitmap(int32_t index);
+  MYSURFACE* GetSurface(int32_t index) { return GetBitmap(index); }
+  MYSURFACE* AddMaskBitmap(MYSURFACE* dds, int32_t index);
+  MYSURFACE* GetSurfaceWithAlpha(int32_t index, int32_t MaskIndex);
+
+  // The entry's data (decompressed), checked to start with "BM". For tools.
+  std::vector<uint8_t> ReadEntryData(int32_t index);
+  const std::vector<TResourceEntry>& Entries() const { return Item; }
+  const std::string& FileName() const { return fname_; }
+
+  int32_t Items = 0;
+
+ private:
+  std::FILE* file = nullptr;
+  std::vector<TResourceEntry> Item;
+  std::string fname_;
+  int64_t fileSize_ = 0;
+};
+
+// The managers of "vornmain.res" (every picture) and "demo.res" (opened only).
+extern TResourceManager* RM;
+extern TResourceManager* RM2;

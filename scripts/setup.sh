@@ -1,0 +1,29 @@
+#!/usr/bin/env bash
+# Installs what the build needs (Debian packages) and configures and builds
+# the project in build/ (Release). Sourced by run.sh and test.sh.
+set -euo pipefail
+
+vorn_root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+vorn_build="$vorn_root/build"
+
+vorn_install_packages() {
+  local need=()
+  local pkg
+  for pkg in cmake g++ make pkg-config libsdl2-dev zlib1g-dev libgtest-dev libgmock-dev libbenchmark-dev; do
+    dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q "install ok installed" || need+=("$pkg")
+  done
+  if [ ${#need[@]} -gt 0 ]; then
+    echo "Installing: ${need[*]}"
+    local sudo=""
+    [ "$(id -u)" -ne 0 ] && sudo="sudo"
+    $sudo apt-get update -qq || true
+    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${need[@]}"
+  fi
+}
+
+vorn_build_all() {
+  local jobs
+  jobs="$(nproc 2>/dev/null || echo 2)"
+  cmake -S "$vorn_root" -B "$vorn_build" -DCMAKE_BUILD_TYPE=Release "$@" >/dev/null
+  cmake --build "$vorn_build" -j "$jobs"
+}

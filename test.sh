@@ -1,0 +1,8 @@
+#!/usr/bin/env bash
+# Builds everything (game, tools, data, tests, benchmarks) and runs the test suite.
+set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/scripts/setup.sh"
+vorn_install_packages
+vorn_build_all -DVORN_BUILD_TESTS=ON -DVORN_BUILD_BENCH=ON -DVORN_WERROR=ON
+cd "$vorn_build"
+ctest --output-on-failure -j "$(nproc 2>/dev/null || echo 2)"
