@@ -22,10 +22,18 @@ class Light : public ::testing::Test {
   void ExpectPoint(int i, int j, int v) {
     SCOPED_TRACE(::testing::Message() << "grid point " << i << "," << j);
     const int sj = map.SizeJ;
-    if (map.Inside(i, j)) EXPECT_EQ(map.LNW[i * sj + j], v);
-    if (map.Inside(i - 1, j)) EXPECT_EQ(map.LNE[(i - 1) * sj + j], v);
-    if (map.Inside(i, j - 1)) EXPECT_EQ(map.LSW[i * sj + j - 1], v);
-    if (map.Inside(i - 1, j - 1)) EXPECT_EQ(map.LSE[(i - 1) * sj + j - 1], v);
+    if (map.Inside(i, j)) {
+      EXPECT_EQ(map.LNW[i * sj + j], v);
+    }
+    if (map.Inside(i - 1, j)) {
+      EXPECT_EQ(map.LNE[(i - 1) * sj + j], v);
+    }
+    if (map.Inside(i, j - 1)) {
+      EXPECT_EQ(map.LSW[i * sj + j - 1], v);
+    }
+    if (map.Inside(i - 1, j - 1)) {
+      EXPECT_EQ(map.LSE[(i - 1) * sj + j - 1], v);
+    }
   }
   void ClearCurrent() {
     for (auto* a : {&map.LNW, &map.LNE, &map.LSW, &map.LSE}) std::fill(a->begin(), a->end(), 0);
@@ -119,7 +127,9 @@ TEST(LightFlicker, OnlyTheThreeLightsInsideTheirRectangles) {
       const bool inA = i >= 25 && i <= 38 && j >= 21 && j <= 27;
       const bool inB = i >= 20 && i <= 38 && j >= 1 && j <= 10;
       const int32_t sum = map.LNW[i * sj + j] + map.LNE[i * sj + j] + map.LSW[i * sj + j] + map.LSE[i * sj + j];
-      if (!inA && !inB) EXPECT_EQ(sum, 0) << i << "," << j;
+      if (!inA && !inB) {
+        EXPECT_EQ(sum, 0) << i << "," << j;
+      }
       lit += sum > 0;
     }
   }

@@ -183,6 +183,8 @@ struct RefusalCase {
   const char* message;
 };
 
+void PrintTo(const RefusalCase& c, std::ostream* os) { *os << c.name; }
+
 class MapLoaderRefusal : public MapLoader, public ::testing::WithParamInterface<RefusalCase> {};
 
 TEST_P(MapLoaderRefusal, EndsWithAReportNamingTheFile) {

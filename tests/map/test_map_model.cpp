@@ -80,7 +80,7 @@ TEST_F(MapModel, MaskInconsistenciesAreLoggedAndOverwritten) {
   map.PlaceHM(-1, -1, 1);
   map.RemoveHM(8, 0);
   EXPECT_EQ(map.GetHMMask(-1, -1), 0);
-  EXPECT_EQ(ReadText("messages.txt").size(), 65u);
+  EXPECT_EQ(ReadText("messages.txt"), "HM collision in TMap::PlaceHM() !HM absent in TMap::RemoveHM() !");
 }
 
 TEST_F(MapModel, UnitSlotsAndKill) {

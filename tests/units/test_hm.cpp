@@ -188,8 +188,7 @@ TEST_F(Unit, TurnsTheShorterWayBeforeWalking) {
     seen.push_back(u->Direction);
   }
   EXPECT_EQ(seen, (std::vector<int>{2, 3, 4}));
-  EXPECT_EQ(u->SmallStep, -1);
-  u->Process(100);  // facing the step: it starts
+  // The time left after the last eighth goes on to the walk: the step has started.
   EXPECT_EQ(u->SmallStep, 0);
   EXPECT_EQ(u->AP, 27);
 
