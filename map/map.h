@@ -211,6 +211,14 @@ class TMap {
   void makeonestep(int32_t* b1, int32_t* b2, const int32_t* cs1, int32_t* cs2);
   void AddFlickeringLights();
   void CapLight();
+  bool StraightOpen(int32_t f, int32_t t, int di, int dj) const;
+  // Step cache of one search: the map does not change while a search runs.
+  void NewSearch();
+  uint8_t StraightSteps(int32_t p, int32_t i, int32_t j);
+  uint8_t AllSteps(int32_t p);
+  std::vector<uint8_t> steps4_, steps8_;
+  std::vector<uint32_t> stepStamp4_, stepStamp8_;
+  uint32_t searchStamp_ = 0;
   void CheckPictures(const std::string& file) const;
   void CreateUnits();
 };
