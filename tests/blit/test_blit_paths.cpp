@@ -87,10 +87,15 @@ Case RandomCase(std::mt19937& rng, int32_t index) {
   return c;
 }
 
+// Pixels of every class the routines tell apart; in a third of the cases
+// in runs, so that whole SIMD groups of one class occur as well.
 Picture Source(const Case& c, std::mt19937& rng) {
   Picture p(c.srcW, c.srcH);
+  const bool runs = Between(rng, 0, 2) == 0;
+  int32_t kind = 0;
   for (uint32_t& v : p.px) {
-    switch (Between(rng, 0, 7)) {
+    if (!runs || Between(rng, 0, 9) == 0) kind = Between(rng, 0, 7);
+    switch (kind) {
       case 0:
         v = c.key;
         break;
