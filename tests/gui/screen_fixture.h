@@ -1,10 +1,9 @@
-// Test support for the screen pieces: a small archive written to a temporary
-// folder, an uninitialised 640 x 480 video device installed as `Video`, and
-// pixel access to the back buffer.
+// Test support for the screen pieces: a temporary working folder, a small
+// archive written there, a 640 x 480 video device on the headless back end
+// installed as `Video`, and pixel access to the back buffer.
 #pragma once
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdint>
 #include <cstring>
@@ -13,8 +12,10 @@
 #include <string>
 #include <vector>
 
+#include "platform/platform.h"
 #include "resource/bmp.h"
 #include "resource/resource.h"
+#include "tests/support/temp_dir.h"
 #include "video/video.h"
 
 namespace screen_test {
@@ -83,26 +84,31 @@ inline void WriteArchive(const std::string& path, const std::vector<Picture>& pi
 class ScreenTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    tempDir_ = std::make_unique<ScopedTempDir>();
+    dir_ = tempDir_->path();
+    // The headless back end: its clock stands still between presented frames.
+    platform::Config config;
+    config.headless = true;
+    platform::Configure(config);
     video_ = std::make_unique<TVideo>(640, 480, 32);
+    ASSERT_EQ(video_->Init("test"), 1);
     previousVideo_ = Video;
     Video = video_.get();
     FillBack(0xDEADBEEF);
-    dir_ = std::filesystem::temp_directory_path() /
-           ("vorn_screen_" + std::to_string(::getpid()) + "_" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::create_directories(dir_);
   }
   void TearDown() override {
     archives_.clear();
     Video = previousVideo_;
     video_.reset();
-    std::error_code ec;
-    std::filesystem::remove_all(dir_, ec);
+    tempDir_.reset();
   }
 
   // Writes the pictures to a new archive and opens it; owned by the fixture.
   TResourceManager* MakeArchive(const std::vector<Picture>& pictures) {
-    const std::string path = (dir_ / ("a" + std::to_string(archives_.size()) + ".res")).string();
+    std::string file = "a";
+    file += std::to_string(archives_.size());
+    file += ".res";
+    const std::string path = (dir_ / file).string();
     WriteArchive(path, pictures);
     archives_.push_back(std::make_unique<TResourceManager>(path.c_str()));
     return archives_.back().get();
@@ -113,6 +119,7 @@ class ScreenTest : public ::testing::Test {
     for (int32_t k = 0; k < 640 * 480; k++) Video->lpDDSBack->data[k] = colour;
   }
 
+  std::unique_ptr<ScopedTempDir> tempDir_;  // the working folder: logs land there
   std::unique_ptr<TVideo> video_;
   TVideo* previousVideo_ = nullptr;
   std::filesystem::path dir_;

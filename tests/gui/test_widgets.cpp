@@ -148,16 +148,23 @@ TEST_F(WidgetTest, AddFrameSkipsMissingNamesAndStopsAtTheCapacity) {
   EXPECT_EQ(image.FrameCount(), 0);
 }
 
-TEST_F(WidgetTest, AnimatedImageDrawsAFrameOfItsPictures) {
+TEST_F(WidgetTest, AnimatedImageDrawsTheFrameOfTheClockAndRedrawsOnlyWhenItChanges) {
   TAnimatedImage image(20, 30, 4, 4, rm_, 15);
   image.AddFrame("F0");
   image.AddFrame("F1");
+  const int32_t now = image.FrameAt(platform::GetTickCount());
   image.Draw();
-  const uint32_t shown = Back(20, 30);
-  EXPECT_TRUE(shown == 0x000100u || shown == 0x000200u) << std::hex << shown;
+  EXPECT_EQ(Back(20, 30), now == 0 ? 0x000100u : 0x000200u);
   FillBack(Untouched);
-  image.Update();  // same frame as drawn last (the clock is the same): no redraw
-  if (image.FrameAt(platform::GetTickCount()) == (shown == 0x000100u ? 0 : 1)) EXPECT_EQ(Back(20, 30), Untouched);
+  image.Update();  // the clock has not moved: same frame, no redraw
+  EXPECT_EQ(Back(20, 30), Untouched);
+  // A speed at which the clock shows the other frame: Update draws it.
+  int32_t delay = 1;
+  while (delay < 50 && AnimationFrame(platform::GetTickCount(), delay, 2, 0) == now) delay++;
+  ASSERT_NE(AnimationFrame(platform::GetTickCount(), delay, 2, 0), now);
+  image.SetSpeed(delay);
+  image.Update();
+  EXPECT_EQ(Back(23, 33), image.FrameAt(platform::GetTickCount()) == 0 ? 0x000100u : 0x000200u);
 }
 
 TEST_F(WidgetTest, ObjectsWithoutARectangleContainNoPoint) {
