@@ -61,8 +61,8 @@ class DispatchTest : public ScreenTest {
     std::vector<screen_test::Picture> pictures = {Mask("Cursor Mask", 32, 32, 0),
                                                   Solid("Button EndTurn normal", 55, 45, 0x00AA0000),
                                                   Solid("Button EndTurn pressed", 55, 45, 0x0000AA00)};
-    for (const char* name : {"Cursor", "Cursor Up", "Cursor Left", "Cursor Right", "Cursor Down", "Cursor UpLeft",
-                             "Cursor UpRight", "Cursor DownLeft", "Cursor DownRight"})
+    for (const char* name : {"Cursor", "Cursor Up", "Cursor Left", "Cursor Right", "Cursor Down",
+                             "Cursor UpLeft", "Cursor UpRight", "Cursor DownLeft", "Cursor DownRight"})
       pictures.push_back(Solid(name, 32, 32, 0x00FFFFFF));
     previousRM_ = RM;
     RM = MakeArchive(pictures);
@@ -70,7 +70,8 @@ class DispatchTest : public ScreenTest {
     mouse_ = std::make_unique<TMouse>(nullptr, Video);
     Mouse = mouse_.get();
     previousButton_ = DoneButton;
-    button_ = std::make_unique<TButton>(310, 400, 55, 45, RM, "Button EndTurn normal", "Button EndTurn pressed");
+    button_ =
+        std::make_unique<TButton>(310, 400, 55, 45, RM, "Button EndTurn normal", "Button EndTurn pressed");
     DoneButton = button_.get();
     previousBattle_ = Battle;
     Battle = nullptr;

@@ -114,7 +114,9 @@ class ScreenTest : public ::testing::Test {
     return archives_.back().get();
   }
 
-  uint32_t Back(int32_t x, int32_t y) const { return Video->lpDDSBack->data[static_cast<size_t>(y) * 640 + x]; }
+  uint32_t Back(int32_t x, int32_t y) const {
+    return Video->lpDDSBack->data[static_cast<size_t>(y) * 640 + x];
+  }
   void FillBack(uint32_t colour) {
     for (int32_t k = 0; k < 640 * 480; k++) Video->lpDDSBack->data[k] = colour;
   }

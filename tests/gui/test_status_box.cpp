@@ -55,7 +55,7 @@ TEST_F(StatusBoxTest, ANewUnitShows45ActionPoint43HealthAnd24ManaColumns) {
   EXPECT_EQ(Lit(5, 7), 24);
   EXPECT_EQ(At(6, 3), 0xFFFFFFu);
   EXPECT_EQ(At(6, 7), 0x00FFFFu);
-  EXPECT_EQ(At(6, 5), 0xFF0000u);      // health ramp starts red
+  EXPECT_EQ(At(6, 5), 0xFF0000u);       // health ramp starts red
   EXPECT_EQ(At(5 + 24, 5), 0xFFFF00u);  // column 24 is entry 23: yellow
   // The frame of an unselected unit is black: columns 0 and 49, rows 0, 2, 4, 6.
   for (int32_t r : {0, 2, 4, 6}) EXPECT_EQ(At(20, 2 + r), 0u) << r;
@@ -125,9 +125,9 @@ TEST_F(StatusBoxTest, PixelsOutsideTheClipRectangleAreNeverWritten) {
 }
 
 TEST_F(StatusBoxTest, ABoxPartlyOffTheBufferEdgeIsCut) {
-  Draw(-20, -3);  // box at x -15 .. 34, rows -3 .. 3
+  Draw(-20, -3);                   // box at x -15 .. 34, rows -3 .. 3
   EXPECT_EQ(At(0, 0), 0xFF9B00u);  // box column 15 of the health row: ramp entry 14
-  EXPECT_EQ(At(34, 3), 0u);         // the bottom frame row meets the right frame column
+  EXPECT_EQ(At(34, 3), 0u);        // the bottom frame row meets the right frame column
   EXPECT_EQ(At(35, 0), Untouched);
   EXPECT_EQ(At(0, 4), Untouched);
 }

@@ -72,8 +72,8 @@ struct BarCase {
 
 TEST_F(StatusWindowTest, BarsMeasureActionPointsAgainst32AndHealthOver76Columns) {
   const BarCase cases[] = {
-      {32, 100, 80, 77}, {13, 90, 32, 69}, {0, 0, 0, 1}, {30, 50, 75, 39},
-      {40, 150, 80, 80},  // beyond the maxima: the bar is full and no more
+      {32, 100, 80, 77}, {13, 90, 32, 69},  {0, 0, 0, 1},
+      {30, 50, 75, 39},  {40, 150, 80, 80},  // beyond the maxima: the bar is full and no more
   };
   THM* unit = AddUnit(0);
   for (const BarCase& c : cases) {
@@ -115,7 +115,8 @@ TEST_F(StatusWindowTest, UpdateRepaintsTheBarsWhenActionPointsChangeButNotForHea
   sw_->Update();
   EXPECT_EQ(LitColumns(StatusAPRow), 32);
   EXPECT_EQ(LitColumns(StatusHealthRow), 8);  // 10 * 76 / 100 + 1
-  EXPECT_EQ(Back(490 + StatusBarColumn + 31, 10 + StatusAPRow), sw_->CachePixel(StatusBarColumn + 31, StatusAPRow));
+  EXPECT_EQ(Back(490 + StatusBarColumn + 31, 10 + StatusAPRow),
+            sw_->CachePixel(StatusBarColumn + 31, StatusAPRow));
   EXPECT_EQ(Back(490 + StatusBarColumn + 32, 10 + StatusAPRow), 0u);
 }
 

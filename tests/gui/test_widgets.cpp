@@ -73,10 +73,18 @@ TEST_F(WidgetTest, ButtonCountsAPressOnlyWhenItGoesDownAndComesUpOverIt) {
     TButton button(310, 400, 6, 4, rm_, "Normal", "Pressed");
     for (Step s : c.steps) {
       switch (s) {
-        case Down: button.MouseLBDown(1, 1); break;
-        case Up: button.MouseLBUp(1, 1); break;
-        case On: button.MouseOn(1, 1, 1, 0); break;
-        case Away: button.MouseAway(); break;
+        case Down:
+          button.MouseLBDown(1, 1);
+          break;
+        case Up:
+          button.MouseLBUp(1, 1);
+          break;
+        case On:
+          button.MouseOn(1, 1, 1, 0);
+          break;
+        case Away:
+          button.MouseAway();
+          break;
       }
     }
     EXPECT_EQ(button.WasPressed(), c.pressed) << c.what;
@@ -116,15 +124,24 @@ struct FrameCase {
 
 TEST(AnimationFrame, FifteenFramesAtDelay100LoopOrPingPong) {
   const FrameCase cases[] = {
-      {0, 1, 0},    {1400, 1, 14}, {1500, 1, 14}, {2900, 1, 0}, {3000, 1, 0}, {1600, 1, 13},
-      {1500, 0, 0}, {1400, 0, 14}, {99, 0, 0},    {100, 0, 1},
+      {0, 1, 0},
+      {1400, 1, 14},
+      {1500, 1, 14},
+      {2900, 1, 0},
+      {3000, 1, 0},
+      {1600, 1, 13},
+      {1500, 0, 0},
+      {1400, 0, 14},
+      {99, 0, 0},
+      {100, 0, 1},
       // The clock's wrap-around stays inside the frames.
       {0xFFFFFFFFu, 0, static_cast<int32_t>(0xFFFFFFFFu / 100 % 15)},
       // Values other than 0 and 1 play ping-pong rather than reading past the frames.
       {1500, 2, 14},
   };
   for (const FrameCase& c : cases)
-    EXPECT_EQ(AnimationFrame(c.tick, 100, 15, c.pingPong), c.frame) << "tick " << c.tick << " pp " << c.pingPong;
+    EXPECT_EQ(AnimationFrame(c.tick, 100, 15, c.pingPong), c.frame)
+        << "tick " << c.tick << " pp " << c.pingPong;
 }
 
 TEST(AnimationFrame, ADelayBelowOneMillisecondCountsAsOne) {
@@ -168,7 +185,8 @@ TEST_F(WidgetTest, AnimatedImageDrawsTheFrameOfTheClockAndRedrawsOnlyWhenItChang
 }
 
 TEST_F(WidgetTest, ObjectsWithoutARectangleContainNoPoint) {
-  struct Plain final : TGUIObject {} plain;
+  struct Plain final : TGUIObject {
+  } plain;
   tagRECT r{1, 2, 3, 4};
   plain.GetClientRect(&r);
   EXPECT_FALSE(PtInRect(r, 0, 0));

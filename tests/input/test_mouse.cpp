@@ -80,8 +80,8 @@ TEST_F(MouseTest, MovementIsClampedToTheScreen) {
   const ClampCase cases[] = {
       {20, 240, -30, 240, 0, 240},      // 50 left from 20
       {320, 240, 1320, 240, 639, 240},  // 1000 right from the centre
-      {320, 20, 320, -30, 320, 0},      {320, 240, 320, 1240, 320, 479},
-      {320, 240, -700, 2000, 0, 479},   {10, 10, 639, 479, 639, 479},
+      {320, 20, 320, -30, 320, 0},     {320, 240, 320, 1240, 320, 479},
+      {320, 240, -700, 2000, 0, 479},  {10, 10, 639, 479, 639, 479},
   };
   for (const ClampCase& c : cases) {
     Start({MoveTo(0, c.x1, c.y1), MoveTo(1, c.x2, c.y2)});
@@ -123,10 +123,10 @@ TEST_F(MouseTest, LosingTheFocusReleasesTheButtonsAndRegainingItBringsTheMouseBa
     int32_t x;
   };
   const Expect frames[] = {
-      {mbFree, 320},     {mbPressed, 320},  {mbDown, 320},
-      {mbReleased, 320},  // access lost: the held button comes up, no movement
-      {mbFree, 320},     {mbFree, 320},     // in the background
-      {mbPressed, 400},  // focus back: the button still held, the movement arrives
+      {mbFree, 320},    {mbPressed, 320},
+      {mbDown, 320},    {mbReleased, 320},  // access lost: the held button comes up, no movement
+      {mbFree, 320},    {mbFree, 320},      // in the background
+      {mbPressed, 400},                     // focus back: the button still held, the movement arrives
       {mbDown, 400},
   };
   for (int32_t k = 0; k < 8; k++) {
