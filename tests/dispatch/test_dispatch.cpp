@@ -273,3 +273,61 @@ TEST_F(EndTurnTest, EnterClicksTheButtonAsAMouseClickWould) {
 }
 
 }  // namespace
+
+namespace {
+
+// The mouse, the dispatch and the end-turn button together on a scripted
+// pointer, frame by frame in the frame loop's order: dispatch with the state
+// read at the end of the previous frame, then read the mouse, then present.
+class ScriptedDispatchTest : public EndTurnTest {
+ protected:
+  void Start(const std::vector<platform::InputEvent>& script) {
+    platform::Config config;
+    config.headless = true;
+    config.input = script;
+    platform::Configure(config);
+    platform::Window* window = platform::OpenOutput("test", 640, 480);
+    mouse_ = std::make_unique<TMouse>(window, Video);
+    Mouse = mouse_.get();
+  }
+  void Frame() {
+    ScrollX = ScrollY = 0;
+    ProcessInput();
+    Mouse->OneFrame();
+    platform::Present(nullptr);
+  }
+};
+
+platform::InputEvent Scripted(int32_t frame, platform::InputEvent::Kind kind, int32_t x = 0, int32_t y = 0) {
+  platform::InputEvent e;
+  e.frame = frame;
+  e.kind = kind;
+  e.x = x;
+  e.y = y;
+  return e;
+}
+
+TEST_F(ScriptedDispatchTest, AMoveToTheEdgeChangesTheCursorInTheNextFrame) {
+  using K = platform::InputEvent;
+  Start({Scripted(1, K::Move, 635, 240), Scripted(3, K::Move, 320, 240)});
+  const char* expected[] = {"Cursor", "Cursor", "Cursor Right", "Cursor Right", "Cursor"};
+  for (const char* name : expected) {
+    Frame();
+    EXPECT_EQ(Mouse->CursorName(), name);
+  }
+}
+
+TEST_F(ScriptedDispatchTest, AScriptedClickOnTheButtonFinishesTheTurn) {
+  using K = platform::InputEvent;
+  Start({Scripted(0, K::Move, 320, 420), Scripted(1, K::Press), Scripted(3, K::Release)});
+  for (int32_t frame = 0; frame < 4; frame++) {
+    Frame();
+    EXPECT_FALSE(human1_->TurnFinished()) << "frame " << frame;
+    EXPECT_EQ(DoneButton->IsDown(), frame >= 2) << "frame " << frame;
+  }
+  Frame();  // the release read at the end of frame 3 reaches the button now
+  EXPECT_TRUE(human1_->TurnFinished());
+  EXPECT_FALSE(DoneButton->IsDown());
+}
+
+}  // namespace
