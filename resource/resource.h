@@ -42,7 +42,10 @@ class TResourceManager {
   MYSURFACE* GetSurfaceWithAlpha(int32_t index, int32_t MaskIndex);
 
   // The entry's data (decompressed), checked to start with "BM". For tools.
-  std::vector<uint8_t> ReadEntryData(int32_t index);
+  // line is where fatal reports say the read failed (PictureLines or MaskLines).
+  static constexpr int32_t PictureLines = 131;
+  static constexpr int32_t MaskLines = 185;
+  std::vector<uint8_t> ReadEntryData(int32_t index, int32_t line = PictureLines);
   const std::vector<TResourceEntry>& Entries() const { return Item; }
   const std::string& FileName() const { return fname_; }
 

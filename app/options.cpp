@@ -1,0 +1,95 @@
+#include "app/options.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+
+namespace {
+
+bool ParseNumber(const char* text, long lo, long hi, int32_t* out) {
+  errno = 0;
+  char* end = nullptr;
+  long v = std::strtol(text, &end, 10);
+  if (errno != 0 || end == text || *end != '\0' || v < lo || v > hi) return false;
+  *out = int32_t(v);
+  return true;
+}
+
+std::string Absolute(const std::string& path) {
+  if (!path.empty() && path[0] == '/') return path;
+  char buf[PATH_MAX];
+  if (!getcwd(buf, sizeof buf)) return path;
+  return std::string(buf) + "/" + path;
+}
+
+}  // namespace
+
+const char* UsageText() {
+  return "usage: vorn [options]\n"
+         "  -C DIR               change to DIR first (data files and logs live there)\n"
+         "  --window             open a window instead of taking the whole screen\n"
+         "  --scale N            window scale factor (default 2)\n"
+         "  --headless           run without a display: frames go to memory\n"
+         "  --frames N           end (as if Escape were pressed) after N frames\n"
+         "  --clock-step MS      headless: milliseconds of game time per frame (default 16)\n"
+         "  --input FILE         headless: scripted input, lines of 'FRAME EVENT ARGS'\n"
+         "  --screenshot F:FILE  write frame F (0-based) as a 24-bit BMP; repeatable\n"
+         "  --help               show this text\n";
+}
+
+bool ParseOptions(int argc, char** argv, GameOptions* o, std::string* error) {
+  for (int i = 1; i < argc; i++) {
+    std::string a = argv[i];
+    auto value = [&](const char* what) -> const char* {
+      if (i + 1 >= argc) {
+        *error = a + " needs " + what;
+        return nullptr;
+      }
+      return argv[++i];
+    };
+    if (a == "--help" || a == "-h") {
+      o->help = true;
+    } else if (a == "-C") {
+      const char* v = value("a directory");
+      if (!v) return false;
+      o->directories.push_back(v);
+    } else if (a == "--window") {
+      o->config.window = true;
+    } else if (a == "--headless") {
+      o->config.headless = true;
+    } else if (a == "--scale" || a == "--frames" || a == "--clock-step") {
+      const char* v = value("a number");
+      if (!v) return false;
+      int32_t* target = a == "--scale" ? &o->config.scale : a == "--frames" ? &o->config.frames : &o->config.clockStepMs;
+      long lo = a == "--scale" ? 1 : 0;
+      long hi = a == "--scale" ? 16 : a == "--clock-step" ? 60000 : INT_MAX;
+      if (!ParseNumber(v, lo, hi, target)) {
+        *error = a + " takes a number from " + std::to_string(lo) + " to " + std::to_string(hi) + ", not '" + v + "'";
+        return false;
+      }
+    } else if (a == "--input") {
+      const char* v = value("a file");
+      if (!v) return false;
+      o->inputFile = Absolute(v);
+    } else if (a == "--screenshot") {
+      const char* v = value("FRAME:FILE");
+      if (!v) return false;
+      std::string s = v;
+      size_t colon = s.find(':');
+      platform::Screenshot shot;
+      if (colon == std::string::npos || colon + 1 == s.size() ||
+          !ParseNumber(s.substr(0, colon).c_str(), 0, INT_MAX, &shot.frame)) {
+        *error = "--screenshot takes FRAME:FILE, not '" + s + "'";
+        return false;
+      }
+      shot.file = Absolute(s.substr(colon + 1));
+      o->config.screenshots.push_back(shot);
+    } else {
+      *error = "unknown option '" + a + "'";
+      return false;
+    }
+  }
+  return true;
+}

@@ -1,0 +1,149 @@
+// The headless back end: frames go to memory, the clock is virtual and
+// advances by a fixed step per presented frame, input comes from a script.
+#include <cstring>
+#include <vector>
+
+#include "platform/platform.h"
+
+namespace platform {
+namespace {
+
+// The virtual clock starts well away from 0, as an uptime counter would.
+constexpr uint32_t HeadlessClockStart = 10000000;
+
+std::vector<uint32_t> g_lastFrame;
+
+class HeadlessBackend final : public detail::Backend {
+ public:
+  explicit HeadlessBackend(const Config& config)
+      : events_(config.input), step_(uint32_t(config.clockStepMs)), clock_(HeadlessClockStart) {}
+
+  Window* Open(const char*, int32_t w, int32_t h) override {
+    w_ = w;
+    h_ = h;
+    g_lastFrame.assign(size_t(w) * size_t(h), 0);
+    targetX_ = reportedX_ = w / 2;
+    targetY_ = reportedY_ = h / 2;
+    open_ = true;
+    return reinterpret_cast<Window*>(this);
+  }
+
+  void Present(const uint32_t* pixels) override {
+    Apply();
+    if (focused_ && pixels) std::memcpy(g_lastFrame.data(), pixels, g_lastFrame.size() * sizeof(uint32_t));
+    frames_++;
+    clock_ += step_;
+  }
+
+  void Close() override { open_ = false; }
+
+  bool Peek() override {
+    Apply();
+    return quitPosted_;
+  }
+
+  bool Get(Message* msg) override {
+    Apply();
+    if (!quitPosted_) return true;
+    quitPosted_ = false;
+    msg->quit = true;
+    msg->wParam = 0;
+    return false;
+  }
+
+  void Dispatch(const Message&) override {}
+
+  void Keyboard(uint8_t keys[256]) override {
+    Apply();
+    std::memcpy(keys, keys_, sizeof keys_);
+  }
+
+  uint32_t Ticks() override { return clock_; }
+
+  bool HasMouse() override { return true; }
+
+  bool Acquire() override {
+    acquired_ = focused_;
+    return acquired_;
+  }
+
+  void Unacquire() override { acquired_ = false; }
+
+  MouseRead Read(MouseSample* s) override {
+    Apply();
+    if (lostPending_) {
+      lostPending_ = false;
+      return MouseRead::InputLost;
+    }
+    if (!acquired_) return MouseRead::NotAcquired;
+    s->dx = targetX_ - reportedX_;
+    s->dy = targetY_ - reportedY_;
+    reportedX_ = targetX_;
+    reportedY_ = targetY_;
+    s->left = buttons_[0];
+    s->right = buttons_[1];
+    return MouseRead::Ok;
+  }
+
+ private:
+  // Applies every scripted event whose frame has begun.
+  void Apply() {
+    while (next_ < events_.size() && events_[next_].frame <= frames_) {
+      const InputEvent& e = events_[next_++];
+      switch (e.kind) {
+        case InputEvent::Move:
+          targetX_ = e.x;
+          targetY_ = e.y;
+          break;
+        case InputEvent::Press:
+          buttons_[e.button & 1] = true;
+          break;
+        case InputEvent::Release:
+          buttons_[e.button & 1] = false;
+          break;
+        case InputEvent::KeyPress:
+          keys_[e.key] = KeyDown;
+          break;
+        case InputEvent::KeyRelease:
+          keys_[e.key] = 0;
+          break;
+        case InputEvent::Quit:
+          quitPosted_ = true;
+          break;
+        case InputEvent::FocusLost:
+          if (focused_) lostPending_ = true;
+          focused_ = false;
+          acquired_ = false;
+          break;
+        case InputEvent::FocusGained:
+          focused_ = true;
+          break;
+      }
+    }
+  }
+
+  std::vector<InputEvent> events_;
+  size_t next_ = 0;
+  uint32_t step_;
+  uint32_t clock_;
+  int32_t frames_ = 0;
+  int32_t w_ = 0, h_ = 0;
+  bool open_ = false;
+  bool quitPosted_ = false;
+  uint8_t keys_[256] = {};
+  // The scripted pointer starts where the program puts its own: the screen centre.
+  int32_t targetX_ = 0, targetY_ = 0;
+  int32_t reportedX_ = 0, reportedY_ = 0;
+  bool buttons_[2] = {false, false};
+  bool focused_ = true;
+  bool acquired_ = false;
+  bool lostPending_ = false;
+};
+
+}  // namespace
+
+detail::Backend* detail::MakeHeadlessBackend(const Config& config) { return new HeadlessBackend(config); }
+
+const std::vector<uint32_t>& HeadlessFrame() { return g_lastFrame; }
+
+}  // namespace platform

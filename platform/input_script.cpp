@@ -1,0 +1,113 @@
+#include "platform/input_script.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+namespace platform {
+namespace {
+
+constexpr size_t MaxEvents = 1000000;   // far beyond any test; keeps a runaway file bounded
+constexpr long MaxCoordinate = 100000;  // the mouse clamps to the screen anyway
+
+bool ParseInt(const std::string& word, long lo, long hi, long* out) {
+  if (word.empty()) return false;
+  errno = 0;
+  char* end = nullptr;
+  long v = std::strtol(word.c_str(), &end, 10);
+  if (errno != 0 || *end != '\0' || v < lo || v > hi) return false;
+  *out = v;
+  return true;
+}
+
+bool KeyByName(const std::string& name, uint8_t* vk) {
+  static const struct {
+    const char* name;
+    uint8_t vk;
+  } keys[] = {{"up", VK_UP},         {"down", VK_DOWN},         {"left", VK_LEFT},
+              {"right", VK_RIGHT},   {"escape", VK_ESCAPE},     {"return", VK_RETURN}};
+  for (const auto& k : keys)
+    if (name == k.name) {
+      *vk = k.vk;
+      return true;
+    }
+  return false;
+}
+
+// Parses the words of one line (comment removed) into *e, or says what is wrong.
+std::string ParseLine(const std::vector<std::string>& w, InputEvent* e) {
+  long v = 0;
+  if (!ParseInt(w[0], 0, 0x7FFFFFFF, &v)) return "frame '" + w[0] + "' is not a number 0 or above";
+  e->frame = int32_t(v);
+  if (w.size() < 2) return "an event name is missing after the frame";
+  const std::string& ev = w[1];
+  auto args = [&](size_t n) { return w.size() == n + 2; };
+  if (ev == "move") {
+    long x = 0, y = 0;
+    if (!args(2)) return "move takes two numbers: move X Y";
+    if (!ParseInt(w[2], -MaxCoordinate, MaxCoordinate, &x) || !ParseInt(w[3], -MaxCoordinate, MaxCoordinate, &y))
+      return "move takes two numbers: move X Y";
+    e->kind = InputEvent::Move;
+    e->x = int32_t(x);
+    e->y = int32_t(y);
+  } else if (ev == "press" || ev == "release") {
+    if (!args(1) || (w[2] != "left" && w[2] != "right")) return ev + " takes left or right";
+    e->kind = ev == "press" ? InputEvent::Press : InputEvent::Release;
+    e->button = w[2] == "left" ? 0 : 1;
+  } else if (ev == "key") {
+    if (!args(2) || (w[2] != "down" && w[2] != "up")) return "key takes down or up and a key name";
+    if (!KeyByName(w[3], &e->key)) return "unknown key '" + w[3] + "' (up, down, left, right, escape, return)";
+    e->kind = w[2] == "down" ? InputEvent::KeyPress : InputEvent::KeyRelease;
+  } else if (ev == "quit") {
+    if (!args(0)) return "quit takes no arguments";
+    e->kind = InputEvent::Quit;
+  } else if (ev == "focus") {
+    if (!args(1) || (w[2] != "lost" && w[2] != "gained")) return "focus takes lost or gained";
+    e->kind = w[2] == "lost" ? InputEvent::FocusLost : InputEvent::FocusGained;
+  } else {
+    return "unknown event '" + ev + "'";
+  }
+  return "";
+}
+
+}  // namespace
+
+bool ParseInputScript(const std::string& text, const std::string& name, std::vector<InputEvent>* events,
+                      std::string* error) {
+  std::istringstream in(text);
+  std::string line;
+  std::vector<InputEvent> out;
+  for (int lineNo = 1; std::getline(in, line); lineNo++) {
+    line = line.substr(0, line.find('#'));
+    std::istringstream words(line);
+    std::vector<std::string> w;
+    for (std::string word; words >> word;) w.push_back(word);
+    if (w.empty()) continue;
+    InputEvent e;
+    std::string what = ParseLine(w, &e);
+    if (what.empty() && out.size() >= MaxEvents) what = "too many events";
+    if (!what.empty()) {
+      *error = name + ":" + std::to_string(lineNo) + ": " + what;
+      return false;
+    }
+    out.push_back(e);
+  }
+  std::stable_sort(out.begin(), out.end(), [](const InputEvent& a, const InputEvent& b) { return a.frame < b.frame; });
+  *events = std::move(out);
+  return true;
+}
+
+bool LoadInputScript(const std::string& path, std::vector<InputEvent>* events, std::string* error) {
+  std::ifstream f(path, std::ios::binary);
+  if (!f) {
+    *error = path + ": cannot open the input script";
+    return false;
+  }
+  std::ostringstream all;
+  all << f.rdbuf();
+  return ParseInputScript(all.str(), path, events, error);
+}
+
+}  // namespace platform

@@ -1,0 +1,133 @@
+#include <gtest/gtest.h>
+
+#include "app/options.h"
+#include "platform/input_script.h"
+#include "platform/platform.h"
+#include "resource/bmp.h"
+#include "tests/support/temp_dir.h"
+
+using platform::InputEvent;
+
+TEST(InputScript, ParsesEveryEventInFrameOrder) {
+  std::vector<InputEvent> ev;
+  std::string err;
+  ASSERT_TRUE(platform::ParseInputScript("# a comment\n"
+                                         "5 move 10 -3\n"
+                                         "2 press left   # trailing comment\n"
+                                         "\n"
+                                         "3 release right\n"
+                                         "4 key down escape\n"
+                                         "4 key up return\n"
+                                         "9 quit\n"
+                                         "7 focus lost\n",
+                                         "s.txt", &ev, &err))
+      << err;
+  ASSERT_EQ(ev.size(), 7u);
+  EXPECT_EQ(ev[0].frame, 2);
+  EXPECT_EQ(ev[0].kind, InputEvent::Press);
+  EXPECT_EQ(ev[0].button, 0);
+  EXPECT_EQ(ev[1].button, 1);
+  EXPECT_EQ(ev[2].key, platform::VK_ESCAPE);
+  EXPECT_EQ(ev[3].kind, InputEvent::KeyRelease);
+  EXPECT_EQ(ev[4].kind, InputEvent::Move);
+  EXPECT_EQ(ev[4].y, -3);
+  EXPECT_EQ(ev[5].kind, InputEvent::FocusLost);
+  EXPECT_EQ(ev[6].kind, InputEvent::Quit);
+}
+
+TEST(InputScript, RefusesBadLinesWithFileAndLine) {
+  const struct {
+    const char* text;
+    const char* error;
+  } cases[] = {
+      {"x move 1 2", "s:1: frame 'x' is not a number 0 or above"},
+      {"\n-1 quit", "s:2: frame '-1' is not a number 0 or above"},
+      {"1", "s:1: an event name is missing after the frame"},
+      {"1 move 3", "s:1: move takes two numbers: move X Y"},
+      {"1 move 3 y", "s:1: move takes two numbers: move X Y"},
+      {"1 press middle", "s:1: press takes left or right"},
+      {"1 key down space", "s:1: unknown key 'space' (up, down, left, right, escape, return)"},
+      {"1 key sideways up", "s:1: key takes down or up and a key name"},
+      {"1 quit now", "s:1: quit takes no arguments"},
+      {"1 jump", "s:1: unknown event 'jump'"},
+      {"99999999999 quit", "s:1: frame '99999999999' is not a number 0 or above"},
+  };
+  for (const auto& c : cases) {
+    std::vector<InputEvent> ev;
+    std::string err;
+    EXPECT_FALSE(platform::ParseInputScript(c.text, "s", &ev, &err)) << c.text;
+    EXPECT_EQ(err, c.error);
+  }
+}
+
+TEST(Options, CommandLine) {
+  ScopedTempDir dir;
+  const char* argv[] = {"vorn", "-C", "data", "--headless", "--frames", "20", "--clock-step", "10",
+                        "--screenshot", "5:shot.bmp", "--input", "/abs/in.txt", "--window", "--scale", "3"};
+  GameOptions o;
+  std::string err;
+  ASSERT_TRUE(ParseOptions(int(std::size(argv)), const_cast<char**>(argv), &o, &err)) << err;
+  EXPECT_TRUE(o.config.headless);
+  EXPECT_TRUE(o.config.window);
+  EXPECT_EQ(o.config.frames, 20);
+  EXPECT_EQ(o.config.clockStepMs, 10);
+  EXPECT_EQ(o.config.scale, 3);
+  ASSERT_EQ(o.directories.size(), 1u);
+  ASSERT_EQ(o.config.screenshots.size(), 1u);
+  EXPECT_EQ(o.config.screenshots[0].frame, 5);
+  EXPECT_EQ(o.config.screenshots[0].file, (dir.path() / "shot.bmp").string());
+  EXPECT_EQ(o.inputFile, "/abs/in.txt");
+
+  for (std::vector<const char*> bad : {std::vector<const char*>{"vorn", "--bogus"}, {"vorn", "--frames"},
+                                       {"vorn", "--frames", "-1"}, {"vorn", "--scale", "0"},
+                                       {"vorn", "--screenshot", "x:y"}, {"vorn", "--screenshot", "3:"}}) {
+    GameOptions b;
+    EXPECT_FALSE(ParseOptions(int(bad.size()), const_cast<char**>(bad.data()), &b, &err)) << bad[1];
+  }
+}
+
+TEST(Headless, ClockFramesMouseAndScreenshots) {
+  ScopedTempDir dir;
+  platform::Config cfg;
+  cfg.headless = true;
+  cfg.frames = 2;
+  cfg.clockStepMs = 16;
+  std::string err;
+  ASSERT_TRUE(platform::ParseInputScript("0 move 330 200\n1 press left\n1 focus lost\n1 focus gained\n", "s",
+                                         &cfg.input, &err));
+  cfg.screenshots.push_back({1, "one.bmp"});
+  platform::Configure(cfg);
+  ASSERT_NE(platform::OpenOutput("t", 4, 2), nullptr);
+  ASSERT_TRUE(platform::AcquireMouse());
+
+  uint8_t keys[256];
+  platform::GetKeyboardState(keys);
+  EXPECT_EQ(keys[platform::VK_ESCAPE], 0);
+  platform::MouseSample m;
+  ASSERT_EQ(platform::ReadMouse(&m), platform::MouseRead::Ok);
+  EXPECT_EQ(m.dx, 330 - 2);  // from the centre of the 4 x 2 output
+  EXPECT_EQ(m.dy, 200 - 1);
+  EXPECT_FALSE(m.left);
+
+  const uint32_t t0 = platform::GetTickCount();
+  uint32_t frame[8] = {1, 2, 3, 4, 5, 6, 7, 8};
+  platform::Present(frame);
+  EXPECT_EQ(platform::GetTickCount(), t0 + 16);
+
+  // Focus went away and came back before frame 1: the read reports the loss once.
+  EXPECT_EQ(platform::ReadMouse(&m), platform::MouseRead::InputLost);
+  platform::UnacquireMouse();
+  ASSERT_TRUE(platform::AcquireMouse());
+  ASSERT_EQ(platform::ReadMouse(&m), platform::MouseRead::Ok);
+  EXPECT_TRUE(m.left);
+  EXPECT_EQ(m.dx, 0);
+
+  platform::Present(frame);
+  EXPECT_EQ(ReadWholeFile("one.bmp"), [&] {
+    std::vector<uint8_t> b = EncodeBmp24(frame, 4, 2);
+    return std::string(b.begin(), b.end());
+  }());
+  platform::GetKeyboardState(keys);
+  EXPECT_EQ(keys[platform::VK_ESCAPE], platform::KeyDown);  // after --frames 2
+  platform::CloseOutput();
+}
