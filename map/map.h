@@ -165,6 +165,9 @@ class TMap {
   int GetHMMask(int i, int j) const;    // 0 outside
   THM* GetHM(int i) const;              // slot i, null when empty or i outside 0..9
   void KillHM(int i);                   // deletes the unit of slot i and empties the slot
+  // Called by KillHM (and ~TMap) with a unit just before it is deleted, so
+  // holders of unit pointers (the status window) can let go of it. May be null.
+  void (*UnitRemoved)(THM* hm) = nullptr;
 
   // Projectiles: a new projectile at tile (i, j) in slot Bullets, or null when all 10 are in use.
   TBullet* AddBullet(THM* FromHM, const char* name, int i, int j);
@@ -208,6 +211,7 @@ class TMap {
   void makeonestep(int32_t* b1, int32_t* b2, const int32_t* cs1, int32_t* cs2);
   void AddFlickeringLights();
   void CapLight();
+  void CheckPictures(const std::string& file) const;
   void CreateUnits();
 };
 
