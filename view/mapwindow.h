@@ -59,7 +59,7 @@ struct TDrawTrace {
 
 }  // namespace view
 
-class TMapWindow : public TGUIObject {
+class TMapWindow final : public TGUIObject {
  public:
   // A window at screen (xPos, yPos) of Width x Height pixels drawing into
   // vid's back buffer. Takes ownership of path_len_bmp, the digits picture
