@@ -22,9 +22,9 @@ struct EdgeCursor {
 
 // Cases 1..8 of EdgeCase; case 0 is the ordinary cursor with its mask.
 constexpr EdgeCursor kEdgeCursors[9] = {
-    {"Cursor", 1, 0},           {"Cursor Up", 10, 0},     {"Cursor Left", 0, 10},
-    {"Cursor Right", 31, 10},   {"Cursor Down", 10, 31},  {"Cursor UpLeft", 1, 0},
-    {"Cursor UpRight", 31, 0},  {"Cursor DownLeft", 0, 31}, {"Cursor DownRight", 31, 31},
+    {"Cursor", 1, 0},          {"Cursor Up", 10, 0},       {"Cursor Left", 0, 10},
+    {"Cursor Right", 31, 10},  {"Cursor Down", 10, 31},    {"Cursor UpLeft", 1, 0},
+    {"Cursor UpRight", 31, 0}, {"Cursor DownLeft", 0, 31}, {"Cursor DownRight", 31, 31},
 };
 
 void SetEdgeCursor(int32_t edge) {

@@ -114,8 +114,7 @@ void TStatusWindow::PaintPortrait() {
     }
     return;
   }
-  if (HM->Map && !HM->FotoResName.empty())
-    CopyPictureTo(lpCache, 0, 0, HM->Map->RM, HM->FotoResName.c_str());
+  if (HM->Map && !HM->FotoResName.empty()) CopyPictureTo(lpCache, 0, 0, HM->Map->RM, HM->FotoResName.c_str());
 }
 
 void TStatusWindow::SetPixel(int32_t x, int32_t y, uint32_t colour) {

@@ -76,9 +76,9 @@ class TStatusWindow final : public TGUIObject {
   MYSURFACE* lpCache = nullptr;  // WinKX x WinKY, owned
   MYSURFACE* StatDDS = nullptr;  // the panel picture during construction only
   int32_t WinX, WinY, WinKX, WinKY;
-  bool Changed = true;  // the cache changed since the last Draw
-  int32_t LastAP = 0;   // action points the bars were painted with
-  int32_t fr = 0;       // further Update calls that report the rectangle
+  bool Changed = true;    // the cache changed since the last Draw
+  int32_t LastAP = 0;     // action points the bars were painted with
+  int32_t fr = 0;         // further Update calls that report the rectangle
   TMap* HMMap = nullptr;  // the map of the unit shown
   int32_t HMSlot = -1;    // its slot in that map (Tag - 1)
 

@@ -20,7 +20,8 @@ MYSURFACE* MakeCache(int32_t kx, int32_t ky, TResourceManager* rm, const char* n
 
 // ---- TStaticImage ----
 
-TStaticImage::TStaticImage(int32_t x, int32_t y, int32_t kx, int32_t ky, TResourceManager* RM, const char* name)
+TStaticImage::TStaticImage(int32_t x, int32_t y, int32_t kx, int32_t ky, TResourceManager* RM,
+                           const char* name)
     : lpCache(MakeCache(kx, ky, RM, name)), WinX(x), WinY(y), WinKX(kx), WinKY(ky) {}
 
 TStaticImage::~TStaticImage() { Video->DeleteSurface(&lpCache); }

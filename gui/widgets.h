@@ -76,9 +76,9 @@ class TAnimatedImage final : public TGUIObject {
   int32_t WinX, WinY, WinKX, WinKY;
   int32_t Frames = 0;
   int32_t MaxFrames;
-  int32_t Delay = 100;    // ms each frame is shown
-  TResourceManager* RM;   // where AddFrame takes pictures from; not owned
-  int32_t LastFrame = -1; // frame drawn last; -1 before the first Draw
+  int32_t Delay = 100;     // ms each frame is shown
+  TResourceManager* RM;    // where AddFrame takes pictures from; not owned
+  int32_t LastFrame = -1;  // frame drawn last; -1 before the first Draw
 
  public:
   int32_t PingPong = 0;  // 0: loop; 1: forward then backward

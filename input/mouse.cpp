@@ -32,7 +32,8 @@ MBSTATE NextButtonState(MBSTATE previous, bool down) {
   return wasDown ? mbReleased : mbFree;
 }
 
-TMouse::TMouse(platform::Window* hwnd_, TVideo* video) : Video(video), hwnd(hwnd_), hasDevice(platform::HasMouse()) {
+TMouse::TMouse(platform::Window* hwnd_, TVideo* video)
+    : Video(video), hwnd(hwnd_), hasDevice(platform::HasMouse()) {
   if (hasDevice) {
     platform::AcquireMouse();
   } else {
@@ -117,7 +118,8 @@ void TMouse::SetCursor(TResourceManager* rm, const char* name, int32_t HSX, int3
   RecordCursor(rm, name, HSX, HSY);
 }
 
-void TMouse::SetAlphaCursor(TResourceManager* rm, const char* name, const char* alpha, int32_t HSX, int32_t HSY) {
+void TMouse::SetAlphaCursor(TResourceManager* rm, const char* name, const char* alpha, int32_t HSX,
+                            int32_t HSY) {
   if (!rm || !name || !alpha) return;
   if (rm == OldRM && OldName == name) return;
   ReleaseCursor();

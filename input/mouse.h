@@ -71,10 +71,10 @@ class TMouse {
   void ReleaseCursor();
   void RecordCursor(TResourceManager* rm, const char* name, int32_t HSX, int32_t HSY);
 
-  TVideo* Video;                // bounds come from its XRes, YRes; draws the cursor
-  platform::Window* hwnd;       // the output window the device belongs to
-  bool hasDevice;               // a mouse device exists
-  tagRECT Bounds;               // limits of X and Y, all four inclusive
+  TVideo* Video;                      // bounds come from its XRes, YRes; draws the cursor
+  platform::Window* hwnd;             // the output window the device belongs to
+  bool hasDevice;                     // a mouse device exists
+  tagRECT Bounds;                     // limits of X and Y, all four inclusive
   TResourceManager* OldRM = nullptr;  // manager of the cursor set last
   std::string OldName;                // picture name of the cursor set last
   int32_t _Show = 0;                  // nonzero: the cursor is drawn
