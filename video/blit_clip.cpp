@@ -34,8 +34,8 @@ bool ClipSprite(const tagRECT& clip, int32_t x, int32_t y, int32_t kx, int32_t k
   }
   if (y1 + ky1 > clip.bottom) ky1 = clip.bottom - y1;
   if (kx1 <= 0 || ky1 <= 0) return false;
-  *out = BlitClip{static_cast<int32_t>(sx),  static_cast<int32_t>(sy),  static_cast<int32_t>(x1),
-                  static_cast<int32_t>(y1),  static_cast<int32_t>(kx1), static_cast<int32_t>(ky1)};
+  *out = BlitClip{static_cast<int32_t>(sx), static_cast<int32_t>(sy),  static_cast<int32_t>(x1),
+                  static_cast<int32_t>(y1), static_cast<int32_t>(kx1), static_cast<int32_t>(ky1)};
   return true;
 }
 

@@ -1,3 +1,4 @@
+#include <cstring>
 // Opaque and colour-keyed copies (PutSprite) and blanking (Clear).
 #if defined(__x86_64__)
 #include <immintrin.h>
@@ -70,6 +71,10 @@ void FillRowSse2(uint32_t* d, int32_t n) {
 }
 
 __attribute__((target("avx2"))) void CopyRowAvx2(uint32_t* d, const uint32_t* s, int32_t n, uint32_t) {
+  if (n > 0) {
+    std::memcpy(d, s, n * 4);
+    return;
+  }
   int32_t i = 0;
   for (; i + 16 <= n; i += 16) {
     const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + i));
@@ -107,6 +112,10 @@ __attribute__((target("avx2"))) void CopyKeyedRowAvx2(uint32_t* d, const uint32_
 }
 
 __attribute__((target("avx2"))) void FillRowAvx2(uint32_t* d, int32_t n) {
+  if (n > 0) {
+    std::memset(d, 0, n * 4);
+    return;
+  }
   const __m256i z = _mm256_setzero_si256();
   int32_t i = 0;
   for (; i + 8 <= n; i += 8) _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i), z);

@@ -28,8 +28,8 @@ struct FloorClip {
 // Light down the diamond's edges in 16.16: row i's left edge is
 // base + i * step over the top half and base + (i - 19) * step below.
 struct FloorEdges {
-  int64_t topBase, topLeftStep, topRightStep;
-  int64_t leftBase, rightBase, bottomLeftStep, bottomRightStep;
+  int32_t topBase, topLeftStep, topRightStep;
+  int32_t leftBase, rightBase, bottomLeftStep, bottomRightStep;
 };
 
 // One row of the diamond as drawn: tile columns c0..c1 and the multiplier.
@@ -54,18 +54,30 @@ bool RowColumns(const FloorClip& fc, int32_t i, int32_t* c0, int32_t* c1) {
   return *c0 <= *c1;
 }
 
+// Lights are cut to 0..255 (callers pass no others), which keeps every
+// value below and every product of the row set-up within 32 bits.
 FloorEdges EdgesOf(int32_t BrTop, int32_t BrLeft, int32_t BrRight, int32_t BrBottom) {
-  const int64_t t = BrTop, l = BrLeft, r = BrRight, b = BrBottom;
-  return FloorEdges{65536 * t, 65536 * (l - t) / 19, 65536 * (r - t) / 19, 65536 * l, 65536 * r,
-                    65536 * (b - l) / 20, 65536 * (b - r) / 20};
+  const int32_t t = ClampLight(BrTop), l = ClampLight(BrLeft), r = ClampLight(BrRight),
+                b = ClampLight(BrBottom);
+  return FloorEdges{65536 * t, 65536 * (l - t) / 19, 65536 * (r - t) / 19, 65536 * l,
+                    65536 * r, 65536 * (b - l) / 20, 65536 * (b - r) / 20};
 }
 
-// The multiplier of pixel c0 of row i and its step. Integer division
-// truncates toward zero; >> 8 of a signed value rounds toward minus
-// infinity. The first multiplier is the unsigned 16-bit residue halved, the
-// step the signed one halved (arithmetic shift).
+// num / den rounded toward zero, for |num| < 2^31 and 0 < den <= 58. The
+// quotient of two doubles is correctly rounded: an exact integer quotient
+// comes out exact, any other lies at least 1/58 from an integer, far more
+// than the rounding error (below 2^-22), so truncation gives the integer
+// quotient. Much cheaper than an integer division, twice per row.
+inline int32_t TruncDiv(int32_t num, int32_t den) {
+  return static_cast<int32_t>(static_cast<double>(num) / static_cast<double>(den));
+}
+
+// The multiplier of pixel c0 of row i and its step. Division truncates
+// toward zero; >> 8 of a signed value rounds toward minus infinity. The
+// first multiplier is the unsigned 16-bit residue halved, the step the
+// signed one halved (arithmetic shift).
 void RowLight(const FloorEdges& e, int32_t i, int32_t c0, FloorSpan* span) {
-  int64_t el, er;
+  int32_t el, er;
   if (i < 20) {
     el = e.topBase + i * e.topLeftStep;
     er = e.topBase + i * e.topRightStep;
@@ -73,9 +85,10 @@ void RowLight(const FloorEdges& e, int32_t i, int32_t c0, FloorSpan* span) {
     el = e.leftBase + (i - 19) * e.bottomLeftStep;
     er = e.rightBase + (i - 19) * e.bottomRightStep;
   }
-  const int64_t dist = er - el;
-  const int64_t step = dist / lenx[i];
-  const int64_t v = dist * (c0 - leftx[i]) / lenx[i] + el;
+  const int32_t dist = er - el;
+  const int32_t step = TruncDiv(dist, lenx[i]);
+  // An unclipped row starts at its left edge: no second division.
+  const int32_t v = c0 == leftx[i] ? el : TruncDiv(dist * (c0 - leftx[i]), lenx[i]) + el;
   span->m0 = static_cast<uint16_t>(static_cast<uint16_t>(v >> 8) >> 1);
   span->step = static_cast<uint16_t>(static_cast<int16_t>(static_cast<uint16_t>(step >> 8)) >> 1);
 }
@@ -90,6 +103,11 @@ void FloorShadedRowScalar(uint32_t* d, const uint32_t* s, int32_t n, uint16_t m0
 #if defined(__x86_64__)
 
 namespace {
+
+inline void Floor4(uint32_t* d, const uint32_t* s, __m128i mlo, __m128i mhi) {
+  const __m128i sv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(d), Shade4(sv, mlo, mhi));
+}
 
 __attribute__((target("avx2"))) inline void Floor8(uint32_t* d, const uint32_t* s, __m256i mlo, __m256i mhi) {
   const __m256i sv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s));
@@ -107,27 +125,23 @@ void FloorShadedRowSse2(uint32_t* d, const uint32_t* s, int32_t n, uint16_t m0, 
     return;
   }
   const __m128i adv = _mm_set1_epi16(static_cast<int16_t>(4 * step));
-  __m128i mlo = PairLanes(m0, step);
-  __m128i mhi = PairLanes(static_cast<uint16_t>(m0 + 2 * step), step);
-  auto group = [&](int32_t i, __m128i lo, __m128i hi) {
-    const __m128i sv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), Shade4(sv, lo, hi));
-  };
+  __m128i mlo, mhi;
+  QuadLanes(m0, step, &mlo, &mhi);
   int32_t i = 0;
   for (; i + 4 <= n; i += 4) {
-    group(i, mlo, mhi);
+    Floor4(d + i, s + i, mlo, mhi);
     mlo = _mm_add_epi16(mlo, adv);
     mhi = _mm_add_epi16(mhi, adv);
   }
   if (i < n) {
-    i = n - 4;
-    const uint16_t m = static_cast<uint16_t>(m0 + i * step);
-    group(i, PairLanes(m, step), PairLanes(static_cast<uint16_t>(m + 2 * step), step));
+    // Back to pixel n - 4, (i + 4 - n) pixels before pixel i.
+    const __m128i back = _mm_set1_epi16(static_cast<int16_t>((i + 4 - n) * step));
+    Floor4(d + n - 4, s + n - 4, _mm_sub_epi16(mlo, back), _mm_sub_epi16(mhi, back));
   }
 }
 
-__attribute__((target("avx2"))) void FloorShadedRowAvx2(uint32_t* d, const uint32_t* s, int32_t n, uint16_t m0,
-                                                        uint16_t step) {
+__attribute__((target("avx2"))) void FloorShadedRowAvx2(uint32_t* d, const uint32_t* s, int32_t n,
+                                                        uint16_t m0, uint16_t step) {
   if (n < 8) {
     FloorShadedRowSse2(d, s, n, m0, step);
     return;
@@ -142,8 +156,11 @@ __attribute__((target("avx2"))) void FloorShadedRowAvx2(uint32_t* d, const uint3
     mhi = _mm256_add_epi16(mhi, adv);
   }
   if (i < n) {
+    // Back to pixel n - 8, (i + 8 - n) pixels before pixel i.
+    const __m256i back = _mm256_set1_epi16(static_cast<int16_t>((i + 8 - n) * step));
+    mlo = _mm256_sub_epi16(mlo, back);
+    mhi = _mm256_sub_epi16(mhi, back);
     i = n - 8;
-    OctetLanes(static_cast<uint16_t>(m0 + i * step), step, &mlo, &mhi);
     Floor8(d + i, s + i, mlo, mhi);
   }
 }

@@ -42,6 +42,9 @@ bool ClipSprite(const tagRECT& clip, int32_t x, int32_t y, int32_t kx, int32_t k
 bool SetUpBlit(TVideo* video, MYSURFACE* dest, int32_t x, int32_t y, int32_t kx, int32_t ky,
                const MYSURFACE* surf, const tagRECT* ClipRect, MYSURFACE** target, BlitClip* out);
 
+// Light values are 0..255; others (which callers never pass) are cut to that range.
+inline int32_t ClampLight(int32_t v) { return std::clamp(v, 0, 255); }
+
 // One channel (0..255) times a light multiplier M (a signed 16-bit value,
 // 32768 = 1): floor(c * M / 32768), saturated to 0..255 as the packed lane
 // arithmetic does. This equals the high 16 bits of the signed product
@@ -67,14 +70,14 @@ using FloorRowFn = void (*)(uint32_t* d, const uint32_t* s, int32_t n, uint16_t 
 using FillRowFn = void (*)(uint32_t* d, int32_t n);
 
 struct BlitKernels {
-  RowFn copy;         // d := s
-  RowFn copyKeyed;    // d := s unless s = key
-  RowFn transp;       // half-transparent, keyed
-  RowFn shadow;       // keyed, shadow key darkens
-  RowFn alpha;        // keyed, alpha-blended
-  RampRowFn lrShaded; // keyed, light ramp (the ramp advances over keyed pixels)
+  RowFn copy;              // d := s
+  RowFn copyKeyed;         // d := s unless s = key
+  RowFn transp;            // half-transparent, keyed
+  RowFn shadow;            // keyed, shadow key darkens
+  RowFn alpha;             // keyed, alpha-blended
+  RampRowFn lrShaded;      // keyed, light ramp (the ramp advances over keyed pixels)
   FloorRowFn floorShaded;  // no key
-  FillRowFn fill;     // d := 0
+  FillRowFn fill;          // d := 0
 };
 
 // The table of the selected path, chosen at the first call.

@@ -30,7 +30,8 @@ inline void Lr4(uint32_t* d, const uint32_t* s, __m128i k, __m128i mlo, __m128i 
   const __m128i dv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d));
   const __m128i keyed = _mm_cmpeq_epi32(sv, k);
   const __m128i lit = Shade4(sv, mlo, mhi);
-  _mm_storeu_si128(reinterpret_cast<__m128i*>(d), _mm_or_si128(_mm_and_si128(keyed, dv), _mm_andnot_si128(keyed, lit)));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(d),
+                   _mm_or_si128(_mm_and_si128(keyed, dv), _mm_andnot_si128(keyed, lit)));
 }
 
 __attribute__((target("avx2"))) inline void Lr8(uint32_t* d, const uint32_t* s, __m256i k, __m256i mlo,
@@ -53,8 +54,8 @@ void LRShadedRowSse2(uint32_t* d, const uint32_t* s, int32_t n, uint32_t key, ui
   }
   const __m128i k = _mm_set1_epi32(static_cast<int32_t>(key));
   const __m128i adv = _mm_set1_epi16(static_cast<int16_t>(4 * step));
-  __m128i mlo = PairLanes(m0, step);
-  __m128i mhi = PairLanes(static_cast<uint16_t>(m0 + 2 * step), step);
+  __m128i mlo, mhi;
+  QuadLanes(m0, step, &mlo, &mhi);
   int32_t i = 0;
   for (; i + 4 <= n; i += 4) {
     Lr4(d + i, s + i, k, mlo, mhi);
@@ -62,9 +63,9 @@ void LRShadedRowSse2(uint32_t* d, const uint32_t* s, int32_t n, uint32_t key, ui
     mhi = _mm_add_epi16(mhi, adv);
   }
   if (i < n) {
-    i = n - 4;
-    const uint16_t m = static_cast<uint16_t>(m0 + i * step);
-    Lr4(d + i, s + i, k, PairLanes(m, step), PairLanes(static_cast<uint16_t>(m + 2 * step), step));
+    // Back to pixel n - 4, (i + 4 - n) pixels before pixel i.
+    const __m128i back = _mm_set1_epi16(static_cast<int16_t>((i + 4 - n) * step));
+    Lr4(d + n - 4, s + n - 4, k, _mm_sub_epi16(mlo, back), _mm_sub_epi16(mhi, back));
   }
 }
 
@@ -85,8 +86,11 @@ __attribute__((target("avx2"))) void LRShadedRowAvx2(uint32_t* d, const uint32_t
     mhi = _mm256_add_epi16(mhi, adv);
   }
   if (i < n) {
+    // Back to pixel n - 8, (i + 8 - n) pixels before pixel i.
+    const __m256i back = _mm256_set1_epi16(static_cast<int16_t>((i + 8 - n) * step));
+    mlo = _mm256_sub_epi16(mlo, back);
+    mhi = _mm256_sub_epi16(mhi, back);
     i = n - 8;
-    OctetLanes(static_cast<uint16_t>(m0 + i * step), step, &mlo, &mhi);
     Lr8(d + i, s + i, k, mlo, mhi);
   }
 }
@@ -102,8 +106,11 @@ void TVideo::PutSpriteLRShaded(MYSURFACE* dest, int32_t x, int32_t y, int32_t kx
   if (!blit::SetUpBlit(this, dest, x, y, kx, ky, surf, ClipRect, &target, &c)) return;
   // Unsigned so that the 16-bit wrap-around is well defined; the first
   // multiplier is the unsigned residue shifted, the step the signed one.
+  BrLeft = blit::ClampLight(BrLeft);
+  BrRight = blit::ClampLight(BrRight);
   const int32_t h = 256 * (BrRight - BrLeft) / 29;
-  const uint32_t start = static_cast<uint32_t>(256 * BrLeft) + static_cast<uint32_t>(h) * static_cast<uint32_t>(c.sx);
+  const uint32_t start =
+      static_cast<uint32_t>(256 * BrLeft) + static_cast<uint32_t>(h) * static_cast<uint32_t>(c.sx);
   const uint16_t m0 = static_cast<uint16_t>((start & 0xFFFF) >> 1);
   const uint16_t step = static_cast<uint16_t>(static_cast<int16_t>(h) >> 1);
   const blit::RampRowFn row = blit::Kernels().lrShaded;

@@ -10,16 +10,14 @@
 namespace blit {
 namespace {
 
-constexpr BlitKernels ScalarKernels = {CopyRowScalar,     CopyKeyedRowScalar,   TranspRowScalar,
-                                       ShadowRowScalar,   AlphaRowScalar,       LRShadedRowScalar,
+constexpr BlitKernels ScalarKernels = {CopyRowScalar,        CopyKeyedRowScalar, TranspRowScalar,
+                                       ShadowRowScalar,      AlphaRowScalar,     LRShadedRowScalar,
                                        FloorShadedRowScalar, FillRowScalar};
 #if defined(__x86_64__)
-constexpr BlitKernels Sse2Kernels = {CopyRowSse2,     CopyKeyedRowSse2,   TranspRowSse2,
-                                     ShadowRowSse2,   AlphaRowSse2,       LRShadedRowSse2,
-                                     FloorShadedRowSse2, FillRowSse2};
-constexpr BlitKernels Avx2Kernels = {CopyRowAvx2,     CopyKeyedRowAvx2,   TranspRowAvx2,
-                                     ShadowRowAvx2,   AlphaRowAvx2,       LRShadedRowAvx2,
-                                     FloorShadedRowAvx2, FillRowAvx2};
+constexpr BlitKernels Sse2Kernels = {CopyRowSse2,  CopyKeyedRowSse2, TranspRowSse2,      ShadowRowSse2,
+                                     AlphaRowSse2, LRShadedRowSse2,  FloorShadedRowSse2, FillRowSse2};
+constexpr BlitKernels Avx2Kernels = {CopyRowAvx2,  CopyKeyedRowAvx2, TranspRowAvx2,      ShadowRowAvx2,
+                                     AlphaRowAvx2, LRShadedRowAvx2,  FloorShadedRowAvx2, FillRowAvx2};
 #endif
 
 // Null until the first blit or SetBlitPath.
@@ -41,8 +39,8 @@ BlitPath FromEnvironment() {
     if (std::strcmp(env, BlitPathName(p)) == 0 && BlitPathAvailable(p)) return p;
   }
   const BlitPath best = FastestAvailable();
-  const std::string msg = std::string("VORN_BLIT=") + env + " names no available blit path; using " +
-                          BlitPathName(best) + "\n";
+  const std::string msg =
+      std::string("VORN_BLIT=") + env + " names no available blit path; using " + BlitPathName(best) + "\n";
   PrintMsg(msg.c_str());
   return best;
 }

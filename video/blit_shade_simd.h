@@ -15,10 +15,13 @@
 
 namespace blit {
 
-// Multipliers of two consecutive pixels: m for the first, m + step for the second.
-inline __m128i PairLanes(uint16_t m, uint16_t step) {
-  const int16_t a = static_cast<int16_t>(m), b = static_cast<int16_t>(m + step);
-  return _mm_set_epi16(b, b, b, b, a, a, a, a);
+// The multiplier registers of Shade4 for a ramp whose pixel 0 has m:
+// lo = {m x4, m + step x4}, hi = lo + 2 step.
+inline void QuadLanes(uint16_t m, uint16_t step, __m128i* lo, __m128i* hi) {
+  const __m128i s = _mm_set1_epi16(static_cast<int16_t>(step));
+  const __m128i secondPixel = _mm_setr_epi16(0, 0, 0, 0, -1, -1, -1, -1);
+  *lo = _mm_add_epi16(_mm_set1_epi16(static_cast<int16_t>(m)), _mm_and_si128(s, secondPixel));
+  *hi = _mm_add_epi16(*lo, _mm_add_epi16(s, s));
 }
 
 // Four pixels shaded; mlo holds the multipliers of pixels 0 and 1, mhi of 2 and 3.
@@ -38,12 +41,14 @@ __attribute__((target("avx2"))) inline __m256i Shade8(__m256i sv, __m256i mlo, _
   return _mm256_packus_epi16(lo, hi);
 }
 
-// The multiplier registers of Shade8 for a ramp whose pixel 0 has m.
-__attribute__((target("avx2"))) inline void OctetLanes(uint16_t m, uint16_t step, __m256i* mlo, __m256i* mhi) {
-  const uint16_t s = step;
-  *mlo = _mm256_set_m128i(PairLanes(static_cast<uint16_t>(m + 4 * s), s), PairLanes(m, s));
-  *mhi = _mm256_set_m128i(PairLanes(static_cast<uint16_t>(m + 6 * s), s),
-                          PairLanes(static_cast<uint16_t>(m + 2 * s), s));
+// The multiplier registers of Shade8 for a ramp whose pixel 0 has m:
+// lo = {m, m + step | m + 4 step, m + 5 step}, hi = lo + 2 step.
+__attribute__((target("avx2"))) inline void OctetLanes(uint16_t m, uint16_t step, __m256i* lo, __m256i* hi) {
+  const __m256i s = _mm256_set1_epi16(static_cast<int16_t>(step));
+  // Pixel k of a half holds k (0, 1, 4 or 5) steps.
+  const __m256i steps = _mm256_setr_epi16(0, 0, 0, 0, 1, 1, 1, 1, 4, 4, 4, 4, 5, 5, 5, 5);
+  *lo = _mm256_add_epi16(_mm256_set1_epi16(static_cast<int16_t>(m)), _mm256_mullo_epi16(s, steps));
+  *hi = _mm256_add_epi16(*lo, _mm256_add_epi16(s, s));
 }
 
 }  // namespace blit

@@ -28,8 +28,8 @@ void TranspRowSse2(uint32_t* d, const uint32_t* s, int32_t n, uint32_t key) {
   for (; i + 4 <= n; i += 4) {
     const __m128i sv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
     const __m128i dv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
-    const __m128i mix = _mm_add_epi32(_mm_and_si128(_mm_srli_epi32(dv, 1), half),
-                                      _mm_and_si128(_mm_srli_epi32(sv, 1), half));
+    const __m128i mix =
+        _mm_add_epi32(_mm_and_si128(_mm_srli_epi32(dv, 1), half), _mm_and_si128(_mm_srli_epi32(sv, 1), half));
     const __m128i keyed = _mm_cmpeq_epi32(sv, k);
     _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i),
                      _mm_or_si128(_mm_and_si128(keyed, dv), _mm_andnot_si128(keyed, mix)));
