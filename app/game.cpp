@@ -38,6 +38,13 @@ struct LoopState {
 
 LoopState g_loop;
 
+template <class T>
+void Release(T*& object, const char* logLine = nullptr) {
+  delete object;
+  object = nullptr;
+  if (logLine) PrintMsg(logLine);
+}
+
 bool Down(const uint8_t* keys, uint8_t vk) { return (keys[vk] & platform::KeyDown) != 0; }
 
 void WriteBanner() {
@@ -214,40 +221,23 @@ void GameShutDown() {
   PrintMsg(buffer);
   PrintMsg("Shutting down...\n");
 
-  delete LeftPanel;
-  delete RightPanel;
-  delete UpPanel;
-  delete DownPanel;
-  delete LogoPanel;
-  delete LeftWeapon;
-  delete RightWeapon;
-  delete DoneButton;
-  LeftPanel = RightPanel = UpPanel = DownPanel = LogoPanel = nullptr;
-  LeftWeapon = RightWeapon = nullptr;
-  DoneButton = nullptr;
-
+  // Each object is deleted through a pointer of its own class, in this order.
+  Release(LeftPanel);
+  Release(RightPanel);
+  Release(UpPanel);
+  Release(DownPanel);
+  Release(LogoPanel);
+  Release(LeftWeapon);
+  Release(RightWeapon);
+  Release(DoneButton);
   MW->SetSW(nullptr);
-  delete SW;
-  SW = nullptr;
-  PrintMsg("SW deleted\n");
-  delete MW;
-  MW = nullptr;
-  PrintMsg("MW deleted\n");
-  delete Map;
-  Map = nullptr;
-  PrintMsg("Map deleted\n");
-  delete RM2;
-  RM2 = nullptr;
-  PrintMsg("RM2 deleted\n");
-  delete RM;
-  RM = nullptr;
-  PrintMsg("RM deleted\n");
-  delete Mouse;
-  Mouse = nullptr;
-  PrintMsg("Mouse deleted\n");
-  delete Video;
-  Video = nullptr;
-  PrintMsg("Video deleted\n");
+  Release(SW, "SW deleted\n");
+  Release(MW, "MW deleted\n");
+  Release(Map, "Map deleted\n");
+  Release(RM2, "RM2 deleted\n");
+  Release(RM, "RM deleted\n");
+  Release(Mouse, "Mouse deleted\n");
+  Release(Video, "Video deleted\n");
   PrintMsg("Exiting\n");
   TotalGUIObjects = 0;
 }
