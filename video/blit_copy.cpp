@@ -1,0 +1,151 @@
+#include <cstring>
+// Opaque and colour-keyed copies (PutSprite) and blanking (Clear).
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
+#include "video/blit_local.h"
+
+namespace blit {
+
+void CopyRowScalar(uint32_t* d, const uint32_t* s, int32_t n, uint32_t) {
+  for (int32_t i = 0; i < n; ++i) d[i] = s[i];
+}
+
+void CopyKeyedRowScalar(uint32_t* d, const uint32_t* s, int32_t n, uint32_t key) {
+  for (int32_t i = 0; i < n; ++i) {
+    if (s[i] != key) d[i] = s[i];
+  }
+}
+
+void FillRowScalar(uint32_t* d, int32_t n) {
+  for (int32_t i = 0; i < n; ++i) d[i] = 0;
+}
+
+#if defined(__x86_64__)
+
+const int32_t TailMask[16] = {-1, -1, -1, -1, -1, -1, -1, -1, 0, 0, 0, 0, 0, 0, 0, 0};
+
+// Blocks of 16 pixels, then 4, then single pixels.
+void CopyRowSse2(uint32_t* d, const uint32_t* s, int32_t n, uint32_t) {
+  int32_t i = 0;
+  for (; i + 16 <= n; i += 16) {
+    const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
+    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i + 4));
+    const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i + 8));
+    const __m128i e = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i + 12));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), a);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i + 4), b);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i + 8), c);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i + 12), e);
+  }
+  for (; i + 4 <= n; i += 4) {
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i),
+                     _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i)));
+  }
+  for (; i < n; ++i) d[i] = s[i];
+}
+
+void CopyKeyedRowSse2(uint32_t* d, const uint32_t* s, int32_t n, uint32_t key) {
+  const __m128i k = _mm_set1_epi32(static_cast<int32_t>(key));
+  int32_t i = 0;
+  for (; i + 4 <= n; i += 4) {
+    const __m128i sv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
+    const __m128i dv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
+    const __m128i keyed = _mm_cmpeq_epi32(sv, k);
+    const __m128i r = _mm_or_si128(_mm_and_si128(keyed, dv), _mm_andnot_si128(keyed, sv));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), r);
+  }
+  CopyKeyedRowScalar(d + i, s + i, n - i, key);
+}
+
+void FillRowSse2(uint32_t* d, int32_t n) {
+  const __m128i z = _mm_setzero_si128();
+  int32_t i = 0;
+  for (; i + 8 <= n; i += 8) {
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), z);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i + 4), z);
+  }
+  for (; i + 4 <= n; i += 4) _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), z);
+  for (; i < n; ++i) d[i] = 0;
+}
+
+__attribute__((target("avx2"))) void CopyRowAvx2(uint32_t* d, const uint32_t* s, int32_t n, uint32_t) {
+  if (n > 0) {
+    std::memcpy(d, s, n * 4);
+    return;
+  }
+  int32_t i = 0;
+  for (; i + 16 <= n; i += 16) {
+    const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + i));
+    const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + i + 8));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i), a);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i + 8), b);
+  }
+  for (; i + 8 <= n; i += 8) {
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i),
+                        _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + i)));
+  }
+  if (i < n) {
+    const __m256i m = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(TailMask + 8 - (n - i)));
+    _mm256_maskstore_epi32(reinterpret_cast<int*>(d + i), m,
+                           _mm256_maskload_epi32(reinterpret_cast<const int*>(s + i), m));
+  }
+}
+
+__attribute__((target("avx2"))) void CopyKeyedRowAvx2(uint32_t* d, const uint32_t* s, int32_t n,
+                                                      uint32_t key) {
+  const __m256i k = _mm256_set1_epi32(static_cast<int32_t>(key));
+  int32_t i = 0;
+  for (; i + 8 <= n; i += 8) {
+    const __m256i sv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + i));
+    const __m256i dv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + i));
+    const __m256i r = _mm256_blendv_epi8(sv, dv, _mm256_cmpeq_epi32(sv, k));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i), r);
+  }
+  if (i < n) {
+    const __m256i m = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(TailMask + 8 - (n - i)));
+    const __m256i sv = _mm256_maskload_epi32(reinterpret_cast<const int*>(s + i), m);
+    const __m256i write = _mm256_andnot_si256(_mm256_cmpeq_epi32(sv, k), m);
+    _mm256_maskstore_epi32(reinterpret_cast<int*>(d + i), write, sv);
+  }
+}
+
+__attribute__((target("avx2"))) void FillRowAvx2(uint32_t* d, int32_t n) {
+  if (n > 0) {
+    std::memset(d, 0, n * 4);
+    return;
+  }
+  const __m256i z = _mm256_setzero_si256();
+  int32_t i = 0;
+  for (; i + 8 <= n; i += 8) _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i), z);
+  if (i < n) {
+    const __m256i m = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(TailMask + 8 - (n - i)));
+    _mm256_maskstore_epi32(reinterpret_cast<int*>(d + i), m, z);
+  }
+}
+
+#endif
+
+}  // namespace blit
+
+void TVideo::PutSprite(MYSURFACE* dest, int32_t x, int32_t y, int32_t kx, int32_t ky, const MYSURFACE* surf,
+                       const tagRECT* ClipRect, int32_t transp) {
+  MYSURFACE* target;
+  blit::BlitClip c;
+  if (!blit::SetUpBlit(this, dest, x, y, kx, ky, surf, ClipRect, &target, &c)) return;
+  const blit::RowFn row = transp != 0 ? blit::Kernels().copyKeyed : blit::Kernels().copy;
+  const uint32_t key = surf->data[0];
+  blit::ForEachRow(target, surf, c, [&](uint32_t* d, const uint32_t* s, int32_t n) { row(d, s, n, key); });
+}
+
+void TVideo::Clear(MYSURFACE* dest, const tagRECT* ClipRect) {
+  MYSURFACE* target = blit::TargetOf(this, dest);
+  if (target == nullptr || target->data == nullptr) return;
+  const tagRECT r = blit::ClipRectOf(target, ClipRect);
+  if (r.right <= r.left || r.bottom <= r.top) return;
+  const blit::FillRowFn fill = blit::Kernels().fill;
+  for (int32_t y = r.top; y < r.bottom; ++y) {
+    fill(target->data + static_cast<size_t>(y) * target->kx + r.left, r.right - r.left);
+  }
+}
