@@ -307,6 +307,15 @@ const RefusalCase kRefusals[] = {
        return With([](MapFileSpec& s) { s.tiles[1] |= (1u << 5) | (3u << 15); }).Build();  // picture 0: 1 frame
      },
      "tile (0, 1) names a wall picture"},
+    {"ClosedDoorWithoutOpenPicture",
+     [] {
+       return With([](MapFileSpec& s) {
+                s.starts[3] = 0;                         // open west doors from picture 0: one frame
+                s.tiles[2] |= (1u << 5) | (1u << 15);  // closed west door 1: drawn from picture 0
+              })
+           .Build();
+     },
+     "tile (1, 0) has a closed door without an open picture"},
     {"NorthWallBeyond",
      [] { return With([](MapFileSpec& s) { s.tiles[0] |= 5u << 10; }).Build(); }, "names a wall picture"},
 };
@@ -320,7 +329,10 @@ TEST_F(MapLoader, MissingFileIsReported) {
 }
 
 TEST_F(MapLoader, ValidSpecLoads) {
-  Load(ValidSpec());
+  MapFileSpec spec = ValidSpec();
+  spec.starts[3] = 1;                     // open west doors: picture 1 has two frames
+  spec.tiles[2] |= (1u << 5) | (1u << 15);  // a closed west door that can be opened
+  Load(spec);
   EXPECT_EQ(map.SC.TotalSprites, 4);
   EXPECT_EQ(map.SC.BlockCursor_start, 2);
 }
