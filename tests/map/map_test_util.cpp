@@ -114,7 +114,7 @@ void WriteLevelArchive(const std::string& file, const std::vector<std::string>& 
   WriteArchive(file, entries);
 }
 
-std::vector<uint8_t> MapFileSpec::Build() const {
+std::vector<uint8_t> MapFileLayout::Build() const {
   ByteWriter w;
   w.U32(lead), w.U32(sizeI), w.U32(sizeJ), w.U32(static_cast<uint32_t>(pictures.size()));
   for (int32_t s : starts) w.U32(s);

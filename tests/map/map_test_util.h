@@ -67,7 +67,7 @@ void WriteArchive(const std::string& file, const std::vector<std::pair<std::stri
 void WriteLevelArchive(const std::string& file, const std::vector<std::string>& extra);
 
 // A map file described field by field; Build() lays it out as the loader reads it.
-struct MapFileSpec {
+struct MapFileLayout {
   struct Picture {
     uint8_t delay = 0;
     std::vector<std::string> frames;
