@@ -34,7 +34,8 @@ void TMap::AddLightSource(float i, float j, int Bright, int Radius) {
   AddLightSourceRect(i, j, Bright, Radius, 0, 0, SizeI - 1, SizeJ - 1);
 }
 
-void TMap::AddLightSourceRect(float i, float j, int Bright, int Radius, int MinI, int MinJ, int MaxI, int MaxJ) {
+void TMap::AddLightSourceRect(float i, float j, int Bright, int Radius, int MinI, int MinJ, int MaxI,
+                              int MaxJ) {
   // Only tiles of the map can be lit; a rectangle reaching outside is clipped to it.
   MinI = std::max(MinI, 0);
   MinJ = std::max(MinJ, 0);

@@ -85,10 +85,13 @@ std::vector<uint8_t> Bmp(int w, int h, int bpp, const std::vector<uint8_t>& pixe
 }
 }  // namespace
 
-std::vector<uint8_t> Bmp24(int w, int h, uint8_t r, uint8_t g, uint8_t bl) { return Bmp(w, h, 24, {bl, g, r}); }
+std::vector<uint8_t> Bmp24(int w, int h, uint8_t r, uint8_t g, uint8_t bl) {
+  return Bmp(w, h, 24, {bl, g, r});
+}
 std::vector<uint8_t> Bmp8(int w, int h, uint8_t value) { return Bmp(w, h, 8, {value}); }
 
-void WriteArchive(const std::string& file, const std::vector<std::pair<std::string, std::vector<uint8_t>>>& entries) {
+void WriteArchive(const std::string& file,
+                  const std::vector<std::pair<std::string, std::vector<uint8_t>>>& entries) {
   uint32_t dirSize = 0;
   for (const auto& e : entries) dirSize += 15 + static_cast<uint32_t>(e.first.size());
   ByteWriter w;

@@ -1,6 +1,5 @@
 // The map file layout as the loader reads it, and its refusal of damaged files.
 #include <gtest/gtest.h>
-
 #include <sys/wait.h>
 
 #include <cstdlib>
@@ -112,7 +111,8 @@ TEST_F(MapLoader, GridAndLightBlocksInFileOrder) {
   layout.pictures = {{0, {"A"}}};
   for (int k = 0; k < 6; k++) {
     layout.tiles.push_back(0x80000000u);
-    layout.nw.push_back(10 + k), layout.ne.push_back(20 + k), layout.se.push_back(30 + k), layout.sw.push_back(40 + k);
+    layout.nw.push_back(10 + k), layout.ne.push_back(20 + k), layout.se.push_back(30 + k),
+        layout.sw.push_back(40 + k);
   }
   layout.tiles[5] |= 7u << 19;  // an object index beyond the (empty) table is kept and means no object
   Load(layout);
@@ -137,8 +137,10 @@ TEST_F(MapLoader, CreatesTheFiveUnitsOfTheLevel) {
     int i, j, tag, player, dir;
     const char* name;
     const char* foto;
-  } units[5] = {{30, 10, 1, 0, 5, "Olaf", "Foto 2"},      {28, 16, 2, 0, 3, "Warrior", "Foto 1"},
-                {30, 16, 3, 0, 1, "Knight", "Foto 2"},    {33, 6, 4, 1, 5, "Bad Olaf1", "Foto 2"},
+  } units[5] = {{30, 10, 1, 0, 5, "Olaf", "Foto 2"},
+                {28, 16, 2, 0, 3, "Warrior", "Foto 1"},
+                {30, 16, 3, 0, 1, "Knight", "Foto 2"},
+                {33, 6, 4, 1, 5, "Bad Olaf1", "Foto 2"},
                 {26, 6, 5, 1, 5, "Bad Olaf2", "Foto 2"}};
   int marked = 0;
   for (int32_t v : map.HMMask) marked += v != 0;
@@ -158,7 +160,8 @@ TEST_F(MapLoader, CreatesTheFiveUnitsOfTheLevel) {
   }
   EXPECT_EQ(map.GetHM(5), nullptr);
   EXPECT_EQ(map.Bullets, 0);
-  EXPECT_NE(ReadText("messages.txt").find("LoadSkin sprites loaded ( 0/88). Move sprites: 0\n"), std::string::npos);
+  EXPECT_NE(ReadText("messages.txt").find("LoadSkin sprites loaded ( 0/88). Move sprites: 0\n"),
+            std::string::npos);
 
   // Loading again replaces the level and its units instead of stacking them.
   Load(layout);
@@ -216,7 +219,8 @@ const RefusalCase kRefusals[] = {
     {"EmptyFile", [] { return std::vector<uint8_t>{}; }, "ends early (header)"},
     {"HeaderCut", [] { return Truncated(ValidLayout().Build(), ValidLayout().Build().size() - 10); },
      "ends early (header)"},
-    {"ZeroSizeI", [] { return With([](MapFileLayout& s) { s.sizeI = 0; }).Build(); }, "grid size must be positive"},
+    {"ZeroSizeI", [] { return With([](MapFileLayout& s) { s.sizeI = 0; }).Build(); },
+     "grid size must be positive"},
     {"NegativeSizeJ", [] { return With([](MapFileLayout& s) { s.sizeJ = -4; }).Build(); },
      "grid size must be positive"},
     {"SizeOverflows",
@@ -281,7 +285,9 @@ const RefusalCase kRefusals[] = {
      },
      "object count does not fit"},
     {"ObjectPictureBeyond",
-     [] { return With([](MapFileLayout& s) { s.objects = {{4, 0, 0, 3, {}}}; }).Build(); },
+     [] {
+       return With([](MapFileLayout& s) { s.objects = {{4, 0, 0, 3, {}}}; }).Build();
+     },
      "object's picture lies outside"},
     {"ObjectDataCut",
      [] {
@@ -303,24 +309,25 @@ const RefusalCase kRefusals[] = {
            .Build();
      },
      "object 1 shows a picture"},
-    {"FloorPictureBeyond",
-     [] { return With([](MapFileLayout& s) { s.tiles[4] |= 9; }).Build(); }, "tile (2, 0) names a floor picture"},
+    {"FloorPictureBeyond", [] { return With([](MapFileLayout& s) { s.tiles[4] |= 9; }).Build(); },
+     "tile (2, 0) names a floor picture"},
     {"WindowNeedsTwoFrames",
      [] {
-       return With([](MapFileLayout& s) { s.tiles[1] |= (1u << 5) | (3u << 15); }).Build();  // picture 0: 1 frame
+       return With([](MapFileLayout& s) { s.tiles[1] |= (1u << 5) | (3u << 15); })
+           .Build();  // picture 0: 1 frame
      },
      "tile (0, 1) names a wall picture"},
     {"ClosedDoorWithoutOpenPicture",
      [] {
        return With([](MapFileLayout& s) {
-                s.starts[3] = 0;                         // open west doors from picture 0: one frame
+                s.starts[3] = 0;                       // open west doors from picture 0: one frame
                 s.tiles[2] |= (1u << 5) | (1u << 15);  // closed west door 1: drawn from picture 0
               })
            .Build();
      },
      "tile (1, 0) has a closed door without an open picture"},
-    {"NorthWallBeyond",
-     [] { return With([](MapFileLayout& s) { s.tiles[0] |= 5u << 10; }).Build(); }, "names a wall picture"},
+    {"NorthWallBeyond", [] { return With([](MapFileLayout& s) { s.tiles[0] |= 5u << 10; }).Build(); },
+     "names a wall picture"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Corrupt, MapLoaderRefusal, ::testing::ValuesIn(kRefusals),
@@ -364,7 +371,7 @@ TEST_F(MapLoader, MissingFileIsReported) {
 
 TEST_F(MapLoader, ValidLayoutLoads) {
   MapFileLayout layout = ValidLayout();
-  layout.starts[3] = 1;                     // open west doors: picture 1 has two frames
+  layout.starts[3] = 1;                       // open west doors: picture 1 has two frames
   layout.tiles[2] |= (1u << 5) | (1u << 15);  // a closed west door that can be opened
   Load(layout);
   EXPECT_EQ(map.SC.TotalSprites, 4);
