@@ -21,6 +21,8 @@ void THM::GoTo(int i, int j) {
   ToI = i;
   ToJ = j;
   FireI = FireJ = -1;
+  // A plain walk is never an attack, even after an attack that ran out of action points.
+  Attack = 0;
 }
 
 void THM::AttackTo(int i, int j) {
@@ -33,12 +35,14 @@ void THM::FireTo(int i, int j) {
   FireI = i;
   FireJ = j;
   ToI = ToJ = -1;
+  Attack = 0;
 }
 
 void THM::RotateTo(int dir) {
   // Turning toward a direction outside 1..8 would never end.
   ToDir = ValidDir(dir) ? dir : -1;
   ToI = ToJ = FireI = FireJ = -1;
+  Attack = 0;
 }
 
 int THM::GetPath(TPath* path, int i, int j) { return Map->GeneratePath(path, PosI, PosJ, i, j); }

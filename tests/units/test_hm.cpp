@@ -270,6 +270,21 @@ TEST_F(Unit, AttackWalksUpToTheEnemyAndFacesIt) {
   EXPECT_EQ(map.GetHMMask(5, 5), 2);  // restored after every planning
 }
 
+TEST_F(Unit, AnAttackCutShortDoesNotTurnTheNextWalkIntoOne) {
+  THM* u = Make(0, 2, 5, 3);
+  Make(1, 6, 5, 5);
+  u->AP = 2;  // one step, then the points run out
+  u->AttackTo(6, 5);
+  for (int k = 0; k < 5; k++) u->Process(1000);
+  EXPECT_EQ(u->PosI, 3);
+  EXPECT_EQ(u->ToI, -1);
+  u->NewTurn();
+  u->GoTo(4, 5);  // a plain walk ends on its tile, not beside it
+  for (int k = 0; k < 5; k++) u->Process(1000);
+  EXPECT_EQ(u->PosI, 4);
+  EXPECT_EQ(u->Attack, 0);
+}
+
 TEST_F(Unit, FireTurnsThenThrowsWithoutActionPoints) {
   THM* u = Make(0, 5, 5, 7);  // facing W, target E
   u->FireTo(8, 5);
