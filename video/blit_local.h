@@ -64,8 +64,18 @@ inline uint32_t ShadePixel(uint32_t p, uint16_t m) {
 // source's colour key; m0 the 16-bit multiplier of the first pixel and step
 // what is added (modulo 65536) after every pixel.
 using RowFn = void (*)(uint32_t* d, const uint32_t* s, int32_t n, uint32_t key);
-using RampRowFn = void (*)(uint32_t* d, const uint32_t* s, int32_t n, uint32_t key, uint16_t m0,
-                           uint16_t step);
+// A block of rows that all start with multiplier m0 (the wall ramp): the
+// first drawn pixel of the first row of target and source, the row pitches
+// in pixels, and the size drawn.
+struct RampBlock {
+  uint32_t* d;
+  const uint32_t* s;
+  int32_t dPitch, sPitch;
+  int32_t w, h;
+  uint32_t key;
+  uint16_t m0, step;
+};
+using RampFn = void (*)(const RampBlock& block);
 using FloorRowFn = void (*)(uint32_t* d, const uint32_t* s, int32_t n, uint16_t m0, uint16_t step);
 using FillRowFn = void (*)(uint32_t* d, int32_t n);
 
@@ -75,7 +85,7 @@ struct BlitKernels {
   RowFn transp;            // half-transparent, keyed
   RowFn shadow;            // keyed, shadow key darkens
   RowFn alpha;             // keyed, alpha-blended
-  RampRowFn lrShaded;      // keyed, light ramp (the ramp advances over keyed pixels)
+  RampFn lrShaded;         // keyed, light ramp (the ramp advances over keyed pixels)
   FloorRowFn floorShaded;  // no key
   FillRowFn fill;          // d := 0
 };
@@ -91,7 +101,7 @@ void CopyKeyedRowScalar(uint32_t* d, const uint32_t* s, int32_t n, uint32_t key)
 void TranspRowScalar(uint32_t* d, const uint32_t* s, int32_t n, uint32_t key);
 void ShadowRowScalar(uint32_t* d, const uint32_t* s, int32_t n, uint32_t key);
 void AlphaRowScalar(uint32_t* d, const uint32_t* s, int32_t n, uint32_t key);
-void LRShadedRowScalar(uint32_t* d, const uint32_t* s, int32_t n, uint32_t key, uint16_t m0, uint16_t step);
+void LRShadedScalar(const RampBlock& block);
 void FloorShadedRowScalar(uint32_t* d, const uint32_t* s, int32_t n, uint16_t m0, uint16_t step);
 void FillRowScalar(uint32_t* d, int32_t n);
 
@@ -101,7 +111,7 @@ void CopyKeyedRowSse2(uint32_t* d, const uint32_t* s, int32_t n, uint32_t key);
 void TranspRowSse2(uint32_t* d, const uint32_t* s, int32_t n, uint32_t key);
 void ShadowRowSse2(uint32_t* d, const uint32_t* s, int32_t n, uint32_t key);
 void AlphaRowSse2(uint32_t* d, const uint32_t* s, int32_t n, uint32_t key);
-void LRShadedRowSse2(uint32_t* d, const uint32_t* s, int32_t n, uint32_t key, uint16_t m0, uint16_t step);
+void LRShadedSse2(const RampBlock& block);
 void FloorShadedRowSse2(uint32_t* d, const uint32_t* s, int32_t n, uint16_t m0, uint16_t step);
 void FillRowSse2(uint32_t* d, int32_t n);
 
@@ -110,7 +120,7 @@ void CopyKeyedRowAvx2(uint32_t* d, const uint32_t* s, int32_t n, uint32_t key);
 void TranspRowAvx2(uint32_t* d, const uint32_t* s, int32_t n, uint32_t key);
 void ShadowRowAvx2(uint32_t* d, const uint32_t* s, int32_t n, uint32_t key);
 void AlphaRowAvx2(uint32_t* d, const uint32_t* s, int32_t n, uint32_t key);
-void LRShadedRowAvx2(uint32_t* d, const uint32_t* s, int32_t n, uint32_t key, uint16_t m0, uint16_t step);
+void LRShadedAvx2(const RampBlock& block);
 void FloorShadedRowAvx2(uint32_t* d, const uint32_t* s, int32_t n, uint16_t m0, uint16_t step);
 void FillRowAvx2(uint32_t* d, int32_t n);
 #endif

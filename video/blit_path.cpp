@@ -11,13 +11,13 @@ namespace blit {
 namespace {
 
 constexpr BlitKernels ScalarKernels = {CopyRowScalar,        CopyKeyedRowScalar, TranspRowScalar,
-                                       ShadowRowScalar,      AlphaRowScalar,     LRShadedRowScalar,
+                                       ShadowRowScalar,      AlphaRowScalar,     LRShadedScalar,
                                        FloorShadedRowScalar, FillRowScalar};
 #if defined(__x86_64__)
 constexpr BlitKernels Sse2Kernels = {CopyRowSse2,  CopyKeyedRowSse2, TranspRowSse2,      ShadowRowSse2,
-                                     AlphaRowSse2, LRShadedRowSse2,  FloorShadedRowSse2, FillRowSse2};
+                                     AlphaRowSse2, LRShadedSse2,     FloorShadedRowSse2, FillRowSse2};
 constexpr BlitKernels Avx2Kernels = {CopyRowAvx2,  CopyKeyedRowAvx2, TranspRowAvx2,      ShadowRowAvx2,
-                                     AlphaRowAvx2, LRShadedRowAvx2,  FloorShadedRowAvx2, FillRowAvx2};
+                                     AlphaRowAvx2, LRShadedAvx2,     FloorShadedRowAvx2, FillRowAvx2};
 #endif
 
 // Null until the first blit or SetBlitPath.
