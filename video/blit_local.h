@@ -1,9 +1,11 @@
 // Internals shared by the blitter families (video/blit_*.cpp).
 //
-// A blit is worked out once per call into a BlitClip (what part of the
-// source lands where); the pixel work is then done row by row by a row
-// kernel taken from the table of the selected path (video/blit.h). Each
-// family file holds its scalar reference kernel beside its SIMD twins.
+// A blit is worked out once per call into a small record (BlitClip: what
+// part of the source lands where; for the shaded routines also the light
+// set-up); the pixel work is then done by a kernel taken from the table of
+// the selected path (video/blit.h): row by row for the plain families, one
+// call per block for the wall ramp and per tile for the floor. Each family
+// file holds its scalar reference kernel beside its SIMD twins.
 #pragma once
 
 #include <algorithm>
@@ -60,13 +62,12 @@ inline uint32_t ShadePixel(uint32_t p, uint16_t m) {
          ShadeChannel((p >> 16) & 0xFF, sm) << 16 | ShadeChannel(p >> 24, sm) << 24;
 }
 
-// Row kernels: n >= 1 pixels from s to d (rows never overlap). key is the
-// source's colour key; m0 the 16-bit multiplier of the first pixel and step
-// what is added (modulo 65536) after every pixel.
+// Row kernels: n >= 1 pixels from s to d (rows never overlap); key is the
+// source's colour key.
 using RowFn = void (*)(uint32_t* d, const uint32_t* s, int32_t n, uint32_t key);
-// A block of rows that all start with multiplier m0 (the wall ramp): the
-// first drawn pixel of the first row of target and source, the row pitches
-// in pixels, and the size drawn.
+// A block of rows that all start with the 16-bit multiplier m0 and add step
+// (modulo 65536) after every pixel: the wall ramp. d and s point at the first
+// drawn pixel of the first row; pitches and size are in pixels.
 struct RampBlock {
   uint32_t* d;
   const uint32_t* s;
@@ -76,18 +77,20 @@ struct RampBlock {
   uint16_t m0, step;
 };
 using RampFn = void (*)(const RampBlock& block);
-using FloorRowFn = void (*)(uint32_t* d, const uint32_t* s, int32_t n, uint16_t m0, uint16_t step);
+// A whole floor tile (video/blit_floor.cpp).
+struct FloorJob;
+using FloorFn = void (*)(const FloorJob& job);
 using FillRowFn = void (*)(uint32_t* d, int32_t n);
 
 struct BlitKernels {
-  RowFn copy;              // d := s
-  RowFn copyKeyed;         // d := s unless s = key
-  RowFn transp;            // half-transparent, keyed
-  RowFn shadow;            // keyed, shadow key darkens
-  RowFn alpha;             // keyed, alpha-blended
-  RampFn lrShaded;         // keyed, light ramp (the ramp advances over keyed pixels)
-  FloorRowFn floorShaded;  // no key
-  FillRowFn fill;          // d := 0
+  RowFn copy;           // d := s
+  RowFn copyKeyed;      // d := s unless s = key
+  RowFn transp;         // half-transparent, keyed
+  RowFn shadow;         // keyed, shadow key darkens
+  RowFn alpha;          // keyed, alpha-blended
+  RampFn lrShaded;      // keyed, light ramp (the ramp advances over keyed pixels)
+  FloorFn floorShaded;  // no key
+  FillRowFn fill;       // d := 0
 };
 
 // The table of the selected path, chosen at the first call.
@@ -95,14 +98,14 @@ const BlitKernels& Kernels();
 // The table of a given path (Scalar when the path is not available).
 const BlitKernels& KernelsFor(BlitPath path);
 
-// Row kernels of every family and path (defined in the family files).
+// The kernels of every family and path (defined in the family files).
 void CopyRowScalar(uint32_t* d, const uint32_t* s, int32_t n, uint32_t key);
 void CopyKeyedRowScalar(uint32_t* d, const uint32_t* s, int32_t n, uint32_t key);
 void TranspRowScalar(uint32_t* d, const uint32_t* s, int32_t n, uint32_t key);
 void ShadowRowScalar(uint32_t* d, const uint32_t* s, int32_t n, uint32_t key);
 void AlphaRowScalar(uint32_t* d, const uint32_t* s, int32_t n, uint32_t key);
 void LRShadedScalar(const RampBlock& block);
-void FloorShadedRowScalar(uint32_t* d, const uint32_t* s, int32_t n, uint16_t m0, uint16_t step);
+void FloorShadedScalar(const FloorJob& job);
 void FillRowScalar(uint32_t* d, int32_t n);
 
 #if defined(__x86_64__)
@@ -112,7 +115,7 @@ void TranspRowSse2(uint32_t* d, const uint32_t* s, int32_t n, uint32_t key);
 void ShadowRowSse2(uint32_t* d, const uint32_t* s, int32_t n, uint32_t key);
 void AlphaRowSse2(uint32_t* d, const uint32_t* s, int32_t n, uint32_t key);
 void LRShadedSse2(const RampBlock& block);
-void FloorShadedRowSse2(uint32_t* d, const uint32_t* s, int32_t n, uint16_t m0, uint16_t step);
+void FloorShadedSse2(const FloorJob& job);
 void FillRowSse2(uint32_t* d, int32_t n);
 
 void CopyRowAvx2(uint32_t* d, const uint32_t* s, int32_t n, uint32_t key);
@@ -121,13 +124,9 @@ void TranspRowAvx2(uint32_t* d, const uint32_t* s, int32_t n, uint32_t key);
 void ShadowRowAvx2(uint32_t* d, const uint32_t* s, int32_t n, uint32_t key);
 void AlphaRowAvx2(uint32_t* d, const uint32_t* s, int32_t n, uint32_t key);
 void LRShadedAvx2(const RampBlock& block);
-void FloorShadedRowAvx2(uint32_t* d, const uint32_t* s, int32_t n, uint16_t m0, uint16_t step);
+void FloorShadedAvx2(const FloorJob& job);
 void FillRowAvx2(uint32_t* d, int32_t n);
 #endif
-
-}  // namespace blit
-
-namespace blit {
 
 // Runs a row kernel over every clipped row: op(d, s, n) with d and s at the
 // first drawn pixel of the row and n = kx1.

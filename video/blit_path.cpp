@@ -10,14 +10,13 @@
 namespace blit {
 namespace {
 
-constexpr BlitKernels ScalarKernels = {CopyRowScalar,        CopyKeyedRowScalar, TranspRowScalar,
-                                       ShadowRowScalar,      AlphaRowScalar,     LRShadedScalar,
-                                       FloorShadedRowScalar, FillRowScalar};
+constexpr BlitKernels ScalarKernels = {CopyRowScalar,  CopyKeyedRowScalar, TranspRowScalar,   ShadowRowScalar,
+                                       AlphaRowScalar, LRShadedScalar,     FloorShadedScalar, FillRowScalar};
 #if defined(__x86_64__)
-constexpr BlitKernels Sse2Kernels = {CopyRowSse2,  CopyKeyedRowSse2, TranspRowSse2,      ShadowRowSse2,
-                                     AlphaRowSse2, LRShadedSse2,     FloorShadedRowSse2, FillRowSse2};
-constexpr BlitKernels Avx2Kernels = {CopyRowAvx2,  CopyKeyedRowAvx2, TranspRowAvx2,      ShadowRowAvx2,
-                                     AlphaRowAvx2, LRShadedAvx2,     FloorShadedRowAvx2, FillRowAvx2};
+constexpr BlitKernels Sse2Kernels = {CopyRowSse2,  CopyKeyedRowSse2, TranspRowSse2,   ShadowRowSse2,
+                                     AlphaRowSse2, LRShadedSse2,     FloorShadedSse2, FillRowSse2};
+constexpr BlitKernels Avx2Kernels = {CopyRowAvx2,  CopyKeyedRowAvx2, TranspRowAvx2,   ShadowRowAvx2,
+                                     AlphaRowAvx2, LRShadedAvx2,     FloorShadedAvx2, FillRowAvx2};
 #endif
 
 // Null until the first blit or SetBlitPath.
