@@ -4,11 +4,11 @@
 // floor(s * a / 256) + floor(d * (32767 - 128 a) / 32768): the 16-bit lane
 // arithmetic of a high product with the multipliers 128 a and 32767 - 128 a.
 // The sum never exceeds 254. Alpha 0 leaves the destination, 255 copies.
-#if defined(__x86_64__)
+#include "video/blit_local.h"
+
+#if VORN_BLIT_X86
 #include <immintrin.h>
 #endif
-
-#include "video/blit_local.h"
 
 namespace blit {
 namespace {
@@ -34,7 +34,7 @@ void AlphaRowScalar(uint32_t* d, const uint32_t* s, int32_t n, uint32_t key) {
   }
 }
 
-#if defined(__x86_64__)
+#if VORN_BLIT_X86
 
 namespace {
 

@@ -1,11 +1,11 @@
 // Opaque and colour-keyed copies (PutSprite) and blanking (Clear).
 #include <cstring>
 
-#if defined(__x86_64__)
+#include "video/blit_local.h"
+
+#if VORN_BLIT_X86
 #include <immintrin.h>
 #endif
-
-#include "video/blit_local.h"
 
 namespace blit {
 
@@ -23,7 +23,7 @@ void FillRowScalar(uint32_t* d, int32_t n) {
   for (int32_t i = 0; i < n; ++i) d[i] = 0;
 }
 
-#if defined(__x86_64__)
+#if VORN_BLIT_X86
 
 const int32_t TailMask[16] = {-1, -1, -1, -1, -1, -1, -1, -1, 0, 0, 0, 0, 0, 0, 0, 0};
 

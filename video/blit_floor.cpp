@@ -7,12 +7,12 @@
 // lane arithmetic (128 per unit of light) only adds its step per pixel.
 #include <algorithm>
 
-#if defined(__x86_64__)
-#include <immintrin.h>
-#endif
-
 #include "video/blit_local.h"
 #include "video/blit_shade_simd.h"
+
+#if VORN_BLIT_X86
+#include <immintrin.h>
+#endif
 
 namespace blit {
 namespace {
@@ -129,7 +129,7 @@ inline __attribute__((always_inline)) void FloorRows(const FloorJob& job, RowKer
 
 void FloorShadedScalar(const FloorJob& job) { FloorRows(job, FloorShadedRowScalar); }
 
-#if defined(__x86_64__)
+#if VORN_BLIT_X86
 
 namespace {
 

@@ -14,6 +14,14 @@
 #include "video/blit.h"
 #include "video/video.h"
 
+// The SSE2 and AVX2 kernels are built for x86-64 only; elsewhere, or with
+// VORN_BLIT_PORTABLE defined, only the scalar path exists.
+#if defined(__x86_64__) && !defined(VORN_BLIT_PORTABLE)
+#define VORN_BLIT_X86 1
+#else
+#define VORN_BLIT_X86 0
+#endif
+
 namespace blit {
 
 // Shadow pixels of objects and units: pure yellow with alpha 0.
@@ -108,7 +116,7 @@ void LRShadedScalar(const RampBlock& block);
 void FloorShadedScalar(const FloorJob& job);
 void FillRowScalar(uint32_t* d, int32_t n);
 
-#if defined(__x86_64__)
+#if VORN_BLIT_X86
 void CopyRowSse2(uint32_t* d, const uint32_t* s, int32_t n, uint32_t key);
 void CopyKeyedRowSse2(uint32_t* d, const uint32_t* s, int32_t n, uint32_t key);
 void TranspRowSse2(uint32_t* d, const uint32_t* s, int32_t n, uint32_t key);
@@ -137,7 +145,7 @@ void ForEachRow(MYSURFACE* target, const MYSURFACE* surf, const BlitClip& c, Row
   for (int32_t v = 0; v < c.ky1; ++v, d += target->kx, s += surf->kx) op(d, s, c.kx1);
 }
 
-#if defined(__x86_64__)
+#if VORN_BLIT_X86
 // TailMask[8 - n .. 15 - n] selects the first n of eight 32-bit lanes.
 extern const int32_t TailMask[16];
 #endif

@@ -5,12 +5,12 @@
 // is the change of light per column in 1/256 units; the 16-bit multiplier
 // (128 per unit of light) starts at the first drawn column and grows by
 // h >> 1 after every column, keyed or drawn, the same on every row.
-#if defined(__x86_64__)
-#include <immintrin.h>
-#endif
-
 #include "video/blit_local.h"
 #include "video/blit_shade_simd.h"
+
+#if VORN_BLIT_X86
+#include <immintrin.h>
+#endif
 
 namespace blit {
 
@@ -32,7 +32,7 @@ void LRShadedScalar(const RampBlock& b) {
   }
 }
 
-#if defined(__x86_64__)
+#if VORN_BLIT_X86
 
 namespace {
 

@@ -12,7 +12,7 @@ namespace {
 
 constexpr BlitKernels ScalarKernels = {CopyRowScalar,  CopyKeyedRowScalar, TranspRowScalar,   ShadowRowScalar,
                                        AlphaRowScalar, LRShadedScalar,     FloorShadedScalar, FillRowScalar};
-#if defined(__x86_64__)
+#if VORN_BLIT_X86
 constexpr BlitKernels Sse2Kernels = {CopyRowSse2,  CopyKeyedRowSse2, TranspRowSse2,   ShadowRowSse2,
                                      AlphaRowSse2, LRShadedSse2,     FloorShadedSse2, FillRowSse2};
 constexpr BlitKernels Avx2Kernels = {CopyRowAvx2,  CopyKeyedRowAvx2, TranspRowAvx2,   ShadowRowAvx2,
@@ -47,7 +47,7 @@ BlitPath FromEnvironment() {
 }  // namespace
 
 const BlitKernels& KernelsFor(BlitPath path) {
-#if defined(__x86_64__)
+#if VORN_BLIT_X86
   if (path == BlitPath::Avx2 && BlitPathAvailable(path)) return Avx2Kernels;
   if (path == BlitPath::Sse2) return Sse2Kernels;
 #endif
@@ -67,7 +67,7 @@ bool BlitPathAvailable(BlitPath path) {
     case BlitPath::Auto:
     case BlitPath::Scalar:
       return true;
-#if defined(__x86_64__)
+#if VORN_BLIT_X86
     case BlitPath::Sse2:
       return true;
     case BlitPath::Avx2:

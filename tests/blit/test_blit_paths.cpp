@@ -4,12 +4,12 @@
 #include <ostream>
 #include <random>
 
-#if defined(__x86_64__)
-#include <immintrin.h>
-#endif
-
 #include "tests/blit/blit_test_util.h"
 #include "video/blit_local.h"
+
+#if VORN_BLIT_X86
+#include <immintrin.h>
+#endif
 
 namespace {
 
@@ -197,7 +197,7 @@ TEST_F(BlitTest, EverySimdPathEqualsTheScalarReference) {
   EXPECT_GT(drawn, Cases / 2) << drawn;
 }
 
-#if defined(__x86_64__)
+#if VORN_BLIT_X86
 // The lane multiply (high half of (c << 1) * M, packed with saturation) is
 // the defined floor(c * M / 32768), and 0 for M < 0, for every c and M.
 TEST(BlitLaneArithmetic, HighProductEqualsTheDefinedMultiply) {
