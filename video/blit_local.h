@@ -140,9 +140,10 @@ void FillRowAvx2(uint32_t* d, int32_t n);
 // first drawn pixel of the row and n = kx1.
 template <class RowOp>
 void ForEachRow(MYSURFACE* target, const MYSURFACE* surf, const BlitClip& c, RowOp op) {
-  uint32_t* d = target->data + static_cast<size_t>(c.y1) * target->kx + c.x1;
-  const uint32_t* s = surf->data + static_cast<size_t>(c.sy) * surf->kx + c.sx;
-  for (int32_t v = 0; v < c.ky1; ++v, d += target->kx, s += surf->kx) op(d, s, c.kx1);
+  for (int32_t v = 0; v < c.ky1; ++v) {
+    op(target->data + static_cast<size_t>(c.y1 + v) * target->kx + c.x1,
+       surf->data + static_cast<size_t>(c.sy + v) * surf->kx + c.sx, c.kx1);
+  }
 }
 
 #if VORN_BLIT_X86
