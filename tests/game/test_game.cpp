@@ -146,7 +146,7 @@ TEST_F(GameTest, FireballIsStoppedByAWall) {
 
 TEST_F(GameTest, KilledUnitDiesAndLeavesTheMap) {
   script->ClickTile(2, 29, 12, Left);
-  script->Key(400, platform::VK_RETURN, true).Key(403, platform::VK_RETURN, false);
+  script->Key(400, "return", true).Key(403, "return", false);
   Start();
   GameSession::Place(3, 29, 12, 5);
   Unit(3)->Health = 5;
@@ -184,9 +184,9 @@ TEST_F(GameTest, ShownUnitThatDiesLeavesTheStatusWindow) {
 }
 
 TEST_F(GameTest, EndTurnsBothWaysWithRefilledActionPoints) {
-  script->Key(3, platform::VK_RETURN, true).Key(6, platform::VK_RETURN, false);
+  script->Key(3, "return", true).Key(6, "return", false);
   script->Move(10, 337, 422).Click(12, Left);  // the end-turn button
-  script->Key(30, platform::VK_RETURN, true).Key(60, platform::VK_RETURN, false);  // held: one click
+  script->Key(30, "return", true).Key(60, "return", false);  // held: one click
   Start();
   game->RunTo(9);
   EXPECT_EQ(Battle->ActivePlayer, 1);
@@ -204,8 +204,8 @@ TEST_F(GameTest, EndTurnsBothWaysWithRefilledActionPoints) {
 }
 
 TEST_F(GameTest, ScrollToEachEdgeAndStopThere) {
-  script->Key(2, platform::VK_RIGHT, true).Key(200, platform::VK_RIGHT, false);
-  script->Key(220, platform::VK_DOWN, true).Key(420, platform::VK_DOWN, false);
+  script->Key(2, "right", true).Key(200, "right", false);
+  script->Key(220, "down", true).Key(420, "down", false);
   script->Move(440, 2, 240);  // the pointer on the left edge of the screen
   script->Move(700, 320, 4);  // the top edge
   script->Move(960, 320, 240);
