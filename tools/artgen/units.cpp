@@ -1,0 +1,79 @@
+// The heroes' skins (88 pictures each) and the two portraits.
+#include <cmath>
+#include <string>
+
+#include "tools/artgen/artset.h"
+#include "tools/artgen/hero.h"
+#include "tools/artgen/noise.h"
+#include "tools/artgen/sprite.h"
+
+namespace {
+
+constexpr int32_t SkinW = 60, SkinH = 88;
+const char* const DirName[8] = {"N", "NE", "E", "SE", "S", "SW", "W", "NW"};
+const int32_t DirI[8] = {0, 1, 1, 1, 0, -1, -1, -1};
+const int32_t DirJ[8] = {-1, -1, 0, 1, 1, 1, 0, -1};
+
+float YawOf(int32_t d) { return std::atan2(static_cast<float>(DirJ[d]), static_cast<float>(DirI[d])); }
+
+TImage RenderHero(int32_t hero, int32_t d, float phase, bool walking) {
+  TScene scene;
+  BuildHero(&scene, HeroStyle(hero), YawOf(d), phase, walking);
+  TCamera cam;
+  cam.ax = 30;
+  cam.ay = SkinH - 20;  // the tile centre
+  cam.unitsPerPixel = 1.12f;
+  const TShadowSpot shadow{30, SkinH - 20.5f, 13.0f, 6.0f, 0.55f};
+  return ComposeSprite(RenderScene(scene, cam, SkinW, SkinH), &shadow);
+}
+
+// A bust of the hero on a torch-lit wall: opaque, 140 x 210.
+TImage Portrait(int32_t hero) {
+  constexpr int32_t W = 140, H = 210;
+  TScene scene;
+  BuildHero(&scene, HeroStyle(hero), 0.95f, 0, false);
+  TCamera cam;
+  cam.unitsPerPixel = 1.0f / 3.3f;
+  cam.ax = 66;
+  cam.ay = 92 + 78.0f * 0.745f * 3.3f;
+  TLightRig rig;
+  rig.key = {1.15f, 0.95f, 0.72f};
+  const TRender r = RenderScene(scene, cam, W, H, rig);
+  TImage img(W, H);
+  for (int32_t y = 0; y < H; ++y)
+    for (int32_t x = 0; x < W; ++x) {
+      // Wall of ashlar blocks, lit from the upper left by an unseen torch.
+      const float bx = x / 34.0f + ((y / 22) & 1) * 0.5f;
+      const float mortar = (std::fmod(bx, 1.0f) < 0.05f || y % 22 < 2) ? 0.55f : 1.0f;
+      const float n = Fbm(x * 0.08f, y * 0.08f, 4, 91 + hero);
+      const float glow = std::exp(-((x - 20.0f) * (x - 20.0f) + (y - 30.0f) * (y - 30.0f)) / 9000.0f);
+      V3 c = Mix(V3{0.16f, 0.13f, 0.11f}, V3{0.3f, 0.25f, 0.2f}, n) * mortar * (0.45f + 0.9f * glow);
+      const size_t at = static_cast<size_t>(y) * W + x;
+      c = Mix(c, r.colour[at], r.cover[at]);
+      // A dark frame with a thin gilt line.
+      const int32_t edge = std::min(std::min(x, W - 1 - x), std::min(y, H - 1 - y));
+      if (edge < 3) c = V3{0.08f, 0.06f, 0.05f};
+      else if (edge < 4) c = V3{0.72f, 0.56f, 0.24f};
+      img.At(x, y) = Pack(c);
+    }
+  return img;
+}
+
+}  // namespace
+
+void AddUnits(TArtSet* art) {
+  for (int32_t hero = 1; hero <= 3; ++hero) {
+    const std::string base = "Hero " + std::to_string(hero);
+    for (int32_t d = 0; d < 8; ++d)
+      art->Picture(base + " " + DirName[d], RenderHero(hero, d, 0, false), true, true);
+    for (int32_t d = 0; d < 8; ++d)
+      for (int32_t f = 1; f <= 10; ++f) {
+        char suffix[16];
+        std::snprintf(suffix, sizeof suffix, " %s %02d", DirName[d], f);
+        const float phase = 2.0f * 3.14159265f * f / 10.0f;
+        art->Picture(base + suffix, RenderHero(hero, d, phase, true), true, true);
+      }
+  }
+  art->Picture("Foto 1", Portrait(2), false);
+  art->Picture("Foto 2", Portrait(1), false);
+}

@@ -1,0 +1,39 @@
+// The level source and its compiler to the map file "test.map".
+//
+// Source: a text file of lines; outside the grid and quotes, a word that
+// begins with '#' starts a comment.
+//   size I J                      tiles along i and j
+//   ambient A                     light of every corner before lamps, 0..255
+//   light I J BRIGHT RADIUS       a static lamp at tile coordinates (I, J)
+//   unit N I J                    unit slot N (1..5) stands on tile (I, J)
+//   floor SYM "Name"              a floor picture
+//   object SYM pos=P [delay=D] [floor=F] "Frame" ...  a map object, on floor F or the floor around it
+//   edge SYM KIND "Left" "Right"  KIND wall or door (one frame per side)
+//   edge SYM KIND "LFar" "LNear" "RFar" "RNear"      KIND open or window
+//   grid ... end                  the map, 2J + 1 lines
+// The grid has two characters per tile: tile (i, j) is column 2i + 1 of line
+// 2j + 1; the character left of it is its west edge, the one above it (line
+// 2j, same column) its north edge; corners (even line, even column) are
+// drawn with '+' or blank. North is up, east to the right.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct TLevelError {
+  int32_t line;    // 1-based
+  int32_t column;  // 1-based
+  std::string what;
+};
+
+// Names of pictures the archive holds, with their sizes, for checking.
+struct TPictureInfo {
+  std::string name;
+  int32_t width, height;
+};
+
+// Compiles the source text; on success fills *map with the map file's bytes.
+// Every error found is appended to *errors (the compile fails when any is).
+bool CompileLevel(const std::string& source, const std::vector<TPictureInfo>& pictures, std::vector<uint8_t>* map,
+                  std::vector<TLevelError>* errors);
