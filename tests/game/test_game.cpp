@@ -151,7 +151,8 @@ TEST_F(GameTest, KilledUnitDiesAndLeavesTheMap) {
   GameSession::Place(3, 29, 12, 5);
   Unit(3)->Health = 5;
   ASSERT_TRUE(game->RunUntil([] { return Unit(3)->Health <= 0; }, 200));
-  // It turns once per frame through the eight directions, then leaves the map.
+  // It turns once per frame through the eight directions; the frame of the
+  // eighth turn ends its dying and removes it, so seven turns are seen.
   int32_t turns = 0, direction = Unit(3)->GetDir();
   EXPECT_TRUE(game->RunUntil(
       [&] {
@@ -160,7 +161,7 @@ TEST_F(GameTest, KilledUnitDiesAndLeavesTheMap) {
         return false;
       },
       100));
-  EXPECT_EQ(turns, 8);
+  EXPECT_EQ(turns, 7);
   EXPECT_EQ(Map->GetHMMask(29, 12), 0);
   game->RunTo(410);
   EXPECT_EQ(Battle->ActivePlayer, 1);
