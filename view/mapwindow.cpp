@@ -37,7 +37,10 @@ void TMapWindow::Draw() {
     // The window's rectangle, kept inside the back buffer the blitters draw into.
     Clip = {std::max(WinX, 0), std::max(WinY, 0), std::min(WinX + WinXSize, lpCache->kx),
             std::min(WinY + WinYSize, lpCache->ky)};
-    DrawBackground();
+    // Pass 1 paints every pixel of the window (the floor diamonds tile the
+    // plane and the rows cover the window), so the blank background under
+    // it would never be seen: only a background picture is drawn first.
+    if (BG) DrawBackground();
     FullDraw();
     LastMapPosX = MapPosX;
     LastMapPosY = MapPosY;

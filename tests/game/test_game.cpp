@@ -146,12 +146,13 @@ TEST_F(GameTest, FireballIsStoppedByAWall) {
 
 TEST_F(GameTest, KilledUnitDiesAndLeavesTheMap) {
   script->ClickTile(2, 29, 12, Left);
-  script->Key(400, platform::VK_RETURN, true).Key(403, platform::VK_RETURN, false);
+  script->Key(400, "return", true).Key(403, "return", false);
   Start();
   GameSession::Place(3, 29, 12, 5);
   Unit(3)->Health = 5;
   ASSERT_TRUE(game->RunUntil([] { return Unit(3)->Health <= 0; }, 200));
-  // It turns once per frame through the eight directions, then leaves the map.
+  // It turns once per frame through the eight directions; the frame of the
+  // eighth turn ends its dying and removes it, so seven turns are seen.
   int32_t turns = 0, direction = Unit(3)->GetDir();
   EXPECT_TRUE(game->RunUntil(
       [&] {
@@ -160,7 +161,7 @@ TEST_F(GameTest, KilledUnitDiesAndLeavesTheMap) {
         return false;
       },
       100));
-  EXPECT_EQ(turns, 8);
+  EXPECT_EQ(turns, 7);
   EXPECT_EQ(Map->GetHMMask(29, 12), 0);
   game->RunTo(410);
   EXPECT_EQ(Battle->ActivePlayer, 1);
@@ -184,9 +185,9 @@ TEST_F(GameTest, ShownUnitThatDiesLeavesTheStatusWindow) {
 }
 
 TEST_F(GameTest, EndTurnsBothWaysWithRefilledActionPoints) {
-  script->Key(3, platform::VK_RETURN, true).Key(6, platform::VK_RETURN, false);
+  script->Key(3, "return", true).Key(6, "return", false);
   script->Move(10, 337, 422).Click(12, Left);  // the end-turn button
-  script->Key(30, platform::VK_RETURN, true).Key(60, platform::VK_RETURN, false);  // held: one click
+  script->Key(30, "return", true).Key(60, "return", false);  // held: one click
   Start();
   game->RunTo(9);
   EXPECT_EQ(Battle->ActivePlayer, 1);
@@ -204,8 +205,8 @@ TEST_F(GameTest, EndTurnsBothWaysWithRefilledActionPoints) {
 }
 
 TEST_F(GameTest, ScrollToEachEdgeAndStopThere) {
-  script->Key(2, platform::VK_RIGHT, true).Key(200, platform::VK_RIGHT, false);
-  script->Key(220, platform::VK_DOWN, true).Key(420, platform::VK_DOWN, false);
+  script->Key(2, "right", true).Key(200, "right", false);
+  script->Key(220, "down", true).Key(420, "down", false);
   script->Move(440, 2, 240);  // the pointer on the left edge of the screen
   script->Move(700, 320, 4);  // the top edge
   script->Move(960, 320, 240);

@@ -302,4 +302,23 @@ TEST_F(RendererTest, SeeThroughWallsFollowTheStatusWindow) {
   EXPECT_EQ(BackPixel(x, y), ((behind >> 1) & 0x7F7F7Fu) + ((0x00800000u >> 1) & 0x7F7F7Fu));
 }
 
+
+// The floors of pass 1 (or blank diamonds) cover every pixel of the window
+// wherever it is scrolled, so nothing of an earlier frame shows through.
+TEST_F(RendererTest, PassOnePaintsEveryPixelOfTheWindow) {
+  for (int32_t pos : {0, 1, 17, 29, 30, 45, 59, 100, 333}) {
+    mw->Scroll(-100000, -100000);
+    mw->Scroll(pos, (pos * 7) % 41);
+    FillBack(0x00ABCDEF);
+    mw->Draw();
+    int32_t stale = 0;
+    for (int32_t y = 10; y < 330; ++y) {
+      for (int32_t x = 10; x < 490; ++x) stale += BackPixel(x, y) == 0x00ABCDEFu;
+    }
+    EXPECT_EQ(stale, 0) << "scrolled to " << pos;
+    EXPECT_EQ(BackPixel(9, 100), 0x00ABCDEFu);  // outside the window: untouched
+    EXPECT_EQ(BackPixel(490, 100), 0x00ABCDEFu);
+  }
+}
+
 }  // namespace
