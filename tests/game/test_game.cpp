@@ -226,4 +226,46 @@ TEST_F(GameTest, ScrollToEachEdgeAndStopThere) {
   EXPECT_EQ(MW->GetScrollSpeedY(), 0);
 }
 
+
+// A game of three turns: "Human 1" throws ten fireballs at an enemy and ends
+// the turn, "Human 2" selects that unit, turns it and ends the turn, "Human 1"
+// selects its own unit again and finishes the enemy with eight more, which
+// dies and leaves the map, the status window and, at the next turn, its army.
+TEST_F(GameTest, FireballsKillAnEnemyOverThreeTurns) {
+  int32_t f = 2;
+  for (int32_t k = 0; k < 10; ++k, f += 30) script->ClickTile(f, 29, 12, Left);
+  script->Key(310, "return", true).Key(313, "return", false);
+  script->ClickTile(320, 29, 12, Left);   // Human 2 selects its unit
+  script->ClickTile(330, 30, 12, Right);  // and turns it east
+  script->Key(360, "return", true).Key(363, "return", false);
+  script->ClickTile(370, 26, 12, Left);  // Human 1 selects its unit again
+  f = 380;
+  for (int32_t k = 0; k < 8; ++k, f += 30) script->ClickTile(f, 29, 12, Left);
+  script->Key(700, "return", true).Key(703, "return", false);
+  Start();
+  GameSession::Place(3, 29, 12, 5);
+  THM* target = Unit(3);
+
+  game->RunTo(308);
+  EXPECT_EQ(target->Health, 90 - 10 * 5);
+  EXPECT_EQ(Unit(0)->AP, 30);  // fireballs cost nothing
+  game->RunTo(358);
+  EXPECT_EQ(Battle->ActivePlayer, 1);
+  EXPECT_EQ(SW->GetHM(), target);
+  EXPECT_EQ(target->GetDir(), 3);
+  game->RunTo(378);
+  EXPECT_EQ(Battle->ActivePlayer, 0);
+  EXPECT_EQ(SW->GetHM(), Unit(0));
+  EXPECT_EQ(Unit(0)->AP, 32);
+  game->RunTo(698);
+  EXPECT_EQ(Unit(3), nullptr);
+  EXPECT_EQ(Map->GetHMMask(29, 12), 0);
+  EXPECT_EQ(Map->Bullets, 0);
+  EXPECT_NE(SW->GetHM(), target);
+  game->RunTo(710);
+  EXPECT_EQ(Battle->ActivePlayer, 1);
+  EXPECT_EQ(Battle->Player[1]->InArmy, 1);
+  EXPECT_EQ(Unit(4)->AP, 32);
+}
+
 }  // namespace
