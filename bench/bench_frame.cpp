@@ -64,7 +64,8 @@ class World {
     namespace fs = std::filesystem;
     for (const char* f : {"vornmain.res", "demo.res", "test.map"}) {
       if (!Exists(DataFile(f))) {
-        why = "the game data (vornmain.res, demo.res, test.map) has not been built in " + std::string(VORN_DATA_DIR);
+        why = "the game data (vornmain.res, demo.res, test.map) has not been built in " +
+              std::string(VORN_DATA_DIR);
         return;
       }
     }
@@ -73,7 +74,8 @@ class World {
       why = "no temporary directory";
       return;
     }
-    for (const char* f : {"vornmain.res", "demo.res", "test.map"}) fs::create_symlink(DataFile(f), fs::path(tmpl) / f);
+    for (const char* f : {"vornmain.res", "demo.res", "test.map"})
+      fs::create_symlink(DataFile(f), fs::path(tmpl) / f);
     fs::current_path(tmpl);
     platform::Config config;
     config.headless = true;
@@ -99,9 +101,11 @@ void BM_Frame(benchmark::State& state) {
     w.Frame(2000);
     benchmark::DoNotOptimize(Video->lpDDSBack->data[0]);
   }
-  state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
-  state.counters["us_per_frame"] = benchmark::Counter(static_cast<double>(state.iterations()) * 1e-6,
-                                                      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  state.counters["fps"] =
+      benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+  state.counters["us_per_frame"] =
+      benchmark::Counter(static_cast<double>(state.iterations()) * 1e-6,
+                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_Frame)->Unit(benchmark::kMicrosecond);
 
@@ -116,7 +120,8 @@ void BM_MapWindowDraw(benchmark::State& state) {
     MW->Draw();
     benchmark::DoNotOptimize(Video->lpDDSBack->data[0]);
   }
-  state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+  state.counters["fps"] =
+      benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_MapWindowDraw)->Unit(benchmark::kMicrosecond);
 
@@ -128,7 +133,8 @@ void BM_BackBufferCopy(benchmark::State& state) {
     benchmark::DoNotOptimize(to.data());
     benchmark::ClobberMemory();
   }
-  state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+  state.counters["fps"] =
+      benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_BackBufferCopy)->Unit(benchmark::kMicrosecond);
 

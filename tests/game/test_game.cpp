@@ -40,8 +40,8 @@ class GameTest : public ::testing::Test {
 };
 
 TEST_F(GameTest, SelectAUnitAndSeeItsPathCost) {
-  script->ClickTile(2, 28, 9, Left);     // select unit 1
-  script->MoveToTile(12, 31, 10);         // two straight steps east and one diagonal
+  script->ClickTile(2, 28, 9, Left);  // select unit 1
+  script->MoveToTile(12, 31, 10);     // two straight steps east and one diagonal
   script->MoveToTile(20, 31, 11);
   script->MoveToTile(24, 31, 10);
   Start();
@@ -99,14 +99,14 @@ TEST_F(GameTest, WalkGoesRoundAUnitThatMovedIntoTheWay) {
 // The unit stands in a closed cell whose north wall holds a closed door.
 TEST_F(GameTest, TurnFreeThenOpenADoorWithTheRightButtonAndWalkThrough) {
   script->MoveToTile(2, 26, 10);
-  script->ClickTile(10, 26, 10, Left);  // no way out yet
+  script->ClickTile(10, 26, 10, Left);   // no way out yet
   script->ClickTile(30, 26, 11, Right);  // turn north
   script->ClickTile(70, 26, 11, Right);  // open the door
   script->ClickTile(80, 26, 10, Left);   // walk through
   Start();
-  GameSession::SetWall(26, 12, true, WallPlain);   // west edge
-  GameSession::SetWall(27, 12, true, WallPlain);   // east edge
-  GameSession::SetWall(26, 13, false, WallPlain);  // south edge
+  GameSession::SetWall(26, 12, true, WallPlain);        // west edge
+  GameSession::SetWall(27, 12, true, WallPlain);        // east edge
+  GameSession::SetWall(26, 13, false, WallPlain);       // south edge
   GameSession::SetWall(26, 12, false, WallDoorClosed);  // north edge
   game->RunTo(10);
   EXPECT_EQ(MW->GetPathLen(), 0);
@@ -118,7 +118,8 @@ TEST_F(GameTest, TurnFreeThenOpenADoorWithTheRightButtonAndWalkThrough) {
   EXPECT_EQ(GameSession::Entry(26, 12).RWObj, WallDoorClosed);
   game->RunTo(78);
   EXPECT_EQ(GameSession::Entry(26, 12).RWObj, WallDoorOpen);
-  EXPECT_TRUE(game->RunUntil([] { return PosOf(Unit(0)) == std::make_pair(26, 10) && Unit(0)->IsIdle(); }, 300));
+  EXPECT_TRUE(
+      game->RunUntil([] { return PosOf(Unit(0)) == std::make_pair(26, 10) && Unit(0)->IsIdle(); }, 300));
   EXPECT_EQ(Unit(0)->AP, 26);
 }
 
@@ -186,7 +187,7 @@ TEST_F(GameTest, ShownUnitThatDiesLeavesTheStatusWindow) {
 
 TEST_F(GameTest, EndTurnsBothWaysWithRefilledActionPoints) {
   script->Key(3, "return", true).Key(6, "return", false);
-  script->Move(10, 337, 422).Click(12, Left);  // the end-turn button
+  script->Move(10, 337, 422).Click(12, Left);                // the end-turn button
   script->Key(30, "return", true).Key(60, "return", false);  // held: one click
   Start();
   game->RunTo(9);
@@ -225,7 +226,6 @@ TEST_F(GameTest, ScrollToEachEdgeAndStopThere) {
   EXPECT_EQ(MW->GetScrollSpeedX(), 0);
   EXPECT_EQ(MW->GetScrollSpeedY(), 0);
 }
-
 
 // A game of three turns: "Human 1" throws ten fireballs at an enemy and ends
 // the turn, "Human 2" selects that unit, turns it and ends the turn, "Human 1"

@@ -31,7 +31,8 @@ class RendererTest : public ViewFixture {
     return -1;
   }
   static int32_t CountOf(const std::vector<TDrawEvent>& ev, TDrawKind kind) {
-    return static_cast<int32_t>(std::count_if(ev.begin(), ev.end(), [&](const TDrawEvent& e) { return e.Kind == kind; }));
+    return static_cast<int32_t>(
+        std::count_if(ev.begin(), ev.end(), [&](const TDrawEvent& e) { return e.Kind == kind; }));
   }
   int32_t RefX(int32_t i, int32_t j) const { return 10 + view::TileWorldX(i, j, SizeJ) - mw->GetMapPosX(); }
   int32_t RefY(int32_t i, int32_t j) const { return 10 + view::TileWorldY(i, j) - mw->GetMapPosY(); }
@@ -78,12 +79,12 @@ TEST_F(RendererTest, DrawIntegerWidthsBandsAndSourceColumns) {
 
 TEST_F(RendererTest, DrawIntegerIsClippedToTheWindow) {
   FillBack(0x11111111);
-  mw->Draw();  // the clip rectangle becomes the window (10, 10)-(490, 330)
+  mw->Draw();                    // the clip rectangle becomes the window (10, 10)-(490, 330)
   mw->DrawInteger(123, -20, 5);  // columns -3..23, rows 5..18
   EXPECT_EQ(BackPixel(9, 12), 0x11111111u);
   EXPECT_EQ(BackPixel(10, 9), 0x11111111u);
-  EXPECT_EQ(BackPixel(10, 10), 5u * 1000 + 17 + 1);  // source row 5; offset 13 is column 3 of the digit 2
-  EXPECT_EQ(BackPixel(23, 18), 13u * 1000 + 1 + 96);      // right cap, last row
+  EXPECT_EQ(BackPixel(10, 10), 5u * 1000 + 17 + 1);   // source row 5; offset 13 is column 3 of the digit 2
+  EXPECT_EQ(BackPixel(23, 18), 13u * 1000 + 1 + 96);  // right cap, last row
 }
 
 TEST_F(RendererTest, FullDrawVisits22RowsOf9Tiles) {
@@ -140,7 +141,8 @@ TEST_F(RendererTest, UnitWalkingNorthStaysInFrontOfTheTileItLeft) {
       if (ev[k].Kind == TDrawKind::Status) continue;
       EXPECT_FALSE(ev[k].I == 5 && ev[k].J == 4) << "tile (5, 4) drawn over the unit, " << p.shftJ;
     }
-    const auto box = std::find_if(ev.begin(), ev.end(), [](const TDrawEvent& s) { return s.Kind == TDrawKind::Status; });
+    const auto box =
+        std::find_if(ev.begin(), ev.end(), [](const TDrawEvent& s) { return s.Kind == TDrawKind::Status; });
     EXPECT_GT(box - ev.begin(), unit);
   }
 }
@@ -161,8 +163,8 @@ TEST_F(RendererTest, StandingUnitOrderWithinItsTile) {
   ASSERT_GE(unit, 0);
   EXPECT_EQ(ev[unit].X, RefX(6, 6));
   EXPECT_EQ(ev[unit].Y, RefY(6, 6));
-  const TDrawKind order[] = {TDrawKind::LWFar,  TDrawKind::RWall,  TDrawKind::Cursor, TDrawKind::Object,
-                             TDrawKind::Unit,   TDrawKind::LWNear, TDrawKind::Cursor2, TDrawKind::Status};
+  const TDrawKind order[] = {TDrawKind::LWFar, TDrawKind::RWall,  TDrawKind::Cursor,  TDrawKind::Object,
+                             TDrawKind::Unit,  TDrawKind::LWNear, TDrawKind::Cursor2, TDrawKind::Status};
   int32_t last = -1;
   for (TDrawKind k : order) {
     const int32_t at = IndexOf(ev, k, 6, 6);
@@ -179,12 +181,14 @@ TEST_F(RendererTest, FloorRepaintOverAUnitBehindAWall) {
     uint32_t kind;
     bool repaint;
   };
-  const Case cases[] = {{true, WallPlain, true},     {true, WallDoorClosed, true}, {true, WallDoorOpen, false},
-                        {true, WallWindow, true},    {false, WallPlain, true},     {false, WallDoorOpen, false}};
+  const Case cases[] = {{true, WallPlain, true},  {true, WallDoorClosed, true}, {true, WallDoorOpen, false},
+                        {true, WallWindow, true}, {false, WallPlain, true},     {false, WallDoorOpen, false}};
   for (const Case& c : cases) {
     SetEntry(6, 6, Entry(7, 7));  // plain floor again
-    if (c.leftWall) SetLeftWall(6, 6, c.kind);
-    else SetRightWall(6, 6, c.kind);
+    if (c.leftWall)
+      SetLeftWall(6, 6, c.kind);
+    else
+      SetRightWall(6, 6, c.kind);
     // The unit stands on the neighbour across the wall.
     THM* hm = AddUnit(0, c.leftWall ? 5 : 6, c.leftWall ? 6 : 5, 0);
     const std::vector<TDrawEvent> ev = DrawTraced();
@@ -226,8 +230,8 @@ TEST_F(RendererTest, ProjectilePassAndPositionBySign) {
     int32_t si, sj;
     Pass pass;
   };
-  const Case cases[] = {{-10, -10, LR},   {0, -5, LR},       {-10, 0, EarlyRL}, {0, 0, EarlyRL},
-                        {10, 0, LateRL},  {5, -5, LateRL},   {-5, 5, LateRL},   {59, 59, LateRL}};
+  const Case cases[] = {{-10, -10, LR},  {0, -5, LR},     {-10, 0, EarlyRL}, {0, 0, EarlyRL},
+                        {10, 0, LateRL}, {5, -5, LateRL}, {-5, 5, LateRL},   {59, 59, LateRL}};
   SetLeftWall(4, 4, WallWindow);
   TMapEntry marker = Entry(5, 3);  // a first-layer object right of (4, 4) in its row: the end of the LR steps
   marker.Object = 1;
@@ -301,7 +305,6 @@ TEST_F(RendererTest, SeeThroughWallsFollowTheStatusWindow) {
   EXPECT_EQ(mw->GetTransparentWalls(), 1);
   EXPECT_EQ(BackPixel(x, y), ((behind >> 1) & 0x7F7F7Fu) + ((0x00800000u >> 1) & 0x7F7F7Fu));
 }
-
 
 // The floors of pass 1 (or blank diamonds) cover every pixel of the window
 // wherever it is scrolled, so nothing of an earlier frame shows through.
