@@ -79,13 +79,16 @@ void TMapWindow::DrawRows(bool floors) {
 
 void TMapWindow::DrawTileFloors(int32_t x, int32_t y, int32_t i, int32_t j) {
   const TMapEntry ME = EntryAt(*Map, i, j);
+  Note(ME.Visible ? TDrawKind::Floor : TDrawKind::ClearFloor, i, j, x, y);
+  // The last rows lie below the window; their diamonds would be clipped away.
+  if (x >= Clip.right || x + view::TileBoxW <= Clip.left || y >= Clip.bottom ||
+      y + view::TileBoxH <= Clip.top)
+    return;
   if (ME.Visible) {
     DrawTileFloor(x, y, ME.Floor, i, j);
-    Note(TDrawKind::Floor, i, j, x, y);
-    return;
+  } else {
+    Video->ClearTileFloor(lpCache, x, y, &Clip);
   }
-  Video->ClearTileFloor(lpCache, x, y, &Clip);
-  Note(TDrawKind::ClearFloor, i, j, x, y);
 }
 
 namespace {
