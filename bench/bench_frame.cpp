@@ -18,6 +18,7 @@
 #include "app/input_dispatch.h"
 #include "battle/battle.h"
 #include "input/mouse.h"
+#include "map/map.h"
 #include "platform/platform.h"
 #include "video/video.h"
 #include "view/mapwindow.h"
@@ -124,6 +125,36 @@ void BM_MapWindowDraw(benchmark::State& state) {
       benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_MapWindowDraw)->Unit(benchmark::kMicrosecond);
+
+// The parts of a frame that are not the map window's drawing, for the
+// breakdown: the light computation the full draw starts with, and the other
+// screen objects' Draw and Update.
+void BM_CalculateLight(benchmark::State& state) {
+  World& w = World::Get();
+  if (!w.Ready()) {
+    state.SkipWithError(w.Why().c_str());
+    return;
+  }
+  for (auto _ : state) {
+    Map->CalculateLight();
+    benchmark::DoNotOptimize(Map->LNW.data());
+  }
+}
+BENCHMARK(BM_CalculateLight)->Unit(benchmark::kMicrosecond);
+
+void BM_OtherScreenObjects(benchmark::State& state) {
+  World& w = World::Get();
+  if (!w.Ready()) {
+    state.SkipWithError(w.Why().c_str());
+    return;
+  }
+  for (auto _ : state) {
+    for (int32_t k = 1; k < TotalGUIObjects; ++k) GUIObject[k]->Draw();
+    for (int32_t k = 1; k < TotalGUIObjects; ++k) GUIObject[k]->Update();
+    benchmark::DoNotOptimize(Video->lpDDSBack->data[0]);
+  }
+}
+BENCHMARK(BM_OtherScreenObjects)->Unit(benchmark::kMicrosecond);
 
 // A plain copy of the whole 640 x 480 back buffer.
 void BM_BackBufferCopy(benchmark::State& state) {
