@@ -43,7 +43,8 @@ enum class TDrawKind : uint8_t {
 struct TDrawEvent {
   TDrawKind Kind;
   int32_t I, J;  // the tile whose pass drew the piece
-  int32_t X, Y;  // the reference point used (screen pixels)
+  int32_t X, Y;  // screen pixels: the tile's reference point; for units, projectiles and boxes their drawing
+                 // position
   int32_t Id;
 };
 struct TDrawTrace {
