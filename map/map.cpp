@@ -94,11 +94,17 @@ TSprite* TSpriteCollection::GetSprite(int index, int frame) {
 
 TMap::TMap(TVideo* video) : Video(video) {}
 
-TMap::~TMap() {
-  for (int s = 0; s < MaxHM; s++) KillHM(s);
-  for (int k = 0; k < MaxBullets; k++) {
-    delete Bullet[k];
-    Bullet[k] = nullptr;
+TMap::~TMap() { Clear(); }
+
+void TMap::Clear() {
+  // Units are deleted without the UnitRemoved notice: at shut-down its receiver may be gone.
+  for (THM*& hm : HM) {
+    delete hm;
+    hm = nullptr;
+  }
+  for (TBullet*& b : Bullet) {
+    delete b;
+    b = nullptr;
   }
   Bullets = 0;
   if (SC.Sprites && Video) {
@@ -109,6 +115,9 @@ TMap::~TMap() {
         if (p.Frame[f].surf) Video->DeleteSurface(&p.Frame[f].surf);
     }
   }
+  SC.Objects.reset();
+  SC.Sprites.reset();
+  SC.TotalObjects = SC.TotalSprites = 0;
 }
 
 bool TMap::GetMapEntry(TMapEntry* ME, int i, int j) const {

@@ -145,7 +145,8 @@ class TMap {
   TMap& operator=(const TMap&) = delete;
 
   // Loads the level file `name` and its pictures from `_RM` (kept as RM),
-  // then creates the five units of the level. Every failure is fatal.
+  // then creates the five units of the level. Every failure is fatal. A map
+  // loaded before is emptied first (units, projectiles and pictures released).
   void LoadFromFile(const char* name, TResourceManager* _RM);
 
   // Tile access.
@@ -165,7 +166,7 @@ class TMap {
   int GetHMMask(int i, int j) const;    // 0 outside
   THM* GetHM(int i) const;              // slot i, null when empty or i outside 0..9
   void KillHM(int i);                   // deletes the unit of slot i and empties the slot
-  // Called by KillHM (and ~TMap) with a unit just before it is deleted, so
+  // Called by KillHM with a unit just before it is deleted, so
   // holders of unit pointers (the status window) can let go of it. May be null.
   void (*UnitRemoved)(THM* hm) = nullptr;
 
@@ -209,8 +210,17 @@ class TMap {
  private:
   // One wave pass: costs b1 -> b2, list cs1 (ToCheck entries) -> cs2.
   void makeonestep(int32_t* b1, int32_t* b2, const int32_t* cs1, int32_t* cs2);
+  void Clear();  // deletes units, projectiles and pictures (releasing their surfaces)
   void AddFlickeringLights();
   void CapLight();
+  bool StraightOpen(int32_t f, int32_t t, int di, int dj) const;
+  // Step cache of one search: the map does not change while a search runs.
+  void NewSearch();
+  uint8_t StraightSteps(int32_t p, int32_t i, int32_t j);
+  uint8_t AllSteps(int32_t p);
+  std::vector<uint8_t> steps4_, steps8_;
+  std::vector<uint32_t> stepStamp4_, stepStamp8_;
+  uint32_t searchStamp_ = 0;
   void CheckPictures(const std::string& file) const;
   void CreateUnits();
 };

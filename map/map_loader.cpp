@@ -108,7 +108,9 @@ int32_t WallStart(const TSpriteCollection& sc, bool west, uint32_t kind) {
 }  // namespace
 
 void TMap::LoadFromFile(const char* name, TResourceManager* _RM) {
+  Clear();
   RM = _RM;
+  if (!RM) _assert("No resource archive for the map's pictures.\n", __FILE__, __LINE__);
   TMapReader in(name);
   const std::string& file = in.Name();
 

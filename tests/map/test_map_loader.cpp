@@ -156,6 +156,13 @@ TEST_F(MapLoader, CreatesTheFiveUnitsOfTheLevel) {
   EXPECT_EQ(map.GetHM(5), nullptr);
   EXPECT_EQ(map.Bullets, 0);
   EXPECT_NE(ReadText("messages.txt").find("LoadSkin sprites loaded ( 0/88). Move sprites: 0\n"), std::string::npos);
+
+  // Loading again replaces the level and its units instead of stacking them.
+  Load(spec);
+  marked = 0;
+  for (int32_t v : map.HMMask) marked += v != 0;
+  EXPECT_EQ(marked, 5);
+  EXPECT_EQ(ReadText("messages.txt").find("HM "), std::string::npos);
 }
 
 // ---- Refusals -------------------------------------------------------------

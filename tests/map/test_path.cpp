@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <random>
 
 #include "map/map.h"
 #include "tests/map/map_test_util.h"
@@ -173,6 +174,80 @@ TEST(PathCorridor, SearchStopsAfter160Passes) {
   MakeOpenMap(&map, 200, 1);
   EXPECT_EQ(map.IsPath(0, 0, 160, 0), 320);
   EXPECT_EQ(map.IsPath(0, 0, 161, 0), 0);
+}
+
+// The wave search written out directly on CanMove, as the reference for the
+// map's cached implementation: both must leave the same costs everywhere.
+struct ReferenceSearch {
+  std::vector<int32_t> b1, b2, l1, l2;
+  int toCheck = 0;
+  void Pass(const TMap& m, std::vector<int32_t>& c1, std::vector<int32_t>& c2, const std::vector<int32_t>& cs1,
+            std::vector<int32_t>& cs2) {
+    static const int di[8] = {-1, 1, 0, 0, -1, 1, -1, 1}, dj[8] = {0, 0, -1, 1, -1, -1, 1, 1};
+    int n = 0;
+    for (int e = 0; e < toCheck; e++) {
+      const int p = cs1[e];
+      if (c1[p] >= NoPath) continue;
+      const int i = p / m.SizeJ, j = p % m.SizeJ;
+      c2[p] = c1[p];
+      for (int k = 0; k < 8; k++) {
+        const int c = m.CanMove(i, j, di[k], dj[k], 0);
+        const int q = (i + di[k]) * m.SizeJ + j + dj[k];
+        if (c != 0 && c2[q] > c1[p] + c) {
+          c2[q] = c1[p] + c;
+          if (n < m.SizeI * m.SizeJ) cs2[n++] = q;
+        }
+      }
+    }
+    toCheck = n;
+  }
+  int Run(const TMap& m, int fi, int fj, int ti, int tj) {
+    const size_t S = static_cast<size_t>(m.SizeI) * m.SizeJ;
+    b1.assign(S, NoPath), b2.assign(S, NoPath), l1.assign(S, 0), l2.assign(S, 0);
+    const int t = ti * m.SizeJ + tj;
+    b1[fi * m.SizeJ + fj] = 0;
+    l1[0] = fi * m.SizeJ + fj;
+    toCheck = 1;
+    for (int k = 0; k < 80; k++) {
+      Pass(m, b1, b2, l1, l2);
+      Pass(m, b2, b1, l2, l1);
+      if (b1[t] < NoPath || toCheck == 0) break;
+    }
+    return b1[t] >= NoPath ? 0 : b1[t];
+  }
+};
+
+TEST(PathSearch, SameCostsAsTheDirectRulesOnRandomLevels) {
+  std::mt19937 rng(12345);
+  ReferenceSearch ref;
+  for (int round = 0; round < 300; round++) {
+    TMap map(nullptr);
+    const int si = 4 + static_cast<int>(rng() % 20), sj = 4 + static_cast<int>(rng() % 20);
+    MakeOpenMap(&map, si, sj);
+    map.SC.TotalObjects = 2;
+    map.SC.Objects = std::make_unique<TMapObject[]>(2);
+    map.SC.Objects[0].Pos = 0;
+    map.SC.Objects[1].Pos = 1;
+    for (TMapEntry& e : map.Map) {
+      const uint32_t r = static_cast<uint32_t>(rng());
+      if (r % 9 == 0) e.Visible = 0;
+      if (r % 5 == 1) e.LWall = 1 + (r >> 8) % 3, e.LWObj = (r >> 12) % 4;
+      if (r % 6 == 2) e.RWall = 1 + (r >> 9) % 3, e.RWObj = (r >> 14) % 4;
+      if (r % 17 == 3) e.Object = 1 + (r >> 16) % 3;  // 3: beyond the table
+    }
+    for (int32_t& m : map.HMMask) m = rng() % 13 == 0 ? 1 : 0;
+    const int fi = static_cast<int>(rng() % si), fj = static_cast<int>(rng() % sj);
+    const int ti = static_cast<int>(rng() % si), tj = static_cast<int>(rng() % sj);
+    SCOPED_TRACE(round);
+    ASSERT_EQ(map.IsPath(fi, fj, ti, tj), ref.Run(map, fi, fj, ti, tj));
+    ASSERT_EQ(map.buf1, ref.b1);
+    ASSERT_EQ(map.buf2, ref.b2);
+    // A second search on the same map (the step cache of the first must not leak into it).
+    map.HMMask[ti * sj + tj] = 0;
+    Tile(&map, fi, fj).LWall = 0;
+    ASSERT_EQ(map.IsPath(ti, tj, fi, fj), ref.Run(map, ti, tj, fi, fj));
+    ASSERT_EQ(map.buf1, ref.b1);
+  }
 }
 
 }  // namespace

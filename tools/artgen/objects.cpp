@@ -106,6 +106,7 @@ TImage Rug() {
       if (std::fabs(b) > 0.97f && (c & 1)) col = V3{0.8f, 0.72f, 0.55f};
       img.At(c, r) = Pack(col * 0.8f);
     }
+  AddOutline(&img);
   img.At(0, 0) = KeyColour;
   return img;
 }
@@ -210,9 +211,6 @@ TImage Fireball(int32_t frame) {
       img.At(x, y) = Pack(c);
     }
   AddOutline(&img);
-  AvoidReserved(&img, true);
-  // AvoidReserved moved the shadow too; paint it again.
-  DrawShadowSpot(&img, shadow);
   img.At(0, 0) = KeyColour;
   return img;
 }

@@ -19,14 +19,6 @@ void DrawShadowSpot(TImage* img, const TShadowSpot& s) {
     }
 }
 
-void AvoidReserved(TImage* img, bool keyed) {
-  // The shadow colour is always reserved; the key only where pictures are keyed.
-  for (uint32_t& p : img->px) {
-    if (p == ShadowColour) p = 0xFEFE02;
-    if (keyed && p == KeyColour) p = 0xFE02FE;
-  }
-}
-
 void AddOutline(TImage* img) {
   std::vector<uint8_t> solid(img->px.size());
   for (size_t k = 0; k < img->px.size(); ++k) solid[k] = img->px[k] != KeyColour && img->px[k] != ShadowColour;

@@ -26,7 +26,5 @@ void DrawShadowSpot(TImage* img, const TShadowSpot& s);
 // Outlines every non-key, non-shadow region of img with OutlineColour where
 // it borders key or shadow pixels (4-neighbourhood).
 void AddOutline(TImage* img);
-// Nudges every pixel that is not meant as key or shadow off those two values.
-void AvoidReserved(TImage* img, bool keyed);
 // 4 x 4 ordered-dither threshold in (0, 1).
 float Bayer4(int32_t x, int32_t y);
