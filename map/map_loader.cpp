@@ -211,6 +211,10 @@ void TMap::CheckPictures(const std::string& file) const {
         const int64_t pic = static_cast<int64_t>(WallStart(SC, west != 0, kind)) + n - 1;
         if (!PictureIndexOk(SC, pic) || SC.Sprites[pic].Frames < FramesForWall(kind))
           Fail(file, where + " names a wall picture outside the collection", __LINE__);
+        // A closed door can be opened in play: its open picture must exist too.
+        const int64_t open = static_cast<int64_t>(WallStart(SC, west != 0, WallDoorOpen)) + n - 1;
+        if (kind == WallDoorClosed && (!PictureIndexOk(SC, open) || SC.Sprites[open].Frames < 2))
+          Fail(file, where + " has a closed door without an open picture", __LINE__);
       }
     }
   }

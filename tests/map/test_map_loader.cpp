@@ -1,6 +1,9 @@
 // The map file layout as the loader reads it, and its refusal of damaged files.
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+
+#include <cstdlib>
 #include <functional>
 
 #include "map/map.h"
@@ -307,6 +310,15 @@ const RefusalCase kRefusals[] = {
        return With([](MapFileSpec& s) { s.tiles[1] |= (1u << 5) | (3u << 15); }).Build();  // picture 0: 1 frame
      },
      "tile (0, 1) names a wall picture"},
+    {"ClosedDoorWithoutOpenPicture",
+     [] {
+       return With([](MapFileSpec& s) {
+                s.starts[3] = 0;                         // open west doors from picture 0: one frame
+                s.tiles[2] |= (1u << 5) | (1u << 15);  // closed west door 1: drawn from picture 0
+              })
+           .Build();
+     },
+     "tile (1, 0) has a closed door without an open picture"},
     {"NorthWallBeyond",
      [] { return With([](MapFileSpec& s) { s.tiles[0] |= 5u << 10; }).Build(); }, "names a wall picture"},
 };
@@ -314,13 +326,47 @@ const RefusalCase kRefusals[] = {
 INSTANTIATE_TEST_SUITE_P(Corrupt, MapLoaderRefusal, ::testing::ValuesIn(kRefusals),
                          [](const ::testing::TestParamInfo<RefusalCase>& i) { return i.param.name; });
 
+// Damaged files either load or end through the assertion report (exit status
+// 1): never a crash, whatever the damage.
+TEST_F(MapLoader, DamagedFilesNeverCrash) {
+  MapFileSpec spec = ValidSpec();
+  spec.objects = {{1, 2, 3, 0, {4, 5}}, {0, 0, 0, 2, {}}};
+  spec.tiles[3] |= (1u << 5) | (2u << 15) | (1u << 19);
+  const std::vector<uint8_t> good = spec.Build();
+  auto loadsOrReports = [](int status) {
+    return WIFEXITED(status) && (WEXITSTATUS(status) == 0 || WEXITSTATUS(status) == 1);
+  };
+  std::vector<std::vector<uint8_t>> files;
+  for (size_t len = 0; len < good.size(); len += 5) files.emplace_back(good.begin(), good.begin() + len);
+  uint32_t seed = 99;
+  auto next = [&seed] { return seed = seed * 1664525u + 1013904223u; };
+  for (int k = 0; k < 60; k++) {
+    std::vector<uint8_t> b = good;
+    for (int n = 1 + next() % 4; n > 0; n--) b[next() % b.size()] = static_cast<uint8_t>(next() >> 24);
+    files.push_back(b);
+  }
+  for (size_t k = 0; k < files.size(); k++) {
+    WriteBytes("damaged.map", files[k]);
+    EXPECT_EXIT(
+        {
+          map.LoadFromFile("damaged.map", rm.get());
+          std::exit(0);
+        },
+        loadsOrReports, "")
+        << "file " << k;
+  }
+}
+
 TEST_F(MapLoader, MissingFileIsReported) {
   EXPECT_EXIT(map.LoadFromFile("nothing.map", rm.get()), ::testing::ExitedWithCode(1), "");
   EXPECT_NE(ReadText("errors.txt").find("Cannot open map file.\n"), std::string::npos);
 }
 
 TEST_F(MapLoader, ValidSpecLoads) {
-  Load(ValidSpec());
+  MapFileSpec spec = ValidSpec();
+  spec.starts[3] = 1;                     // open west doors: picture 1 has two frames
+  spec.tiles[2] |= (1u << 5) | (1u << 15);  // a closed west door that can be opened
+  Load(spec);
   EXPECT_EQ(map.SC.TotalSprites, 4);
   EXPECT_EQ(map.SC.BlockCursor_start, 2);
 }
