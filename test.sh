@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds everything (game, tools, data, tests, benchmarks) and runs the test suite.
 set -euo pipefail
+VORN_EXTRA_PACKAGES="xvfb xdotool x11-utils"
 source "$(dirname "${BASH_SOURCE[0]}")/scripts/setup.sh"
 vorn_install_packages
 vorn_build_all -DVORN_BUILD_TESTS=ON -DVORN_BUILD_BENCH=ON -DVORN_WERROR=ON

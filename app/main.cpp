@@ -1,1 +1,36 @@
-int main() { return 0; }
+// The game's entry point: the command line, then the program's whole life.
+#include <unistd.h>
+
+#include <cstdio>
+#include <string>
+
+#include "app/game.h"
+#include "app/options.h"
+#include "platform/input_script.h"
+
+int main(int argc, char** argv) {
+  GameOptions options;
+  std::string error;
+  if (!ParseOptions(argc, argv, &options, &error)) {
+    std::fprintf(stderr, "vorn: %s\n%s", error.c_str(), UsageText());
+    return 2;
+  }
+  if (options.help) {
+    std::fputs(UsageText(), stdout);
+    return 0;
+  }
+  for (const std::string& dir : options.directories) {
+    if (chdir(dir.c_str()) != 0) {
+      std::fprintf(stderr, "vorn: cannot change to directory %s\n", dir.c_str());
+      return 2;
+    }
+  }
+  if (!options.inputFile.empty()) {
+    if (!platform::LoadInputScript(options.inputFile, &options.config.input, &error)) {
+      std::fprintf(stderr, "vorn: %s\n", error.c_str());
+      return 2;
+    }
+  }
+  platform::Configure(options.config);
+  return RunGame();
+}

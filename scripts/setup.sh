@@ -9,7 +9,7 @@ vorn_build="$vorn_root/build"
 vorn_install_packages() {
   local need=()
   local pkg
-  for pkg in cmake g++ make pkg-config libsdl2-dev zlib1g-dev libgtest-dev libgmock-dev libbenchmark-dev; do
+  for pkg in cmake g++ make pkg-config libsdl2-dev zlib1g-dev libgtest-dev libgmock-dev libbenchmark-dev ${VORN_EXTRA_PACKAGES:-}; do
     dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q "install ok installed" || need+=("$pkg")
   done
   if [ ${#need[@]} -gt 0 ]; then

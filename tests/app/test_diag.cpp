@@ -57,6 +57,9 @@ TEST(Diagnostics, MessagesAreEmptiedPerRunWhileErrorsAccumulate) {
 }
 
 TEST(Diagnostics, MemLogReportsOnlyADecrease) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the address sanitizer's allocator is not the heap the probe measures";
+#endif
   ScopedTempDir dir;
   ClearMsg("");
   MemCheck();

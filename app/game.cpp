@@ -1,0 +1,261 @@
+#include "app/game.h"
+
+#include <cstdio>
+#include <cstring>
+#include <new>
+
+#include "app/diag.h"
+#include "app/globals.h"
+#include "app/input_dispatch.h"
+#include "battle/battle.h"
+#include "gui/statuswindow.h"
+#include "gui/widgets.h"
+#include "input/mouse.h"
+#include "map/map.h"
+#include "platform/platform.h"
+#include "resource/resource.h"
+#include "video/video.h"
+#include "view/mapwindow.h"
+
+namespace {
+
+// Frame-rate statistics and keyboard state of the loop.
+struct LoopState {
+  int32_t termin = 0;
+  platform::Message msg;
+  uint8_t keys[256] = {};
+  uint8_t keysold[256] = {};
+  int32_t TotalFrames = 0;
+  uint32_t dwFrames = 0;
+  float fStartTime = 0;
+  float fTime = 0;
+  float fLastTime = 0;
+  int32_t ft = 0;
+  float fFPS = 0;
+  float mnFPS = 10000.0f;
+  float mxFPS = 0.0f;
+};
+
+LoopState g_loop;
+
+template <class T>
+void Release(T*& object, const char* logLine = nullptr) {
+  delete object;
+  object = nullptr;
+  if (logLine) PrintMsg(logLine);
+}
+
+bool Down(const uint8_t* keys, uint8_t vk) { return (keys[vk] & platform::KeyDown) != 0; }
+
+void WriteBanner() {
+  PrintMsg("*********************************\n");
+  PrintMsg("*        Vorn test build        *\n");
+  PrintMsg("*********************************\n");
+  char line[80];
+  std::snprintf(line, sizeof line, "Compiled at %s  %s.\n", __TIME__, __DATE__);
+  PrintMsg(line);
+}
+
+void CreatePanels() {
+  PrintMsg("Creating Panels\n");
+  LeftPanel = new TStaticImage(0, 0, 10, 480, RM, "LeftPanel");
+  RightPanel = new TStaticImage(630, 0, 10, 480, RM, "LeftPanel");
+  UpPanel = new TStaticImage(10, 0, 620, 10, RM, "UpPanel");
+  DownPanel = new TStaticImage(10, 470, 620, 10, RM, "UpPanel");
+  LogoPanel = new TStaticImage(100, 330, 300, 140, RM, "LogoPanel");
+
+  LeftWeapon = new TAnimatedImage(10, 330, 90, 140, RM, 15);
+  RightWeapon = new TAnimatedImage(400, 330, 90, 140, RM, 15);
+  char name[32];
+  for (int32_t f = 0; f < 15; f++) {
+    std::snprintf(name, sizeof name, "Sword1_%02d", f);
+    LeftWeapon->AddFrame(name);
+    std::snprintf(name, sizeof name, "Shield1_%02d", f);
+    RightWeapon->AddFrame(name);
+  }
+  RightWeapon->PingPong = 1;
+  LeftWeapon->SetSpeed(100);
+  RightWeapon->SetSpeed(100);
+
+  DoneButton = new TButton(310, 400, 55, 45, RM, "Button EndTurn normal", "Button EndTurn pressed");
+}
+
+void CreateBattle() {
+  Battle = new TBattle();
+  auto* human1 = new THumanPlayer(Map, "Human 1");
+  auto* human2 = new THumanPlayer(Map, "Human 2");
+  for (int32_t k = 0; k < 3; k++) human1->Army[k] = k;
+  human1->InArmy = 3;
+  for (int32_t k = 0; k < 2; k++) human2->Army[k] = 3 + k;
+  human2->InArmy = 2;
+  Battle->Player[0] = human1;
+  Battle->Player[1] = human2;
+  Battle->Players = 2;
+}
+
+void FillGUIList() {
+  TGUIObject* list[] = {MW, SW, LeftPanel, RightPanel, UpPanel, DownPanel, LogoPanel, LeftWeapon, RightWeapon, DoneButton};
+  TotalGUIObjects = 0;
+  for (TGUIObject* o : list) GUIObject[TotalGUIObjects++] = o;
+}
+
+void ReadKeyboard() {
+  if (!platform::GetKeyboardState(g_loop.keys)) return;
+  if (Down(g_loop.keys, platform::VK_UP)) ScrollY -= 1;
+  if (Down(g_loop.keys, platform::VK_DOWN)) ScrollY += 1;
+  if (Down(g_loop.keys, platform::VK_LEFT)) ScrollX -= 1;
+  if (Down(g_loop.keys, platform::VK_RIGHT)) ScrollX += 1;
+  if (Down(g_loop.keys, platform::VK_ESCAPE)) g_loop.termin = 1;
+  if (Down(g_loop.keys, platform::VK_RETURN) && !Down(g_loop.keysold, platform::VK_RETURN)) DoneButton->Click();
+  std::memcpy(g_loop.keysold, g_loop.keys, sizeof g_loop.keys);
+}
+
+// Closes a measuring window every 3 seconds; the first two are not counted.
+void MeasureFrameRate() {
+  LoopState& s = g_loop;
+  s.fTime = float(platform::GetTickCount()) * 0.001f;
+  s.dwFrames++;
+  if (s.fTime - s.fLastTime > 3.0f) {
+    s.ft++;
+    s.fFPS = float(s.dwFrames) / (s.fTime - s.fLastTime);
+    if (s.ft > 2) {
+      if (s.fFPS > s.mxFPS) s.mxFPS = s.fFPS;
+      if (s.fFPS < s.mnFPS) s.mnFPS = s.fFPS;
+    }
+    s.dwFrames = 0;
+    s.fLastTime = s.fTime;
+  }
+}
+
+void RenderFrame() {
+  MeasureFrameRate();
+  for (int32_t i = 1; i < TotalGUIObjects; i++) GUIObject[i]->Draw();
+  Battle->Process();
+  ProcessInput();
+  MW->ScrollDirection(ScrollX, ScrollY);
+  GUIObject[0]->Draw();
+  MW->DrawInteger(static_cast<int32_t>(g_loop.fFPS), -10, 10);
+  for (int32_t i = 1; i < TotalGUIObjects; i++) GUIObject[i]->Update();
+  Mouse->OneFrame();
+  g_loop.TotalFrames++;
+  Mouse->DrawCursor();
+  Video->Flip();
+}
+
+}  // namespace
+
+bool GameStartUp() {
+  g_loop = LoopState{};
+  ClearMsg("");
+  WriteBanner();
+
+  Video = new TVideo(640, 480, 32);
+  if (!Video->Init("Vorn demo")) return false;
+
+  Mouse = new (std::nothrow) TMouse(Video->GetHWND(), Video);
+  if (!Mouse) {
+    PrintMsg("new TMouse failed\n");
+    return false;
+  }
+  RM = new TResourceManager("vornmain.res");
+  RM2 = new TResourceManager("demo.res");
+
+  PrintMsg("Creating Map\n");
+  Map = new TMap(Video);
+
+  PrintMsg("Creating MapWindow\n");
+  MYSURFACE* digits = RM->GetSurface(RM->GetIndexByName("Path length indicators"));
+  MW = new (std::nothrow) TMapWindow(Video, 10, 10, 480, 320, digits);
+  if (!MW) {
+    PrintMsg("new TMapWindow failed\n");
+    return false;
+  }
+  PrintMsg("Creating StatusWindow\n");
+  SW = new (std::nothrow) TStatusWindow(490, 10, 140, 460, RM, "StatusPanel");
+  if (!SW) {
+    PrintMsg("new TStatusWindow failed\n");
+    return false;
+  }
+  CreatePanels();
+
+  PrintMsg("Loading default cursor.\n");
+  Mouse->SetAlphaCursor(RM, "Cursor", "Cursor Mask", 1, 0);
+  Mouse->ShowCursor(1);
+
+  PrintMsg("Loading map.\n");
+  Map->LoadFromFile("test.map", RM);
+  MW->SetMap(Map);
+  SW->SetHM(Map->GetHM(0));
+  MW->SetSW(SW);
+
+  CreateBattle();
+  FillGUIList();
+
+  PrintMsg("Entering game loop\n");
+  g_loop.termin = 0;
+  g_loop.fStartTime = float(platform::GetTickCount());
+  return true;
+}
+
+PassResult GameRunPass() {
+  ScrollX = ScrollY = 0;
+  ReadKeyboard();
+  if (platform::PeekMessage()) {
+    if (!platform::GetMessage(&g_loop.msg)) return PassResult::Quit;
+    platform::DispatchMessage(g_loop.msg);
+  } else {
+    RenderFrame();
+  }
+  return g_loop.termin ? PassResult::Escape : PassResult::Running;
+}
+
+void GameShutDown() {
+  char buffer[80];
+  float elapsed = float(platform::GetTickCount()) - g_loop.fStartTime;
+  // A run too short for the clock to move has no measurable rate.
+  float avg = elapsed > 0 ? float(g_loop.TotalFrames) * 1000.0f / elapsed : 0.0f;
+  std::snprintf(buffer, sizeof buffer, "AVG FPS = %7.02f fps  MIN FPS = %7.02f fps  MAX FPS = %7.02f fps\n", avg,
+                g_loop.mnFPS, g_loop.mxFPS);
+  PrintMsg(buffer);
+  std::snprintf(buffer, sizeof buffer, "Total frames = %d\n", g_loop.TotalFrames);
+  PrintMsg(buffer);
+  PrintMsg("Shutting down...\n");
+
+  // Each object is deleted through a pointer of its own class, in this order.
+  Release(LeftPanel);
+  Release(RightPanel);
+  Release(UpPanel);
+  Release(DownPanel);
+  Release(LogoPanel);
+  Release(LeftWeapon);
+  Release(RightWeapon);
+  Release(DoneButton);
+  MW->SetSW(nullptr);
+  Release(SW, "SW deleted\n");
+  Release(MW, "MW deleted\n");
+  Release(Map, "Map deleted\n");
+  Release(RM2, "RM2 deleted\n");
+  Release(RM, "RM deleted\n");
+  Release(Mouse, "Mouse deleted\n");
+  Release(Video, "Video deleted\n");
+  PrintMsg("Exiting\n");
+  TotalGUIObjects = 0;
+}
+
+int32_t GameTotalFrames() { return g_loop.TotalFrames; }
+
+int32_t RunGame() {
+  try {
+    if (!GameStartUp()) return 1;
+    for (;;) {
+      PassResult r = GameRunPass();
+      if (r == PassResult::Quit) return int32_t(g_loop.msg.wParam);
+      if (r == PassResult::Escape) break;
+    }
+    GameShutDown();
+    return int32_t(g_loop.msg.wParam);
+  } catch (...) {
+    PrintMsg("Exception !");
+    return int32_t(g_loop.msg.wParam);
+  }
+}

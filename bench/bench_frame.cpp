@@ -1,0 +1,135 @@
+// Whole frames of the game rendered headless on "test.map": the screen
+// objects, the battle, the input dispatch, the map window with its full
+// redraw and the frame-rate number, the updates and the cursor, everything a
+// frame does except presenting it. Beside it, in the same run, the map
+// window's redraw alone and a plain copy of the 640 x 480 back buffer, the
+// floor under any frame's cost.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "app/game.h"
+#include "app/globals.h"
+#include "app/input_dispatch.h"
+#include "battle/battle.h"
+#include "input/mouse.h"
+#include "platform/platform.h"
+#include "video/video.h"
+#include "view/mapwindow.h"
+
+namespace {
+
+std::string DataFile(const char* name) { return std::string(VORN_DATA_DIR) + "/" + name; }
+
+bool Exists(const std::string& path) {
+  std::FILE* f = std::fopen(path.c_str(), "rb");
+  if (!f) return false;
+  std::fclose(f);
+  return true;
+}
+
+// The game as the start-up builds it, once for every benchmark of the run,
+// in a temporary working directory (the logs land there) that links the
+// built data files.
+class World {
+ public:
+  static World& Get() {
+    static World world;
+    return world;
+  }
+  bool Ready() const { return ready; }
+  const std::string& Why() const { return why; }
+
+  // One frame in the frame loop's order, without the presentation.
+  void Frame(int32_t fps) {
+    ScrollX = ScrollY = 0;
+    for (int32_t k = 1; k < TotalGUIObjects; ++k) GUIObject[k]->Draw();
+    Battle->Process();
+    ProcessInput();
+    MW->ScrollDirection(ScrollX, ScrollY);
+    MW->Draw();
+    MW->DrawInteger(fps, -10, 10);
+    for (int32_t k = 1; k < TotalGUIObjects; ++k) GUIObject[k]->Update();
+    Mouse->OneFrame();
+    Mouse->DrawCursor();
+  }
+
+ private:
+  World() {
+    namespace fs = std::filesystem;
+    for (const char* f : {"vornmain.res", "demo.res", "test.map"}) {
+      if (!Exists(DataFile(f))) {
+        why = "the game data (vornmain.res, demo.res, test.map) has not been built in " + std::string(VORN_DATA_DIR);
+        return;
+      }
+    }
+    std::string tmpl = (fs::temp_directory_path() / "vorn-bench-XXXXXX").string();
+    if (!mkdtemp(tmpl.data())) {
+      why = "no temporary directory";
+      return;
+    }
+    for (const char* f : {"vornmain.res", "demo.res", "test.map"}) fs::create_symlink(DataFile(f), fs::path(tmpl) / f);
+    fs::current_path(tmpl);
+    platform::Config config;
+    config.headless = true;
+    platform::Configure(config);
+    if (!GameStartUp()) {
+      why = "the start-up failed";
+      return;
+    }
+    ready = true;
+  }
+
+  bool ready = false;
+  std::string why;
+};
+
+void BM_Frame(benchmark::State& state) {
+  World& w = World::Get();
+  if (!w.Ready()) {
+    state.SkipWithError(w.Why().c_str());
+    return;
+  }
+  for (auto _ : state) {
+    w.Frame(2000);
+    benchmark::DoNotOptimize(Video->lpDDSBack->data[0]);
+  }
+  state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+  state.counters["us_per_frame"] = benchmark::Counter(static_cast<double>(state.iterations()) * 1e-6,
+                                                      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_Frame)->Unit(benchmark::kMicrosecond);
+
+// The map window's redraw alone: light, clear, both passes, cursor, status boxes.
+void BM_MapWindowDraw(benchmark::State& state) {
+  World& w = World::Get();
+  if (!w.Ready()) {
+    state.SkipWithError(w.Why().c_str());
+    return;
+  }
+  for (auto _ : state) {
+    MW->Draw();
+    benchmark::DoNotOptimize(Video->lpDDSBack->data[0]);
+  }
+  state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_MapWindowDraw)->Unit(benchmark::kMicrosecond);
+
+// A plain copy of the whole 640 x 480 back buffer.
+void BM_BackBufferCopy(benchmark::State& state) {
+  std::vector<uint32_t> from(640 * 480, 0x00123456), to(640 * 480);
+  for (auto _ : state) {
+    std::memcpy(to.data(), from.data(), from.size() * sizeof(uint32_t));
+    benchmark::DoNotOptimize(to.data());
+    benchmark::ClobberMemory();
+  }
+  state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_BackBufferCopy)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

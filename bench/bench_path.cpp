@@ -1,0 +1,172 @@
+// Path search cost: one GeneratePath on the game's level and on open maps of
+// growing size, for a near target, a far target and an unreachable one (the
+// full 160 passes). Run: build/bench/vorn_bench --benchmark_filter=Path
+#include <benchmark/benchmark.h>
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "map/map.h"
+#include "platform/platform.h"
+#include "resource/resource.h"
+#include "units/hm.h"
+#include "video/video.h"
+
+namespace {
+
+bool FileExists(const std::string& f) {
+  struct stat st;
+  return stat(f.c_str(), &st) == 0;
+}
+
+void Headless() {
+  static bool done = false;
+  if (done) return;
+  platform::Config cfg;
+  cfg.headless = true;
+  platform::Configure(cfg);
+  done = true;
+}
+
+void OpenMap(TMap* m, int si, int sj) {
+  m->SizeI = si;
+  m->SizeJ = sj;
+  const size_t S = static_cast<size_t>(si) * sj;
+  TMapEntry floor{};
+  floor.Visible = 1;
+  m->Map.assign(S, floor);
+  for (auto* a : {&m->HMMask, &m->buf1, &m->buf2, &m->buf3, &m->buf4}) a->assign(S, 0);
+}
+
+// The wave search written out directly on TMap::CanMove (no step cache): the
+// reference the map's search is measured against.
+struct ReferenceSearch {
+  std::vector<int32_t> b1, b2, l1, l2;
+  int toCheck = 0;
+  void Pass(const TMap& m, std::vector<int32_t>& c1, std::vector<int32_t>& c2, const std::vector<int32_t>& cs1,
+            std::vector<int32_t>& cs2) {
+    static const int di[8] = {-1, 1, 0, 0, -1, 1, -1, 1}, dj[8] = {0, 0, -1, 1, -1, -1, 1, 1};
+    int n = 0;
+    for (int e = 0; e < toCheck; e++) {
+      const int p = cs1[e];
+      if (c1[p] >= NoPath) continue;
+      const int i = p / m.SizeJ, j = p % m.SizeJ;
+      c2[p] = c1[p];
+      for (int k = 0; k < 8; k++) {
+        const int c = m.CanMove(i, j, di[k], dj[k], 0);
+        const int q = (i + di[k]) * m.SizeJ + j + dj[k];
+        if (c != 0 && c2[q] > c1[p] + c) {
+          c2[q] = c1[p] + c;
+          if (n < m.SizeI * m.SizeJ) cs2[n++] = q;
+        }
+      }
+    }
+    toCheck = n;
+  }
+  int Run(const TMap& m, int fi, int fj, int ti, int tj) {
+    std::fill(b1.begin(), b1.end(), NoPath);
+    std::fill(b2.begin(), b2.end(), NoPath);
+    const int t = ti * m.SizeJ + tj;
+    b1[fi * m.SizeJ + fj] = 0;
+    l1[0] = fi * m.SizeJ + fj;
+    toCheck = 1;
+    for (int k = 0; k < 80; k++) {
+      Pass(m, b1, b2, l1, l2);
+      Pass(m, b2, b1, l2, l1);
+      if (b1[t] < NoPath || toCheck == 0) break;
+    }
+    return b1[t] >= NoPath ? 0 : b1[t];
+  }
+};
+
+// Target kinds: 0 near (10, 10 tiles away), 1 far (70 diagonal steps), 2 unreachable.
+void BM_PathOpenMap(benchmark::State& state) {
+  const int size = static_cast<int>(state.range(0));
+  const int kind = static_cast<int>(state.range(1));
+  TMap map(nullptr);
+  OpenMap(&map, size, size);
+  int ti = 10, tj = 10;
+  if (kind == 1) ti = tj = 70;
+  if (kind == 2) {
+    ti = tj = size - 1;
+    map.Map[static_cast<size_t>(ti) * size + tj].Visible = 0;
+  }
+  TPath path;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(map.GeneratePath(&path, 0, 0, ti, tj));
+    benchmark::ClobberMemory();
+  }
+  state.counters["tiles"] = static_cast<double>(size) * size;
+}
+BENCHMARK(BM_PathOpenMap)
+    ->ArgsProduct({{128, 256}, {0, 1, 2}})
+    ->ArgNames({"size", "target"})
+    ->Unit(benchmark::kMicrosecond);
+
+void BM_PathOpenMapReference(benchmark::State& state) {
+  const int size = static_cast<int>(state.range(0));
+  const int kind = static_cast<int>(state.range(1));
+  TMap map(nullptr);
+  OpenMap(&map, size, size);
+  int ti = 10, tj = 10;
+  if (kind == 1) ti = tj = 70;
+  if (kind == 2) {
+    ti = tj = size - 1;
+    map.Map[static_cast<size_t>(ti) * size + tj].Visible = 0;
+  }
+  ReferenceSearch ref;
+  for (auto* v : {&ref.b1, &ref.b2, &ref.l1, &ref.l2}) v->assign(static_cast<size_t>(size) * size, 0);
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(ref.Run(map, 0, 0, ti, tj));
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(BM_PathOpenMapReference)
+    ->ArgsProduct({{128, 256}, {0, 1, 2}})
+    ->ArgNames({"size", "target"})
+    ->Unit(benchmark::kMicrosecond);
+
+// The game's level: from the first unit to the farthest tile it can reach.
+void BM_PathTestMap(benchmark::State& state) {
+  const std::string dir = VORN_DATA_DIR;
+  const std::string mapFile = dir + "/test.map", resFile = dir + "/vornmain.res";
+  if (!FileExists(mapFile) || !FileExists(resFile)) {
+    state.SkipWithError("test.map or vornmain.res not built");
+    for (auto _ : state) {
+    }
+    return;
+  }
+  Headless();
+  TVideo video(640, 480, 32);
+  Video = &video;
+  auto rm = std::make_unique<TResourceManager>(resFile.c_str());
+  auto map = std::make_unique<TMap>(&video);
+  map->LoadFromFile(mapFile.c_str(), rm.get());
+  THM* hm = map->GetHM(0);
+  const int si = hm->PosI, sj = hm->PosJ;
+  // Find the farthest tile with a stored path by one full search.
+  int ti = si, tj = sj, best = 0;
+  TPath path;
+  for (int i = 0; i < map->SizeI; i++)
+    for (int j = 0; j < map->SizeJ; j++) {
+      const int c = map->IsPath(si, sj, i, j);
+      if (c > best && map->GeneratePath(&path, si, sj, i, j)) best = c, ti = i, tj = j;
+    }
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(map->GeneratePath(&path, si, sj, ti, tj));
+    benchmark::ClobberMemory();
+  }
+  state.counters["tiles"] = static_cast<double>(map->SizeI) * map->SizeJ;
+  state.counters["cost"] = best;
+  state.counters["steps"] = path.len;
+  map.reset();
+  rm.reset();
+  Video = nullptr;
+}
+BENCHMARK(BM_PathTestMap)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

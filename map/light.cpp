@@ -1,0 +1,100 @@
+// Corner lighting: static light from the map file plus point lights (three
+// flickering lights of the level, one per unit, one per projectile), capped at 255.
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+#include "map/map.h"
+#include "units/bullet.h"
+#include "units/hm.h"
+
+namespace {
+
+constexpr int32_t MaxLight = 255;
+constexpr int UnitBright = 140, UnitRadius = 5;
+constexpr int BulletBright = 90, BulletRadius = 4;
+
+struct FlickerLight {
+  float i, j;  // base position, tiles
+  int bright;  // base brightness
+  int radius;
+  int minI, minJ, maxI, maxJ;  // tiles it may light
+};
+
+// The three flickering lights of the level "test.map".
+constexpr FlickerLight Flicker[3] = {
+    {36.4f, 21.0f, 90, 6, 25, 21, 38, 27},
+    {32.4f, 21.0f, 90, 6, 25, 21, 38, 27},
+    {28.4f, 1.0f, 110, 6, 20, 1, 38, 10},
+};
+
+}  // namespace
+
+void TMap::AddLightSource(float i, float j, int Bright, int Radius) {
+  AddLightSourceRect(i, j, Bright, Radius, 0, 0, SizeI - 1, SizeJ - 1);
+}
+
+void TMap::AddLightSourceRect(float i, float j, int Bright, int Radius, int MinI, int MinJ, int MaxI, int MaxJ) {
+  // Only tiles of the map can be lit; a rectangle reaching outside is clipped to it.
+  MinI = std::max(MinI, 0);
+  MinJ = std::max(MinJ, 0);
+  MaxI = std::min(MaxI, SizeI - 1);
+  MaxJ = std::min(MaxJ, SizeJ - 1);
+  if (MinI > MaxI || MinJ > MaxJ) return;
+  if (!std::isfinite(i) || !std::isfinite(j) || std::fabs(i) > 1e6f || std::fabs(j) > 1e6f) return;
+
+  const float at = static_cast<float>(Bright / std::exp(0.4 * Radius) + 5);
+  const int i0 = std::max(MinI, static_cast<int>(i - Radius) - 1);
+  const int i1end = std::min(MaxI + 1, static_cast<int>(i + Radius) + 1);
+  const int j0 = std::max(MinJ, static_cast<int>(j - Radius) - 1);
+  const int j1end = std::min(MaxJ + 1, static_cast<int>(j + Radius) + 1);
+  for (int i1 = i0; i1 <= i1end; i1++) {
+    for (int j1 = j0; j1 <= j1end; j1++) {
+      const double di = i1 - static_cast<double>(i), dj = j1 - static_cast<double>(j);
+      const double d = std::sqrt(di * di + dj * dj);
+      int x = static_cast<int>(Bright / std::exp(0.4 * d) - at);
+      if (x <= 0) continue;
+      if (i1 <= MaxI && j1 <= MaxJ) LNW[i1 * SizeJ + j1] += x;
+      if (i1 > MinI && j1 <= MaxJ) LNE[(i1 - 1) * SizeJ + j1] += x;
+      if (i1 <= MaxI && j1 > MinJ) LSW[i1 * SizeJ + j1 - 1] += x;
+      if (i1 > MinI && j1 > MinJ) LSE[(i1 - 1) * SizeJ + j1 - 1] += x;
+    }
+  }
+}
+
+void TMap::AddFlickeringLights() {
+  for (const FlickerLight& l : Flicker) {
+    // Three draws in this order: brightness, j, i.
+    const int r1 = std::rand(), r2 = std::rand(), r3 = std::rand();
+    const float i = l.i + 0.002f * static_cast<float>(r3 % 100);
+    const float j = l.j + 0.002f * static_cast<float>(r2 % 100);
+    AddLightSourceRect(i, j, l.bright + r1 % 20, l.radius, l.minI, l.minJ, l.maxI, l.maxJ);
+  }
+}
+
+void TMap::CapLight() {
+  for (auto* a : {&LNW, &LNE, &LSW, &LSE})
+    for (int32_t& v : *a) v = std::min(v, MaxLight);
+}
+
+void TMap::CalculateLight() {
+  if (SizeI <= 0 || SizeJ <= 0) return;
+  LNW = SrcLNW;
+  LNE = SrcLNE;
+  LSW = SrcLSW;
+  LSE = SrcLSE;
+  AddFlickeringLights();
+  for (THM* hm : HM) {
+    if (!hm) continue;
+    // A unit's shift has the opposite sign to its displacement from the tile's centre.
+    AddLightSource(hm->PosI - hm->ShftI / 120.0f + 0.5f, hm->PosJ - hm->ShftJ / 120.0f + 0.5f, UnitBright,
+                   UnitRadius);
+  }
+  for (int k = 0; k < Bullets && k < MaxBullets; k++) {
+    const TBullet* b = Bullet[k];
+    if (!b) continue;
+    AddLightSource(b->PosI + b->ShftI / 120.0f + 0.5f, b->PosJ + b->ShftJ / 120.0f + 0.5f, BulletBright,
+                   BulletRadius);
+  }
+  CapLight();
+}

@@ -1,0 +1,229 @@
+// The map model: one level's tile grid of packed tile records, corner light,
+// the unit mask, path-finding work buffers, unit and projectile slots, and the
+// sprite collection with every picture and map object of the level.
+//
+// Tile (i, j) is element i * SizeJ + j of every per-tile array; -j is north,
+// +i east, +j south, -i west. Tile (i, j) covers the square between grid
+// points (i, j) and (i + 1, j + 1).
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+class TVideo;
+class TResourceManager;
+class THM;
+class TBullet;
+struct MYSURFACE;
+
+// One tile record: a single 32-bit word of bit fields, least significant bit
+// first. Map files carry these words as they are.
+struct TMapEntry {
+  uint32_t Floor : 5;    // floor picture Floor_start + Floor (0 names a picture too)
+  uint32_t LWall : 5;    // west-edge wall: 0 none; n = picture n - 1 of the range LWObj selects
+  uint32_t RWall : 5;    // north-edge wall: 0 none; n as for LWall with RWObj
+  uint32_t LWObj : 2;    // west wall kind: 0 wall, 1 closed door, 2 open door, 3 window
+  uint32_t RWObj : 2;    // north wall kind, as LWObj
+  uint32_t Object : 12;  // 0 none; n = TSpriteCollection::Objects[n - 1] (see TMap::ObjectAt)
+  uint32_t Visible : 1;  // 1: part of the level (drawn, enterable); 0: void
+
+  static TMapEntry FromWord(uint32_t w);
+  uint32_t Word() const;
+};
+static_assert(sizeof(TMapEntry) == 4, "TMapEntry is one 32-bit word");
+
+// Wall kinds of LWObj / RWObj.
+enum : uint32_t { WallPlain = 0, WallDoorClosed = 1, WallDoorOpen = 2, WallWindow = 3 };
+
+// One drawable image. Does not own its surface: whoever loaded it releases it.
+struct TSprite {
+  int32_t kx = 0;             // width in pixels
+  int32_t ky = 0;             // height in pixels
+  MYSURFACE* surf = nullptr;  // null: nothing to draw
+};
+
+// One picture of the collection: a sequence of frames.
+class TPicture {
+ public:
+  TPicture() = default;
+
+  // Sets Frames and Delay and makes `frames` empty frames. Called once per picture.
+  void CreateFrames(unsigned char frames, unsigned char delay);
+  // Loads frame `frame` from the archive (fatal "Frame index out of range.\n"
+  // for a bad index; a name the archive lacks is fatal in the archive reader).
+  void LoadFrame(TResourceManager* RM, int frame, const char* name);
+  // As LoadFrame, with `alpha` as the frame's mask image. FrameName records `name`.
+  void LoadFrameAlpha(TResourceManager* RM, int frame, const char* name, const char* alpha);
+
+  uint8_t Frames = 0;                // number of frames
+  uint8_t Delay = 0;                 // frame period in 10 ms: a frame lasts Delay * 10 + 1 ms
+  std::unique_ptr<TSprite[]> Frame;  // Frames entries, owned (their surfaces are released by ~TMap)
+  std::vector<std::string> FrameName;  // resource name of every frame
+
+ private:
+  void CheckFrame(int frame) const;
+};
+
+// One map object: an entry of the object table that tile records point to.
+class TMapObject {
+ public:
+  TMapObject();  // stamps LastTime with the current tick count
+
+  // Advances the animation clock to now and returns the frame to show; whole
+  // periods elapsed since LastTime advance the frame, the rest carries over.
+  unsigned char GetFrameN();
+  unsigned char GetFrameN(uint32_t now);  // the same with an explicit tick count (ms)
+
+  uint8_t LastFrame = 0;           // frame shown now
+  uint32_t LastTime = 0;           // tick count (ms) at which LastFrame began
+  uint16_t SpriteN = 0;            // collection index of the picture, kept mod 256; 0: not drawn
+  uint16_t ID = 0;                 // kept from the file, not interpreted
+  uint16_t Flags = 0;              // kept from the file, not interpreted
+  uint8_t Pos = 0;                 // 0 blocks the tile, layer 2; 1 layer 1; 2 layer 2; other: not drawn
+  uint8_t DataLen = 0;             // length of Data in bytes
+  std::vector<uint8_t> Data;       // kept from the file, not interpreted
+  TPicture* Sprite = nullptr;      // the picture shown (full index), into the collection; never null after loading
+};
+
+// Every picture and object of a level. Each kind of picture occupies a range
+// of Sprites beginning at its start index.
+class TSpriteCollection {
+ public:
+  TSpriteCollection() = default;
+
+  // Frame `frame` of picture `index`: fatal "No sprite !" / "No frame !" for a bad index.
+  TSprite* GetSprite(int index, int frame);
+
+  int32_t Floor_start = 0;
+  int32_t LWall_start = 0;
+  int32_t RWall_start = 0;
+  int32_t LDoorOp_start = 0;
+  int32_t RDoorOp_start = 0;
+  int32_t LDoorCl_start = 0;
+  int32_t RDoorCl_start = 0;
+  int32_t LWindow_start = 0;
+  int32_t RWindow_start = 0;
+  int32_t Object_start = 0;
+  int32_t BlockCursor_start = 0;   // far-side tile cursor; equals the file's picture count
+  int32_t BlockCursor2_start = 0;  // near-side tile cursor; BlockCursor_start + 1
+  int32_t TotalSprites = 0;        // the file's pictures plus the two cursors
+  std::unique_ptr<TPicture[]> Sprites;  // TotalSprites pictures, owned
+  int32_t TotalObjects = 0;
+  std::unique_ptr<TMapObject[]> Objects;  // TotalObjects objects, owned
+};
+
+// A path found by TMap::GeneratePath, stored backwards: dirs[len - 1] is the
+// first step from the start, dirs[0] the step that enters the target.
+struct TPath {
+  int32_t fromi = -1, fromj = -1, toi = -1, toj = -1;  // declared; the search does not use them
+  int32_t exist = 0;                                   // 1 when the last search found a path
+  int32_t len = 0;                                     // steps, 0..79
+  int32_t dirs[80] = {};                               // directions 1..8
+};
+
+// Directions 1..8 clockwise from N: 1 N (0,-1), 2 NE (+1,-1), 3 E (+1,0),
+// 4 SE (+1,+1), 5 S (0,+1), 6 SW (-1,+1), 7 W (-1,0), 8 NW (-1,-1).
+// Odd numbers are straight steps, even ones diagonal.
+constexpr int32_t DirDI[9] = {0, 0, 1, 1, 1, 0, -1, -1, -1};
+constexpr int32_t DirDJ[9] = {0, -1, -1, 0, 1, 1, 1, 0, -1};
+
+// The direction (1..8) closest to the vector (di, dj); (0, 0) gives 5 (S).
+int Delta2Direction(int di, int dj);
+
+constexpr int32_t MaxHM = 10;       // unit slots
+constexpr int32_t MaxBullets = 10;  // projectile slots
+constexpr int32_t NoPath = 100000;  // cost of an unreachable tile
+constexpr int32_t MaxPathLen = 79;  // steps a path may hold
+
+class TMap {
+ public:
+  explicit TMap(TVideo* video);  // an empty map; LoadFromFile fills it
+  ~TMap();                       // deletes units, projectiles, picture surfaces
+  TMap(const TMap&) = delete;
+  TMap& operator=(const TMap&) = delete;
+
+  // Loads the level file `name` and its pictures from `_RM` (kept as RM),
+  // then creates the five units of the level. Every failure is fatal. A map
+  // loaded before is emptied first (units, projectiles and pictures released).
+  void LoadFromFile(const char* name, TResourceManager* _RM);
+
+  // Tile access.
+  bool Inside(int i, int j) const { return i >= 0 && i < SizeI && j >= 0 && j < SizeJ; }
+  // Inside: copies the record and returns true. Outside: clears only ME->Visible.
+  bool GetMapEntry(TMapEntry* ME, int i, int j) const;
+  bool SetMapEntry(TMapEntry* ME, int i, int j);  // false (no change) outside
+  // The map object a record names, or null (none, or an index beyond TotalObjects).
+  const TMapObject* ObjectAt(const TMapEntry& ME) const;
+  TMapObject* ObjectAt(const TMapEntry& ME);
+  // True when the record holds an object of placement class 0.
+  bool BlockingObject(const TMapEntry& ME) const;
+
+  // Unit registry; the mask holds a unit's Tag (slot + 1), 0 for none.
+  void PlaceHM(int i, int j, int tag);  // logs "HM collision in TMap::PlaceHM() !" over a mark
+  void RemoveHM(int i, int j);          // logs "HM absent in TMap::RemoveHM() !" on an empty tile
+  int GetHMMask(int i, int j) const;    // 0 outside
+  THM* GetHM(int i) const;              // slot i, null when empty or i outside 0..9
+  void KillHM(int i);                   // deletes the unit of slot i and empties the slot
+  // Called by KillHM with a unit just before it is deleted, so
+  // holders of unit pointers (the status window) can let go of it. May be null.
+  void (*UnitRemoved)(THM* hm) = nullptr;
+
+  // Projectiles: a new projectile at tile (i, j) in slot Bullets, or null when all 10 are in use.
+  TBullet* AddBullet(THM* FromHM, const char* name, int i, int j);
+
+  // Movement rules and path finding.
+  // Cost of one step by (di, dj) in -1..1: 2 straight, 3 diagonal; forbidden: res ? NoPath : 0.
+  int CanMove(int i, int j, int di, int dj, int res) const;
+  int CanMoveStrite(int i, int j, int di, int dj, const TMapEntry* MEf, const TMapEntry* MEt) const;
+  // Cost with which the wave search from `from` reached `to`, 0 when unreachable (or to == from).
+  int IsPath(int fromi, int fromj, int toi, int toj);
+  // 1 and a filled path, or 0 with exist 0 and len 0.
+  int GeneratePath(TPath* path, int fromi, int fromj, int toi, int toj);
+
+  // Lighting: static light plus flickering lights, units and projectiles, capped at 255.
+  void CalculateLight();
+  void AddLightSource(float i, float j, int Bright, int Radius);
+  // Adds a point light (position in tiles) to the corners of tiles MinI..MaxI x MinJ..MaxJ only.
+  void AddLightSourceRect(float i, float j, int Bright, int Radius, int MinI, int MinJ, int MaxI, int MaxJ);
+
+  int32_t SizeI = 0;  // tiles along i
+  int32_t SizeJ = 0;  // tiles along j
+  std::vector<TMapEntry> Map;  // tile records
+  // Current light of each tile's corners, 0..255 after CalculateLight.
+  std::vector<int32_t> LNW, LNE, LSW, LSE;
+  // Static light of the same corners, from the map file.
+  std::vector<int32_t> SrcLNW, SrcLNE, SrcLSW, SrcLSE;
+  std::vector<int32_t> HMMask;  // unit mask: 0 or the Tag of the unit on the tile
+  TVideo* Video;                // not owned; releases the pictures' surfaces
+  // Path-finding work buffers, one element per tile, sized once at load:
+  // buf1/buf2 costs, buf3/buf4 wave lists of tile indices.
+  std::vector<int32_t> buf1, buf2, buf3, buf4;
+  int32_t ToCheck = 0;          // entries in the current wave list
+  THM* HM[MaxHM] = {};          // unit slots, owned; null = empty
+  TBullet* Bullet[MaxBullets] = {};  // projectile slots, owned; 0..Bullets-1 in use, never null
+  int32_t Bullets = 0;          // projectiles in flight, 0..10
+  TResourceManager* RM = nullptr;  // the level's archive, not owned
+  TSpriteCollection SC;         // the level's pictures and objects
+
+ private:
+  // One wave pass: costs b1 -> b2, list cs1 (ToCheck entries) -> cs2.
+  void makeonestep(int32_t* b1, int32_t* b2, const int32_t* cs1, int32_t* cs2);
+  void Clear();  // deletes units, projectiles and pictures (releasing their surfaces)
+  void AddFlickeringLights();
+  void CapLight();
+  bool StraightOpen(int32_t f, int32_t t, int di, int dj) const;
+  // Step cache of one search: the map does not change while a search runs.
+  void NewSearch();
+  uint8_t StraightSteps(int32_t p, int32_t i, int32_t j);
+  uint8_t AllSteps(int32_t p);
+  std::vector<uint8_t> steps4_, steps8_;
+  std::vector<uint32_t> stepStamp4_, stepStamp8_;
+  uint32_t searchStamp_ = 0;
+  void CheckPictures(const std::string& file) const;
+  void CreateUnits();
+};
+
+// The one map, created and deleted by the start-up.
+extern TMap* Map;

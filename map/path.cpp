@@ -1,0 +1,194 @@
+// Movement rules and the wave search for paths. The search works in the map's
+// four work buffers, sized once at load: no allocation per search.
+#include <algorithm>
+#include <cstdlib>
+
+#include "map/map.h"
+
+int Delta2Direction(int di, int dj) {
+  const int64_t a = std::abs(static_cast<int64_t>(di));
+  const int64_t b = std::abs(static_cast<int64_t>(dj));
+  // 0.382 puts the straight/diagonal border about 20.9 degrees off the axis.
+  if (a * 382 > b * 1000) return di > 0 ? 3 : 7;
+  if (b * 382 > a * 1000) return dj > 0 ? 5 : 1;
+  if (di > 0 && dj > 0) return 4;
+  if (di > 0 && dj < 0) return 2;
+  if (di < 0 && dj < 0) return 8;
+  if (di < 0 && dj > 0) return 6;
+  return 5;
+}
+
+namespace {
+// A west or north wall stops a unit unless it is an open door.
+inline bool WallStopsUnit(uint32_t wall, uint32_t kind) { return wall != 0 && kind != WallDoorOpen; }
+}  // namespace
+
+// The straight step rules, on tile indices f -> t inside the map.
+inline bool TMap::StraightOpen(int32_t f, int32_t t, int di, int dj) const {
+  const TMapEntry& F = Map[f];
+  const TMapEntry& T = Map[t];
+  if (!T.Visible) return false;
+  if (T.Object != 0 && BlockingObject(T)) return false;
+  if (di == -1 && WallStopsUnit(F.LWall, F.LWObj)) return false;
+  if (di == 1 && WallStopsUnit(T.LWall, T.LWObj)) return false;
+  if (dj == -1 && WallStopsUnit(F.RWall, F.RWObj)) return false;
+  if (dj == 1 && WallStopsUnit(T.RWall, T.RWObj)) return false;
+  return HMMask[t] <= 0;
+}
+
+int TMap::CanMoveStrite(int i, int j, int di, int dj, const TMapEntry* MEf, const TMapEntry* MEt) const {
+  if (!MEt->Visible) return 0;
+  if (BlockingObject(*MEt)) return 0;
+  if (di == -1 && WallStopsUnit(MEf->LWall, MEf->LWObj)) return 0;
+  if (di == 1 && WallStopsUnit(MEt->LWall, MEt->LWObj)) return 0;
+  if (dj == -1 && WallStopsUnit(MEf->RWall, MEf->RWObj)) return 0;
+  if (dj == 1 && WallStopsUnit(MEt->RWall, MEt->RWObj)) return 0;
+  if (GetHMMask(i + di, j + dj) > 0) return 0;
+  return 1;
+}
+
+int TMap::CanMove(int i, int j, int di, int dj, int res) const {
+  const int fail = res ? NoPath : 0;
+  if (!Inside(i, j) || !Inside(i + di, j + dj)) return fail;
+  const int32_t f = i * SizeJ + j;
+  const int32_t t = f + di * SizeJ + dj;
+  if (di == 0 || dj == 0) return StraightOpen(f, t, di, dj) ? 2 : fail;
+  // Diagonal: both L-shaped detours around the corner must be open.
+  const int32_t a = f + di * SizeJ;  // (i + di, j)
+  const int32_t b = f + dj;          // (i, j + dj)
+  if (StraightOpen(f, a, di, 0) && StraightOpen(f, b, 0, dj) && StraightOpen(b, t, di, 0) && StraightOpen(a, t, 0, dj))
+    return 3;
+  return fail;
+}
+
+// Bits of the step cache, in wave order W, E, N, S, NW, NE, SW, SE.
+namespace {
+constexpr uint8_t BitW = 1, BitE = 2, BitN = 4, BitS = 8;
+}  // namespace
+
+// The permitted straight steps from tile p (bits W, E, N, S), computed once per search.
+uint8_t TMap::StraightSteps(int32_t p, int32_t i, int32_t j) {
+  if (stepStamp4_[p] == searchStamp_) return steps4_[p];
+  uint8_t bits = 0;
+  if (i > 0 && StraightOpen(p, p - SizeJ, -1, 0)) bits |= BitW;
+  if (i + 1 < SizeI && StraightOpen(p, p + SizeJ, 1, 0)) bits |= BitE;
+  if (j > 0 && StraightOpen(p, p - 1, 0, -1)) bits |= BitN;
+  if (j + 1 < SizeJ && StraightOpen(p, p + 1, 0, 1)) bits |= BitS;
+  stepStamp4_[p] = searchStamp_;
+  return steps4_[p] = bits;
+}
+
+// All eight permitted steps from tile p, as CanMove decides them, computed once per search.
+uint8_t TMap::AllSteps(int32_t p) {
+  if (stepStamp8_[p] == searchStamp_) return steps8_[p];
+  const int32_t i = p / SizeJ, j = p % SizeJ;
+  const uint8_t s = StraightSteps(p, i, j);
+  uint8_t bits = s;
+  // A diagonal needs F -> A, F -> B, B -> T and A -> T, with A the tile along i and B along j.
+  auto diag = [&](uint8_t bitI, uint8_t bitJ, int di, int dj) {
+    if (!(s & bitI) || !(s & bitJ)) return false;
+    const int32_t a = p + di * SizeJ, b = p + dj;
+    return (StraightSteps(b, i, j + dj) & bitI) && (StraightSteps(a, i + di, j) & bitJ);
+  };
+  if (diag(BitW, BitN, -1, -1)) bits |= 16;  // NW
+  if (diag(BitE, BitN, 1, -1)) bits |= 32;   // NE
+  if (diag(BitW, BitS, -1, 1)) bits |= 64;   // SW
+  if (diag(BitE, BitS, 1, 1)) bits |= 128;   // SE
+  stepStamp8_[p] = searchStamp_;
+  return steps8_[p] = bits;
+}
+
+void TMap::makeonestep(int32_t* b1, int32_t* b2, const int32_t* cs1, int32_t* cs2) {
+  const int32_t room = SizeI * SizeJ;
+  const int32_t count = ToCheck;
+  const int32_t offset[8] = {-SizeJ, SizeJ, -1, 1, -SizeJ - 1, SizeJ - 1, -SizeJ + 1, SizeJ + 1};
+  int32_t n = 0;
+  for (int32_t e = 0; e < count; e++) {
+    const int32_t p = cs1[e];
+    const int32_t cost = b1[p];
+    if (cost >= NoPath) continue;
+    b2[p] = cost;
+    const uint8_t steps = AllSteps(p);
+    for (int k = 0; k < 8; k++) {
+      if (!(steps & (1u << k))) continue;
+      const int32_t q = p + offset[k];
+      const int32_t c = cost + (k < 4 ? 2 : 3);
+      if (b2[q] > c) {
+        b2[q] = c;
+        if (n < room) cs2[n++] = q;  // a list never holds more entries than tiles
+      }
+    }
+  }
+  ToCheck = n;
+}
+
+// Sizes the step cache to the map (once per map) and starts a new search generation.
+void TMap::NewSearch() {
+  const size_t S = static_cast<size_t>(SizeI) * SizeJ;
+  if (steps4_.size() != S) {
+    steps4_.assign(S, 0);
+    steps8_.assign(S, 0);
+    stepStamp4_.assign(S, 0);
+    stepStamp8_.assign(S, 0);
+    searchStamp_ = 0;
+  }
+  if (++searchStamp_ == 0) {
+    std::fill(stepStamp4_.begin(), stepStamp4_.end(), 0);
+    std::fill(stepStamp8_.begin(), stepStamp8_.end(), 0);
+    searchStamp_ = 1;
+  }
+}
+
+int TMap::IsPath(int fromi, int fromj, int toi, int toj) {
+  if (!Inside(fromi, fromj) || !Inside(toi, toj)) return 0;
+  const size_t S = static_cast<size_t>(SizeI) * SizeJ;
+  if (buf1.size() < S || buf2.size() < S || buf3.size() < S || buf4.size() < S) return 0;
+  NewSearch();
+  std::fill(buf1.begin(), buf1.end(), NoPath);
+  std::fill(buf2.begin(), buf2.end(), NoPath);
+  const int32_t start = fromi * SizeJ + fromj;
+  const int32_t target = toi * SizeJ + toj;
+  buf1[start] = 0;
+  buf3[0] = start;
+  ToCheck = 1;
+  for (int pass = 0; pass < 80; pass++) {
+    makeonestep(buf1.data(), buf2.data(), buf3.data(), buf4.data());
+    makeonestep(buf2.data(), buf1.data(), buf4.data(), buf3.data());
+    if (buf1[target] < NoPath || ToCheck == 0) break;
+  }
+  return buf1[target] >= NoPath ? 0 : buf1[target];
+}
+
+namespace {
+// Backward walk: neighbour P of K in table order, and the direction of the step P -> K.
+constexpr int BackDI[8] = {-1, 1, 0, 0, -1, 1, -1, 1};
+constexpr int BackDJ[8] = {0, 0, -1, 1, -1, -1, 1, 1};
+constexpr int BackDir[8] = {3, 7, 5, 1, 4, 6, 2, 8};
+}  // namespace
+
+int TMap::GeneratePath(TPath* path, int fromi, int fromj, int toi, int toj) {
+  path->exist = 0;
+  path->len = 0;
+  if (IsPath(fromi, fromj, toi, toj) == 0) return 0;
+  int n = 0;
+  int ki = toi, kj = toj;
+  while (!(ki == fromi && kj == fromj) && n < MaxPathLen) {
+    const int32_t costK = buf1[ki * SizeJ + kj];
+    bool found = false;
+    for (int k = 0; k < 8; k++) {
+      const int pi = ki + BackDI[k], pj = kj + BackDJ[k];
+      if (!Inside(pi, pj)) continue;
+      if (CanMove(pi, pj, ki - pi, kj - pj, 1) + buf1[pi * SizeJ + pj] != costK) continue;
+      path->dirs[n++] = BackDir[k];
+      ki = pi;
+      kj = pj;
+      found = true;
+      break;
+    }
+    if (!found) return 0;
+  }
+  if (!(ki == fromi && kj == fromj)) return 0;
+  path->len = n;
+  path->exist = 1;
+  return 1;
+}

@@ -1,0 +1,253 @@
+// Direction of a vector, the step rules for units, and the wave search.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <random>
+
+#include "map/map.h"
+#include "tests/map/map_test_util.h"
+
+using namespace vorntest;
+
+namespace {
+
+TEST(Delta2Direction, Table) {
+  struct {
+    int di, dj, dir;
+  } cases[] = {
+      {0, 0, 5}, {3, 1, 3},  {2, 1, 4},   {5, 2, 4},  {-1, -5, 1}, {-2, 2, 6}, {1, 0, 3}, {-1, 0, 7},
+      {0, 1, 5}, {0, -1, 1}, {1, -1, 2},  {-1, -1, 8}, {1, 1, 4},  {-1, 1, 6}, {-3, 1, 7}, {1, 3, 5},
+      {1, -3, 1}, {-5, -2, 8}, {1000000, 382000, 4}, {1000000, 381999, 3},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Delta2Direction(c.di, c.dj), c.dir) << c.di << "," << c.dj;
+  // The direction table agrees with the step vectors.
+  for (int d = 1; d <= 8; d++) EXPECT_EQ(Delta2Direction(DirDI[d], DirDJ[d]), d);
+}
+
+class PathRules : public ::testing::Test {
+ protected:
+  void SetUp() override { MakeOpenMap(&map, 12, 12); }
+  TMap map{nullptr};
+  TMapEntry& T(int i, int j) { return Tile(&map, i, j); }
+};
+
+TEST_F(PathRules, WestWallKindsBetweenTwoTiles) {
+  struct {
+    uint32_t kind;
+    int cost;
+  } kinds[] = {{WallPlain, 0}, {WallDoorClosed, 0}, {WallDoorOpen, 2}, {WallWindow, 0}};
+  for (const auto& k : kinds) {
+    T(5, 5).LWall = 1;
+    T(5, 5).LWObj = k.kind;
+    EXPECT_EQ(map.CanMove(4, 5, 1, 0, 0), k.cost) << k.kind;
+    EXPECT_EQ(map.CanMove(5, 5, -1, 0, 0), k.cost) << k.kind;
+    EXPECT_EQ(map.CanMove(4, 5, 1, 0, 1), k.cost ? k.cost : NoPath);
+  }
+  // A west wall does not touch the north/south steps of its tile.
+  EXPECT_EQ(map.CanMove(5, 5, 0, 1, 0), 2);
+  EXPECT_EQ(map.CanMove(5, 4, 0, 1, 0), 2);
+}
+
+TEST_F(PathRules, NorthWallBetweenTwoTiles) {
+  T(5, 5).RWall = 3;
+  EXPECT_EQ(map.CanMove(5, 4, 0, 1, 0), 0);
+  EXPECT_EQ(map.CanMove(5, 5, 0, -1, 0), 0);
+  T(5, 5).RWObj = WallDoorOpen;
+  EXPECT_EQ(map.CanMove(5, 4, 0, 1, 0), 2);
+  EXPECT_EQ(map.CanMove(5, 5, 0, -1, 0), 2);
+}
+
+TEST_F(PathRules, VoidBorderUnitsAndObjects) {
+  T(3, 3).Visible = 0;
+  EXPECT_EQ(map.CanMove(2, 3, 1, 0, 0), 0);
+  EXPECT_EQ(map.CanMove(3, 3, 1, 0, 0), 2);  // leaving a void tile is not forbidden by the rules
+  EXPECT_EQ(map.CanMove(0, 0, -1, 0, 1), NoPath);
+  EXPECT_EQ(map.CanMove(11, 11, 0, 1, 0), 0);
+  EXPECT_EQ(map.CanMove(-1, 0, 1, 0, 0), 0);
+  map.HMMask[7 * 12 + 7] = 2;
+  EXPECT_EQ(map.CanMove(6, 7, 1, 0, 0), 0);
+  EXPECT_EQ(map.CanMove(7, 7, 1, 0, 0), 2);
+  // A blocking object (placement class 0) cannot be entered but can be left.
+  map.SC.TotalObjects = 2;
+  map.SC.Objects = std::make_unique<TMapObject[]>(2);
+  map.SC.Objects[0].Pos = 0;
+  map.SC.Objects[1].Pos = 2;
+  T(9, 9).Object = 1;
+  EXPECT_EQ(map.CanMove(8, 9, 1, 0, 0), 0);
+  EXPECT_EQ(map.CanMove(9, 9, -1, 0, 0), 2);
+  T(9, 9).Object = 2;
+  EXPECT_EQ(map.CanMove(8, 9, 1, 0, 0), 2);
+  T(9, 9).Object = 3;  // beyond the table: no object
+  EXPECT_EQ(map.CanMove(8, 9, 1, 0, 0), 2);
+}
+
+TEST_F(PathRules, DiagonalNeedsBothDetours) {
+  EXPECT_EQ(map.CanMove(4, 4, 1, 1, 0), 3);
+  struct Block {
+    const char* what;
+    std::function<void(TMap&)> set;
+    bool blocks;
+  } blocks[] = {
+      {"unit on (5,4)", [](TMap& m) { m.HMMask[5 * 12 + 4] = 1; }, true},
+      {"unit on (4,5)", [](TMap& m) { m.HMMask[4 * 12 + 5] = 1; }, true},
+      {"west wall of (5,4)", [](TMap& m) { Tile(&m, 5, 4).LWall = 1; }, true},
+      {"west wall of (5,5)", [](TMap& m) { Tile(&m, 5, 5).LWall = 1; }, true},
+      {"north wall of (4,5)", [](TMap& m) { Tile(&m, 4, 5).RWall = 1; }, true},
+      {"north wall of (5,5)", [](TMap& m) { Tile(&m, 5, 5).RWall = 1; }, true},
+      {"window on (5,5) west", [](TMap& m) { Tile(&m, 5, 5).LWall = 1, Tile(&m, 5, 5).LWObj = WallWindow; }, true},
+      {"open door on (5,5) west", [](TMap& m) { Tile(&m, 5, 5).LWall = 1, Tile(&m, 5, 5).LWObj = WallDoorOpen; },
+       false},
+      {"north wall of (5,4)", [](TMap& m) { Tile(&m, 5, 4).RWall = 1; }, false},
+      {"west wall of (4,5)", [](TMap& m) { Tile(&m, 4, 5).LWall = 1; }, false},
+      {"void (4,5)", [](TMap& m) { Tile(&m, 4, 5).Visible = 0; }, true},
+  };
+  for (const auto& b : blocks) {
+    MakeOpenMap(&map, 12, 12);
+    b.set(map);
+    EXPECT_EQ(map.CanMove(4, 4, 1, 1, 0), b.blocks ? 0 : 3) << b.what;
+  }
+}
+
+TEST_F(PathRules, OpenFloorPathEastEastSoutheast) {
+  TPath path;
+  EXPECT_EQ(map.IsPath(0, 0, 3, 1), 7);
+  ASSERT_EQ(map.GeneratePath(&path, 0, 0, 3, 1), 1);
+  EXPECT_EQ(path.exist, 1);
+  ASSERT_EQ(path.len, 3);
+  EXPECT_EQ(path.dirs[0], 3);
+  EXPECT_EQ(path.dirs[1], 3);
+  EXPECT_EQ(path.dirs[2], 4);  // the first step taken
+}
+
+TEST_F(PathRules, NoPathCases) {
+  TPath path;
+  path.exist = 1, path.len = 5;
+  EXPECT_EQ(map.GeneratePath(&path, 2, 2, 2, 2), 0);  // start = target
+  EXPECT_EQ(path.exist, 0);
+  EXPECT_EQ(path.len, 0);
+  map.HMMask[6 * 12 + 6] = 3;  // a unit on the target
+  EXPECT_EQ(map.IsPath(2, 2, 6, 6), 0);
+  EXPECT_EQ(map.GeneratePath(&path, 2, 2, 6, 6), 0);
+  map.HMMask[6 * 12 + 6] = 0;
+  EXPECT_EQ(map.IsPath(2, 2, 6, 6), 12);
+  // Walled-in target.
+  Tile(&map, 9, 9).LWall = Tile(&map, 9, 9).RWall = Tile(&map, 10, 9).LWall = Tile(&map, 9, 10).RWall = 1;
+  EXPECT_EQ(map.GeneratePath(&path, 0, 0, 9, 9), 0);
+  // Outside the map.
+  EXPECT_EQ(map.IsPath(-1, 0, 3, 3), 0);
+  EXPECT_EQ(map.IsPath(0, 0, 12, 3), 0);
+}
+
+TEST_F(PathRules, GoesAroundAWall) {
+  for (int j = 0; j < 11; j++) Tile(&map, 5, j).LWall = 1;  // wall west of column 5, open at j = 11
+  TPath path;
+  ASSERT_EQ(map.GeneratePath(&path, 4, 0, 5, 0), 1);
+  // Follow the path and check every step is permitted and lands on the target.
+  int i = 4, j = 0, cost = 0;
+  for (int k = path.len - 1; k >= 0; k--) {
+    const int d = path.dirs[k];
+    const int c = map.CanMove(i, j, DirDI[d], DirDJ[d], 0);
+    ASSERT_NE(c, 0);
+    cost += c;
+    i += DirDI[d], j += DirDJ[d];
+  }
+  EXPECT_EQ(i, 5);
+  EXPECT_EQ(j, 0);
+  EXPECT_EQ(cost, map.IsPath(4, 0, 5, 0));
+}
+
+TEST(PathCorridor, SeventyNineStepsButNotEighty) {
+  TMap map(nullptr);
+  MakeOpenMap(&map, 100, 1);
+  TPath path;
+  ASSERT_EQ(map.GeneratePath(&path, 0, 0, 79, 0), 1);
+  EXPECT_EQ(path.len, 79);
+  for (int k = 0; k < 79; k++) EXPECT_EQ(path.dirs[k], 3);
+  EXPECT_EQ(map.IsPath(0, 0, 80, 0), 160);  // reached...
+  EXPECT_EQ(map.GeneratePath(&path, 0, 0, 80, 0), 0);  // ...but too long to store
+  EXPECT_EQ(path.len, 0);
+  EXPECT_EQ(path.exist, 0);
+}
+
+TEST(PathCorridor, SearchStopsAfter160Passes) {
+  TMap map(nullptr);
+  MakeOpenMap(&map, 200, 1);
+  EXPECT_EQ(map.IsPath(0, 0, 160, 0), 320);
+  EXPECT_EQ(map.IsPath(0, 0, 161, 0), 0);
+}
+
+// The wave search written out directly on CanMove, as the reference for the
+// map's cached implementation: both must leave the same costs everywhere.
+struct ReferenceSearch {
+  std::vector<int32_t> b1, b2, l1, l2;
+  int toCheck = 0;
+  void Pass(const TMap& m, std::vector<int32_t>& c1, std::vector<int32_t>& c2, const std::vector<int32_t>& cs1,
+            std::vector<int32_t>& cs2) {
+    static const int di[8] = {-1, 1, 0, 0, -1, 1, -1, 1}, dj[8] = {0, 0, -1, 1, -1, -1, 1, 1};
+    int n = 0;
+    for (int e = 0; e < toCheck; e++) {
+      const int p = cs1[e];
+      if (c1[p] >= NoPath) continue;
+      const int i = p / m.SizeJ, j = p % m.SizeJ;
+      c2[p] = c1[p];
+      for (int k = 0; k < 8; k++) {
+        const int c = m.CanMove(i, j, di[k], dj[k], 0);
+        const int q = (i + di[k]) * m.SizeJ + j + dj[k];
+        if (c != 0 && c2[q] > c1[p] + c) {
+          c2[q] = c1[p] + c;
+          if (n < m.SizeI * m.SizeJ) cs2[n++] = q;
+        }
+      }
+    }
+    toCheck = n;
+  }
+  int Run(const TMap& m, int fi, int fj, int ti, int tj) {
+    const size_t S = static_cast<size_t>(m.SizeI) * m.SizeJ;
+    b1.assign(S, NoPath), b2.assign(S, NoPath), l1.assign(S, 0), l2.assign(S, 0);
+    const int t = ti * m.SizeJ + tj;
+    b1[fi * m.SizeJ + fj] = 0;
+    l1[0] = fi * m.SizeJ + fj;
+    toCheck = 1;
+    for (int k = 0; k < 80; k++) {
+      Pass(m, b1, b2, l1, l2);
+      Pass(m, b2, b1, l2, l1);
+      if (b1[t] < NoPath || toCheck == 0) break;
+    }
+    return b1[t] >= NoPath ? 0 : b1[t];
+  }
+};
+
+TEST(PathSearch, SameCostsAsTheDirectRulesOnRandomLevels) {
+  std::mt19937 rng(12345);
+  ReferenceSearch ref;
+  for (int round = 0; round < 300; round++) {
+    TMap map(nullptr);
+    const int si = 4 + static_cast<int>(rng() % 20), sj = 4 + static_cast<int>(rng() % 20);
+    MakeOpenMap(&map, si, sj);
+    map.SC.TotalObjects = 2;
+    map.SC.Objects = std::make_unique<TMapObject[]>(2);
+    map.SC.Objects[0].Pos = 0;
+    map.SC.Objects[1].Pos = 1;
+    for (TMapEntry& e : map.Map) {
+      const uint32_t r = static_cast<uint32_t>(rng());
+      if (r % 9 == 0) e.Visible = 0;
+      if (r % 5 == 1) e.LWall = 1 + (r >> 8) % 3, e.LWObj = (r >> 12) % 4;
+      if (r % 6 == 2) e.RWall = 1 + (r >> 9) % 3, e.RWObj = (r >> 14) % 4;
+      if (r % 17 == 3) e.Object = 1 + (r >> 16) % 3;  // 3: beyond the table
+    }
+    for (int32_t& m : map.HMMask) m = rng() % 13 == 0 ? 1 : 0;
+    const int fi = static_cast<int>(rng() % si), fj = static_cast<int>(rng() % sj);
+    const int ti = static_cast<int>(rng() % si), tj = static_cast<int>(rng() % sj);
+    SCOPED_TRACE(round);
+    ASSERT_EQ(map.IsPath(fi, fj, ti, tj), ref.Run(map, fi, fj, ti, tj));
+    ASSERT_EQ(map.buf1, ref.b1);
+    ASSERT_EQ(map.buf2, ref.b2);
+    // A second search on the same map (the step cache of the first must not leak into it).
+    map.HMMask[ti * sj + tj] = 0;
+    Tile(&map, fi, fj).LWall = 0;
+    ASSERT_EQ(map.IsPath(ti, tj, fi, fj), ref.Run(map, ti, tj, fi, fj));
+    ASSERT_EQ(map.buf1, ref.b1);
+  }
+}
+
+}  // namespace

@@ -1,0 +1,58 @@
+// Plays the real game in process: a temporary working directory holding the
+// built data files, the headless back end with a scripted input, and the
+// start-up, passes and shut-down of the frame loop.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "app/game.h"
+#include "platform/input_script.h"
+#include "platform/platform.h"
+#include "tests/support/temp_dir.h"
+
+class GameSession {
+ public:
+  // script: input events as in an --input file; clockStepMs: virtual ms per frame.
+  explicit GameSession(const std::string& script = "", int32_t clockStepMs = 16) {
+    for (const char* f : {"vornmain.res", "demo.res", "test.map"})
+      std::filesystem::create_symlink(std::filesystem::path(VORN_DATA_DIR) / f, dir_.path() / f);
+    platform::Config cfg;
+    cfg.headless = true;
+    cfg.clockStepMs = clockStepMs;
+    std::string err;
+    EXPECT_TRUE(platform::ParseInputScript(script, "script", &cfg.input, &err)) << err;
+    platform::Configure(cfg);
+    started_ = GameStartUp();
+    EXPECT_TRUE(started_);
+  }
+  ~GameSession() {
+    if (started_ && !ended_) GameShutDown();
+  }
+  GameSession(const GameSession&) = delete;
+  GameSession& operator=(const GameSession&) = delete;
+
+  // Runs passes until `frames` more frames have been rendered (or the loop ends).
+  PassResult RunFrames(int32_t frames) {
+    const int32_t target = GameTotalFrames() + frames;
+    PassResult r = PassResult::Running;
+    while (GameTotalFrames() < target && r == PassResult::Running) r = GameRunPass();
+    return r;
+  }
+  void ShutDown() {
+    GameShutDown();
+    ended_ = true;
+  }
+  // Marks the game as ended without shut-down (after the quit message).
+  void Abandon() { ended_ = true; }
+
+  std::string Messages() const { return ReadWholeFile((dir_.path() / "messages.txt").string()); }
+  const std::filesystem::path& Dir() const { return dir_.path(); }
+
+ private:
+  ScopedTempDir dir_;
+  bool started_ = false;
+  bool ended_ = false;
+};

@@ -1,0 +1,177 @@
+// Projectiles: flight along a line in 20 ms sub-steps, wall and hit tests, skin animation.
+#include "units/bullet.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "platform/platform.h"
+#include "resource/resource.h"
+#include "units/hm.h"
+#include "video/video.h"
+
+namespace {
+
+const char* const SKINSUFFIX[BulletSkinEntries] = {" 01", " 02", " 03", " 04", " 05"};
+constexpr int32_t SubStepMs = 20;
+constexpr float FlightTiles = 40.0f;
+constexpr int32_t FramePeriodMs = 100;
+
+// Floor division: point -1 lies in tile -1.
+int32_t TileOf(int32_t p) { return p >= 0 ? p / 120 : -((-p + 119) / 120); }
+
+// A wall stops a projectile unless it is an open door or a window.
+bool WallStopsFlight(uint32_t wall, uint32_t kind) {
+  return wall != 0 && kind != WallDoorOpen && kind != WallWindow;
+}
+
+}  // namespace
+
+TBullet::TBullet(TMap* map, THM* fromHM, const char* name, int posi, int posj, int tag)
+    : Tag(tag), Name(name ? name : ""), Map(map), FromHM(fromHM), FromTag(fromHM ? fromHM->Tag : 0) {
+  SetPos(posi, posj);
+  LastTimeMove = LastTimeDraw = platform::GetTickCount();
+}
+
+TBullet::~TBullet() {
+  SetPos(-1, -1);
+  DeleteSkin();
+}
+
+void TBullet::SetPos(int i, int j) {
+  PosI = i;
+  PosJ = j;
+  ShftI = ShftJ = 0;
+}
+
+void TBullet::GetPos(int* posi, int* posj) const {
+  *posi = PosI;
+  *posj = PosJ;
+}
+
+void TBullet::FlyTo(int i, int j) {
+  const float di = static_cast<float>(i - PosI), dj = static_cast<float>(j - PosJ);
+  const float dist = std::sqrt(di * di + dj * dj);
+  // The largest whole multiple of the aiming vector within 40 tiles (none beyond 40).
+  const int k = dist > 0.0f ? static_cast<int>(FlightTiles / dist) : 0;
+  ToI = PosI + (i - PosI) * k;
+  ToJ = PosJ + (j - PosJ) * k;
+  thrown = 1;
+  finished = 0;
+}
+
+void TBullet::LoadSkin(TResourceManager* RM, const char* skinname) {
+  DeleteSkin();
+  Sprites = 0;
+  for (int k = 0; k < BulletSkinEntries; k++) {
+    Skin[k] = TSprite{};
+    if (!RM || !skinname) break;
+    const std::string name = std::string(skinname) + SKINSUFFIX[k];
+    const int32_t index = RM->GetIndexByName(name.c_str());
+    if (index < 0) break;  // the skin is the unbroken run from " 01"
+    Sprites = k + 1;
+    Skin[k].surf = RM->GetSurface(index);
+    if (Skin[k].surf && Video) Video->GetSurfaceSize(Skin[k].surf, &Skin[k].kx, &Skin[k].ky);
+  }
+}
+
+void TBullet::DeleteSkin() {
+  for (TSprite& s : Skin) {
+    if (s.surf && Video) Video->DeleteSurface(&s.surf);
+    s.surf = nullptr;
+  }
+}
+
+TSprite* TBullet::GetCurrentSprite() { return GetCurrentSprite(platform::GetTickCount()); }
+
+TSprite* TBullet::GetCurrentSprite(uint32_t now) {
+  if (Sprites <= 0) return nullptr;
+  const int32_t n = static_cast<int32_t>(now - LastTimeDraw) / FramePeriodMs;
+  if (n > 0) {
+    LastFrame = (LastFrame + n) % Sprites;
+    LastTimeDraw += static_cast<uint32_t>(n * FramePeriodMs);
+  }
+  return &Skin[LastFrame];
+}
+
+int TBullet::CanFlyStrite(int i, int j, int di, int dj, const TMapEntry* MEf, const TMapEntry* MEt) const {
+  (void)i, (void)j;
+  if (!MEt->Visible) return 0;
+  if (Map->BlockingObject(*MEt)) return 0;
+  if (di == -1 && WallStopsFlight(MEf->LWall, MEf->LWObj)) return 0;
+  if (di == 1 && WallStopsFlight(MEt->LWall, MEt->LWObj)) return 0;
+  if (dj == -1 && WallStopsFlight(MEf->RWall, MEf->RWObj)) return 0;
+  if (dj == 1 && WallStopsFlight(MEt->RWall, MEt->RWObj)) return 0;
+  return 1;
+}
+
+int TBullet::CanFly(int i, int j, int di, int dj) const {
+  if (!Map->Inside(i, j) || !Map->Inside(i + di, j + dj)) return 0;
+  const int32_t sj = Map->SizeJ;
+  const TMapEntry* F = &Map->Map[i * sj + j];
+  const TMapEntry* T = &Map->Map[(i + di) * sj + j + dj];
+  if (di == 0 || dj == 0) return CanFlyStrite(i, j, di, dj, F, T);
+  const TMapEntry* A = &Map->Map[(i + di) * sj + j];
+  const TMapEntry* B = &Map->Map[i * sj + j + dj];
+  return CanFlyStrite(i, j, di, 0, F, A) && CanFlyStrite(i, j, 0, dj, F, B) &&
+         CanFlyStrite(i, j + dj, di, 0, B, T) && CanFlyStrite(i + di, j, 0, dj, A, T);
+}
+
+void TBullet::Finish() {
+  ToI = ToJ = -1;
+  finished = 1;
+}
+
+// One sub-step of at most t ms. Returns false when the flight is over.
+bool TBullet::SubStep(int t, bool* hit) {
+  int32_t pi = PosI * 120 + ShftI + 60;
+  int32_t pj = PosJ * 120 + ShftJ + 60;
+  const int32_t ti = ToI * 120 + 60, tj = ToJ * 120 + 60;
+  const int32_t vi = ti - pi, vj = tj - pj;
+  const int32_t l = static_cast<int32_t>(std::sqrt(static_cast<double>(vi) * vi + static_cast<double>(vj) * vj));
+  if (l == 0) {
+    Finish();  // arrived
+    return false;
+  }
+  if (l <= t) {
+    pi = ti;
+    pj = tj;
+  } else {
+    pi += vi * t / l;
+    pj += vj * t / l;
+  }
+  const int32_t ni = TileOf(pi), nj = TileOf(pj);
+  // Hit zone: within 39 units of the new tile's centre on both axes.
+  if (pi > ni * 120 + 20 && pi < ni * 120 + 100 && pj > nj * 120 + 20 && pj < nj * 120 + 100) {
+    const int mask = Map->GetHMMask(ni, nj);
+    THM* hm = mask ? Map->GetHM(mask - 1) : nullptr;
+    // The thrower is recognised by its tag: FromHM may point to a unit already deleted.
+    if (hm && hm->Tag != FromTag) {
+      hm->Health = std::max(hm->Health - BulletDamage, 0);
+      Finish();
+      *hit = true;
+    }
+  }
+  if ((ni != PosI || nj != PosJ) && !CanFly(PosI, PosJ, ni - PosI, nj - PosJ)) {
+    Finish();  // stopped by the map: stays at its previous point
+    return false;
+  }
+  PosI = ni;
+  PosJ = nj;
+  ShftI = pi - 120 * ni - 60;
+  ShftJ = pj - 120 * nj - 60;
+  return !*hit;
+}
+
+void TBullet::Process(int time) {
+  const uint32_t now = platform::GetTickCount();
+  if (time == -1) time = static_cast<int32_t>(now - LastTimeMove);
+  LastTimeMove = now;
+  time = std::min(time, BulletMaxSliceMs);
+  while (time > 0 && InFlight()) {
+    const int t = std::min(time, SubStepMs);
+    bool hit = false;
+    if (!SubStep(t, &hit)) return;
+    time -= t;
+  }
+}

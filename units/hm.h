@@ -1,0 +1,117 @@
+// A unit (hero or monster): stands on one tile, faces one of eight directions,
+// spends action points on steps, carries health and mana, belongs to one
+// player, and is drawn from a skin of up to 88 pictures.
+//
+// Units live in the map's unit slots (TMap::HM, owned by the map). A unit's
+// Tag is its slot + 1 and is what it writes into the map's unit mask.
+// Sub-tile offsets and step progress are in 1/120 of a tile; times in ms.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "map/map.h"
+
+class TResourceManager;
+struct tagRECT;
+
+// Skin layout: entry d - 1 (d = 1..8) is the standing picture facing d;
+// entry 8 + (d - 1) * 10 + (f - 1) is walking frame f (1..10) facing d.
+constexpr int32_t SkinEntries = 88;
+constexpr int32_t MaxMoveSprites = 10;
+
+// Unit timing and costs.
+constexpr int32_t StepUnits = 120;       // progress units per step
+constexpr int32_t StraightStepMs = 500;  // one straight step
+constexpr int32_t DiagonalStepMs = 750;  // one diagonal step
+constexpr int32_t TurnMs = 80;           // one eighth of a turn
+constexpr int32_t DeathStepMs = 500;     // one death-animation turn
+constexpr int32_t DeathSteps = 8;
+
+class THM {
+ public:
+  // Places the unit at (posi, posj) facing dir with the given tag (marks the
+  // map's unit mask, which must exist). The caller then sets Player and calls LoadSkin.
+  THM(TMap* map, const char* name, const char* foto, int posi, int posj, int dir, int tag);
+  ~THM();  // takes the mark off the unit mask and releases the skin
+  THM(const THM&) = delete;
+  THM& operator=(const THM&) = delete;
+
+  // Position and direction. SetPos is the only writer of PosI/PosJ and keeps
+  // the unit mask in step; (-1, -1) takes the unit off the map.
+  void SetPos(int posi, int posj);
+  void GetPos(int* posi, int* posj) const;
+  void SetDir(int dir) { Direction = dir; }
+  int GetDir() const { return Direction; }
+
+  // Skin: the 88 pictures "<skinname><suffix>" (missing ones stay empty).
+  void LoadSkin(TResourceManager* RM, const char* skinname);
+  void DeleteSkin();  // releases every loaded skin surface
+  TSprite* GetCurrentSprite();  // never null; its surf may be null
+
+  void NewTurn() { AP = MaxAP; }
+  int IsDead() const { return Dead; }
+  // True when the unit has no order and no step under way.
+  bool IsIdle() const;
+
+  // Orders: each only records the order; Process carries it out.
+  void GoTo(int i, int j);
+  void AttackTo(int i, int j);
+  void FireTo(int i, int j);
+  void RotateTo(int dir);
+  int GetPath(TPath* path, int i, int j);
+
+  // Advances the unit by `time` ms (-1: the time since the last processing).
+  void Process(int time);
+  // Processing while the unit's player is not on turn: only dying goes on.
+  void ProcessEnemy(int time);
+
+  // The small status box above the unit (units/hm_status.cpp): 32-bit pixels
+  // written into buf_ (row length kx pixels; ky unused), box placed at x + 5, y,
+  // nothing written outside clip.
+  void DrawMinStatus(unsigned short* buf_, int kx, int ky, int x, int y, tagRECT* clip);
+
+  // Fields, in the order of the unit record.
+  int32_t PosI = -1;        // tile i, -1 while off the map
+  int32_t PosJ = -1;        // tile j
+  int32_t Direction = -1;   // facing, 1..8
+  int32_t Speed = 0;        // declared, unused
+  int32_t Tag = 0;          // slot + 1, written into the unit mask (never 0)
+  int32_t ToDir = -1;       // direction to turn to; -1 none
+  int32_t ToI = -1;         // walk target tile; -1 none
+  int32_t ToJ = -1;
+  int32_t FireI = -1;       // fireball target tile; -1 none
+  int32_t FireJ = -1;
+  int32_t Attack = 0;       // 1 while the walk target is an enemy to approach
+  int32_t AttackDir = -1;   // direction to face the adjacent attack target; -1 none
+  int32_t SmallStep = -1;   // progress of the step under way, 0..120; -1 none
+  std::string Name;         // display name
+  std::string FotoResName;  // resource name of the portrait
+  int32_t Belong = 0;       // declared, unused
+  int32_t MoveSprites = 0;  // walking frames per direction, 0..10
+  TSprite Skin[SkinEntries];  // surfaces owned by the unit
+  TMap* Map;                // the unit's map, not owned
+  uint32_t LastTime = 0;    // tick count (ms) of the last processing
+  int32_t Selected = 0;     // 1 while shown in the status window (written by it)
+  int32_t Dead = 0;         // 1 once the death animation has ended
+  int32_t Death = 0;        // death-animation steps left
+  int32_t AP = 30;          // action points left this turn
+  int32_t MaxAP = 32;       // action points given at every turn start
+  int32_t Health = 90;
+  int32_t MaxHealth = 100;
+  int32_t Mana = 50;
+  int32_t MaxMana = 100;
+  int32_t Player = 0;       // index into TBattle::Player, set by the creator
+  int32_t ShftI = 0;        // drawn at i = PosI - ShftI / 120, 1/120 tile, -60..60
+  int32_t ShftJ = 0;        // drawn at j = PosJ - ShftJ / 120
+
+ private:
+  // One eighth toward `target`, or (time <= 80) save the time and end the call.
+  bool Turn(int target, int* time);
+  void StepTo(int dx, int dy);
+  int ProcessStep(int time);  // returns the time left over
+  void Throw();
+};
+
+// The suffix of skin entry k (0..87): " N", ..., " NW", " N 01", ..., " NW 10".
+const char* SkinSuffix(int k);

@@ -1,0 +1,115 @@
+// Opaque and colour-keyed copies (PutSprite) and blanking (Clear).
+#include <cstring>
+
+#include "video/blit_local.h"
+
+#if VORN_BLIT_X86
+#include <immintrin.h>
+#endif
+
+namespace blit {
+
+void CopyRowScalar(uint32_t* d, const uint32_t* s, int32_t n, uint32_t) {
+  for (int32_t i = 0; i < n; ++i) d[i] = s[i];
+}
+
+void CopyKeyedRowScalar(uint32_t* d, const uint32_t* s, int32_t n, uint32_t key) {
+  for (int32_t i = 0; i < n; ++i) {
+    if (s[i] != key) d[i] = s[i];
+  }
+}
+
+void FillRowScalar(uint32_t* d, int32_t n) {
+  for (int32_t i = 0; i < n; ++i) d[i] = 0;
+}
+
+#if VORN_BLIT_X86
+
+const int32_t TailMask[16] = {-1, -1, -1, -1, -1, -1, -1, -1, 0, 0, 0, 0, 0, 0, 0, 0};
+
+// Blocks of 16 pixels, then 4, then single pixels.
+void CopyRowSse2(uint32_t* d, const uint32_t* s, int32_t n, uint32_t) {
+  int32_t i = 0;
+  for (; i + 16 <= n; i += 16) {
+    const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
+    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i + 4));
+    const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i + 8));
+    const __m128i e = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i + 12));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), a);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i + 4), b);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i + 8), c);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i + 12), e);
+  }
+  for (; i + 4 <= n; i += 4) {
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i),
+                     _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i)));
+  }
+  for (; i < n; ++i) d[i] = s[i];
+}
+
+void CopyKeyedRowSse2(uint32_t* d, const uint32_t* s, int32_t n, uint32_t key) {
+  const __m128i k = _mm_set1_epi32(static_cast<int32_t>(key));
+  int32_t i = 0;
+  for (; i + 4 <= n; i += 4) {
+    const __m128i sv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
+    const __m128i dv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
+    const __m128i keyed = _mm_cmpeq_epi32(sv, k);
+    const __m128i r = _mm_or_si128(_mm_and_si128(keyed, dv), _mm_andnot_si128(keyed, sv));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), r);
+  }
+  CopyKeyedRowScalar(d + i, s + i, n - i, key);
+}
+
+// The C library's fill is vectorised and picks its own width at run time;
+// measured, no hand loop beats it here.
+void FillRowSse2(uint32_t* d, int32_t n) { std::memset(d, 0, static_cast<size_t>(n) * 4); }
+void FillRowAvx2(uint32_t* d, int32_t n) { std::memset(d, 0, static_cast<size_t>(n) * 4); }
+
+// The C library's copy uses the widest registers itself; measured, it beats
+// a hand loop of 256-bit moves on these row lengths.
+void CopyRowAvx2(uint32_t* d, const uint32_t* s, int32_t n, uint32_t) {
+  std::memcpy(d, s, static_cast<size_t>(n) * 4);
+}
+
+__attribute__((target("avx2"))) void CopyKeyedRowAvx2(uint32_t* d, const uint32_t* s, int32_t n,
+                                                      uint32_t key) {
+  const __m256i k = _mm256_set1_epi32(static_cast<int32_t>(key));
+  int32_t i = 0;
+  for (; i + 8 <= n; i += 8) {
+    const __m256i sv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + i));
+    const __m256i dv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + i));
+    const __m256i r = _mm256_blendv_epi8(sv, dv, _mm256_cmpeq_epi32(sv, k));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i), r);
+  }
+  if (i < n) {
+    const __m256i m = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(TailMask + 8 - (n - i)));
+    const __m256i sv = _mm256_maskload_epi32(reinterpret_cast<const int*>(s + i), m);
+    const __m256i write = _mm256_andnot_si256(_mm256_cmpeq_epi32(sv, k), m);
+    _mm256_maskstore_epi32(reinterpret_cast<int*>(d + i), write, sv);
+  }
+}
+
+#endif
+
+}  // namespace blit
+
+void TVideo::PutSprite(MYSURFACE* dest, int32_t x, int32_t y, int32_t kx, int32_t ky, const MYSURFACE* surf,
+                       const tagRECT* ClipRect, int32_t transp) {
+  MYSURFACE* target;
+  blit::BlitClip c;
+  if (!blit::SetUpBlit(this, dest, x, y, kx, ky, surf, ClipRect, &target, &c)) return;
+  const blit::RowFn row = transp != 0 ? blit::Kernels().copyKeyed : blit::Kernels().copy;
+  const uint32_t key = surf->data[0];
+  blit::ForEachRow(target, surf, c, [&](uint32_t* d, const uint32_t* s, int32_t n) { row(d, s, n, key); });
+}
+
+void TVideo::Clear(MYSURFACE* dest, const tagRECT* ClipRect) {
+  MYSURFACE* target = blit::TargetOf(this, dest);
+  if (target == nullptr || target->data == nullptr) return;
+  const tagRECT r = blit::ClipRectOf(target, ClipRect);
+  if (r.right <= r.left || r.bottom <= r.top) return;
+  const blit::FillRowFn fill = blit::Kernels().fill;
+  for (int32_t y = r.top; y < r.bottom; ++y) {
+    fill(target->data + static_cast<size_t>(y) * target->kx + r.left, r.right - r.left);
+  }
+}

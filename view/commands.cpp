@@ -1,0 +1,117 @@
+// Mouse commands on the map: the tile cursor with the path-cost preview, and
+// the left and right button orders to the selected unit. The selected unit is
+// asked of the status window at every use, so a unit that died and left the
+// map is never commanded.
+#include <cstdlib>
+
+#include "battle/battle.h"
+#include "gui/statuswindow.h"
+#include "map/map.h"
+#include "units/hm.h"
+#include "view/mapwindow.h"
+#include "view/projection.h"
+
+namespace {
+
+constexpr int32_t StraightStepCost = 2;  // action points
+constexpr int32_t DiagonalStepCost = 3;
+
+int32_t PathCost(const TPath& path) {
+  int32_t cost = 0;
+  for (int32_t k = 0; k < path.len; ++k) cost += path.dirs[k] % 2 == 0 ? DiagonalStepCost : StraightStepCost;
+  return cost;
+}
+
+}  // namespace
+
+void TMapWindow::MouseOn(int32_t x, int32_t y, int32_t lb, int32_t rb) {
+  (void)lb, (void)rb;
+  const int32_t oldI = BlockCursorI, oldJ = BlockCursorJ;
+  BlockCursorI = BlockCursorJ = -1;
+  BlockCursorType = 0;
+  const int32_t px = MapPosX + x, py = MapPosY + y;
+  if (Map && px >= 0 && py >= 0) {
+    const view::TTilePoint t = view::WorldToTile(px, py, Map->SizeJ);
+    if (Map->Inside(t.i, t.j)) BlockCursorI = t.i, BlockCursorJ = t.j;
+  }
+  if (BlockCursorI == oldI && BlockCursorJ == oldJ) return;
+  PathLen = PreviewPathLen();
+}
+
+void TMapWindow::MouseAway() { BlockCursorI = BlockCursorJ = -1; }
+
+bool TMapWindow::IsActivePlayersUnit(const THM* hm) const { return Battle && hm && hm->Player == Battle->ActivePlayer; }
+
+// The action points the selected unit would pay to walk to the cursor tile,
+// negated when it has fewer; 0 when there is nothing to preview.
+int32_t TMapWindow::PreviewPathLen() const {
+  THM* S = SelectedUnit();
+  if (!Map || !Battle || !Battle->HumanOnTurn() || !IsActivePlayersUnit(S)) return 0;
+  if (!Map->Inside(BlockCursorI, BlockCursorJ)) return 0;
+  int32_t fi = 0, fj = 0;
+  S->GetPos(&fi, &fj);
+  if (!Map->Inside(fi, fj)) return 0;
+  TPath path;
+  if (!Map->GeneratePath(&path, fi, fj, BlockCursorI, BlockCursorJ)) return 0;
+  const int32_t cost = PathCost(path);
+  return S->AP < cost ? -cost : cost;
+}
+
+void TMapWindow::MouseLBDown(int32_t x, int32_t y) {
+  (void)x, (void)y;
+  THM* S = SelectedUnit();
+  if (!S || !Map || !Battle || !Map->Inside(BlockCursorI, BlockCursorJ)) return;
+  const int32_t ci = BlockCursorI, cj = BlockCursorJ;
+  const int32_t m = Map->GetHMMask(ci, cj);
+  if (m != 0) {
+    THM* U = Map->GetHM(m - 1);
+    if (!U) return;
+    if (IsActivePlayersUnit(U) || !TBattle::IsEnemys(Battle->ActivePlayer, U->Player)) {
+      SW->SetHM(U);
+    } else if (IsActivePlayersUnit(S)) {
+      S->FireTo(ci, cj);  // needs no human turn, no action points and no range
+    }
+    return;
+  }
+  int32_t fi = 0, fj = 0;
+  S->GetPos(&fi, &fj);
+  if (Battle->HumanOnTurn() && IsActivePlayersUnit(S) && (ci != fi || cj != fj)) S->GoTo(ci, cj);
+}
+
+void TMapWindow::MouseRBDown(int32_t x, int32_t y) {
+  (void)x, (void)y;
+  THM* S = SelectedUnit();
+  if (!S || !Map) return;
+  const int32_t ti = BlockCursorI, tj = BlockCursorJ;
+  int32_t fi = 0, fj = 0;
+  S->GetPos(&fi, &fj);
+  if (ti == fi && tj == fj) return;
+  const int32_t d = Delta2Direction(ti - fi, tj - fj);
+  if (S->GetDir() != d) {
+    S->RotateTo(d);
+    return;
+  }
+  OpenDoorBetween(fi, fj, ti, tj);
+}
+
+// Opens a closed door in the wall between the unit's tile (fi, fj) and its
+// straight neighbour (ti, tj). The wall lies in the record of the tile on its
+// south or east side: a tile's right wall is its north edge, its left wall
+// its west edge.
+void TMapWindow::OpenDoorBetween(int32_t fi, int32_t fj, int32_t ti, int32_t tj) {
+  const int32_t di = ti - fi, dj = tj - fj;
+  if (std::abs(di) + std::abs(dj) != 1) return;
+  const bool northEdge = di == 0;
+  // The record holding the wall: the southern/eastern of the two tiles.
+  const int32_t hi = (di > 0 || dj > 0) ? ti : fi, hj = (di > 0 || dj > 0) ? tj : fj;
+  TMapEntry ME{};
+  if (!Map->GetMapEntry(&ME, hi, hj)) return;
+  if (northEdge) {
+    if (ME.RWall == 0 || ME.RWObj != WallDoorClosed) return;
+    ME.RWObj = WallDoorOpen;
+  } else {
+    if (ME.LWall == 0 || ME.LWObj != WallDoorClosed) return;
+    ME.LWObj = WallDoorOpen;
+  }
+  Map->SetMapEntry(&ME, hi, hj);
+}

@@ -1,0 +1,204 @@
+// The map window: the screen object that shows the map in isometric
+// projection (renderer.cpp), scrolls it smoothly (scroll.cpp) and turns mouse
+// clicks on it into unit commands (commands.cpp).
+//
+// Screen and world coordinates are pixels. The window shows the world pixel
+// (MapPosX, MapPosY) at its top-left corner; see view/projection.h for the
+// projection. Every frame is drawn in full into the video device's back
+// buffer, clipped to the window's rectangle.
+#pragma once
+
+#include <cstdint>
+
+#include "gui/guiobject.h"
+
+class TMap;
+class THM;
+class TBullet;
+class TStatusWindow;
+struct TMapEntry;
+struct TSprite;
+
+namespace view {
+
+// A test seam: when a trace is attached, the renderer records every piece it
+// draws, in drawing order. The game never attaches one.
+enum class TDrawKind : uint8_t {
+  Floor,         // pass 1 floor of a visible tile
+  ClearFloor,    // pass 1 blank diamond of a tile outside the map or not visible
+  FloorRepaint,  // the floor drawn again over a unit behind a wall
+  LWall,         // plain left wall or closed door
+  LWFar,         // far part of an open left door or window
+  RWFar,
+  RWall,
+  LWNear,  // near part of an open left door or window
+  RWNear,
+  Object,  // map object (Id: collection index of its picture)
+  Unit,    // unit (Id: its slot)
+  Bullet,  // projectile (Id: its slot)
+  Cursor,  // far layer of the tile cursor
+  Cursor2, // near layer of the tile cursor
+  Status,  // a unit's status box (Id: its slot)
+};
+struct TDrawEvent {
+  TDrawKind Kind;
+  int32_t I, J;  // the tile whose pass drew the piece
+  int32_t X, Y;  // the reference point used (screen pixels)
+  int32_t Id;
+};
+struct TDrawTrace {
+  static constexpr int32_t Capacity = 8192;
+  TDrawEvent Events[Capacity];
+  int32_t Count = 0;    // events recorded (at most Capacity)
+  int32_t Dropped = 0;  // events that found the trace full
+  void Add(const TDrawEvent& e) {
+    if (Count < Capacity) Events[Count++] = e;
+    else ++Dropped;
+  }
+};
+
+}  // namespace view
+
+class TMapWindow final : public TGUIObject {
+ public:
+  // A window at screen (xPos, yPos) of Width x Height pixels drawing into
+  // vid's back buffer. Takes ownership of path_len_bmp, the digits picture
+  // "Path length indicators" (may be null: no numbers are drawn).
+  TMapWindow(TVideo* vid, int32_t xPos, int32_t yPos, int32_t Width, int32_t Height, MYSURFACE* path_len_bmp);
+  ~TMapWindow();  // releases the digits picture
+  TMapWindow(const TMapWindow&) = delete;
+  TMapWindow& operator=(const TMapWindow&) = delete;
+
+  // The map shown (not owned); nothing is drawn while it is null.
+  void SetMap(TMap* newmap);
+  // The status window (not owned): the unit it shows is the selected unit.
+  // Set to null before the status window is deleted.
+  void SetSW(TStatusWindow* sw);
+
+  // TGUIObject slots.
+  void Draw() override;  // full redraw of the window area when Visible and a map is set
+  void Update() override {}
+  void GetClientRect(tagRECT* rect) override;
+  void MouseOn(int32_t x, int32_t y, int32_t lb, int32_t rb) override;  // window-relative pixels
+  void MouseAway() override;
+  void MouseLBDown(int32_t x, int32_t y) override;
+  void MouseLBUp(int32_t x, int32_t y) override { (void)x, (void)y; }
+  void MouseRBDown(int32_t x, int32_t y) override;
+  void MouseRBUp(int32_t x, int32_t y) override { (void)x, (void)y; }
+
+  // Draws value with the digits picture, centred on x + 30, top at y
+  // (screen pixels), clipped to Clip. Negative values use the second band.
+  void DrawInteger(int32_t value, int32_t x, int32_t y);
+
+  // Scrolling, once per frame: only the sign of each request counts
+  // (negative left/up). Speeds and timing are kept in the window.
+  void ScrollDirection(int32_t x, int32_t y);
+  // Moves the scroll position by (x, y) pixels, never below 0.
+  void Scroll(int32_t x, int32_t y);
+
+  // Renderer steps (renderer.cpp). x, y are the screen reference point of
+  // tile (i, j): the top-left corner of its 60 x 40 box.
+  void DrawBackground();
+  void FullDraw();
+
+  // State for the frame loop, the input dispatch and tests.
+  int32_t GetMapPosX() const { return MapPosX; }
+  int32_t GetMapPosY() const { return MapPosY; }
+  int32_t GetScrollSpeedX() const { return ScrollSpeedX; }
+  int32_t GetScrollSpeedY() const { return ScrollSpeedY; }
+  int32_t GetBlockCursorI() const { return BlockCursorI; }
+  int32_t GetBlockCursorJ() const { return BlockCursorJ; }
+  int32_t GetPathLen() const { return PathLen; }
+  int32_t GetTransparentWalls() const { return TransparentWalls; }
+  // The selected unit now: the status window's unit, or null.
+  THM* SelectedUnit() const;
+  // Attaches a trace of drawn pieces (tests only); null detaches it.
+  void SetDrawTrace(view::TDrawTrace* trace) { Trace = trace; }
+
+  int32_t Visible = 1;  // 1: the window draws itself
+
+ private:
+  // Pass steps.
+  void DrawRows(bool floors);
+  void DrawTileFloors(int32_t x, int32_t y, int32_t i, int32_t j);
+  void DrawTileLR(int32_t x, int32_t y, int32_t i, int32_t j, int32_t c);
+  void DrawTileRL(int32_t x, int32_t y, int32_t i, int32_t j, int32_t c);
+  void DrawUnitsLR(int32_t x, int32_t y, int32_t i, int32_t j);
+  void DrawUnitsRL(int32_t x, int32_t y, int32_t i, int32_t j);
+  // The unit on (ui, uj) if its shifts pass `test`, drawn from its own
+  // reference point (ox, oy); the pass is that of tile (i, j).
+  template <typename Test>
+  void DrawUnitOn(int32_t ui, int32_t uj, int32_t ox, int32_t oy, int32_t i, int32_t j, Test test);
+  template <typename Test>
+  void DrawBulletsOn(int32_t x, int32_t y, int32_t i, int32_t j, Test test);
+  void DrawObjectOfClass(int32_t x, int32_t y, int32_t i, int32_t j, const TMapEntry& ME, bool firstLayer);
+  void DrawStatusBoxes(int32_t i, int32_t j);
+
+  // Pieces.
+  void DrawTileFloor(int32_t x, int32_t y, int32_t f, int32_t i, int32_t j);
+  void DrawTileLWall(int32_t x, int32_t y, int32_t WObj, int32_t i, int32_t j, int32_t Wall);
+  void DrawTileRWall(int32_t x, int32_t y, int32_t WObj, int32_t i, int32_t j, int32_t Wall);
+  void DrawTileLWFar(int32_t x, int32_t y, int32_t WObj, int32_t i, int32_t j, int32_t Wall);
+  void DrawTileRWFar(int32_t x, int32_t y, int32_t WObj, int32_t i, int32_t j, int32_t Wall);
+  void DrawTileLWNear(int32_t x, int32_t y, int32_t WObj, int32_t i, int32_t j, int32_t Wall);
+  void DrawTileRWNear(int32_t x, int32_t y, int32_t WObj, int32_t i, int32_t j, int32_t Wall);
+  void DrawLeftWallPicture(int32_t x, int32_t y, int32_t picture, int32_t frame, int32_t i, int32_t j);
+  void DrawRightWallPicture(int32_t x, int32_t y, int32_t picture, int32_t frame, int32_t i, int32_t j);
+  void drawwall(int32_t x, int32_t y, int32_t kx, int32_t ky, int32_t BrL, int32_t BrR, const MYSURFACE* surf);
+  void DrawObject(int32_t x, int32_t y, int32_t sprN, int32_t frameN);
+  void DrawHM(int32_t x, int32_t y, THM* hm);
+  void DrawBullet(int32_t x, int32_t y, TBullet* b);
+  void DrawHMStatus(int32_t x, int32_t y, THM* hm);
+  void DrawTileBlockCursor(int32_t x, int32_t y, int32_t t);
+  void DrawTileBlockCursor2(int32_t x, int32_t y, int32_t t);
+  // A shadowed picture (object, unit, projectile) with its bottom at y + 40.
+  void DrawShadowed(int32_t x, int32_t y, const TSprite* s);
+
+  // Screen reference point of tile (i, j).
+  int32_t TileScreenX(int32_t i, int32_t j) const;
+  int32_t TileScreenY(int32_t i, int32_t j) const;
+  void Note(view::TDrawKind kind, int32_t i, int32_t j, int32_t x, int32_t y, int32_t id = 0) {
+    if (Trace) Trace->Add({kind, i, j, x, y, id});
+  }
+
+  // Commands.
+  int32_t PreviewPathLen() const;
+  bool IsActivePlayersUnit(const THM* hm) const;
+  void OpenDoorBetween(int32_t fi, int32_t fj, int32_t ti, int32_t tj);
+
+  MYSURFACE* lpCache;      // the back buffer; borrowed from the video device
+  MYSURFACE* lpmsPathLen;  // the digits picture; owned
+  tagRECT Clip;            // clip rectangle of all drawing (screen pixels)
+  int32_t WinX, WinY;      // screen position of the top-left corner
+  int32_t WinXSize, WinYSize;  // pixels
+  int32_t TransparentWalls = 0;  // 1: walls half transparent, unshaded; copied from SW every full draw
+  int32_t ScrollSpeedX = 0, ScrollSpeedY = 0;  // pixels per 30 ms, -20..20
+  int32_t LastMapPosX = 700, LastMapPosY = 800;  // scroll position at the end of the last draw
+  int32_t MapPosX = 700, MapPosY = 800;  // world pixel at the top-left corner; never negative
+  int32_t BlockCursorI = -1, BlockCursorJ = -1;  // tile under the mouse; -1, -1 none
+  int32_t BlockCursorType = 0;  // picture variant of the tile cursor; always 0
+  int32_t PathLen = 0;          // previewed action-point cost; negative: unaffordable; 0: none
+  TMap* Map = nullptr;          // not owned
+  TVideo* Video;                // not owned
+  MYSURFACE* BG = nullptr;      // background picture; none is ever given, so the area is cleared
+  TStatusWindow* SW = nullptr;  // not owned
+
+  // Scroll timing kept between ScrollDirection calls.
+  bool ScrollClockStarted = false;
+  uint32_t ScrollLastTick = 0;       // ms
+  int32_t ScrollFrameTime[3] = {};  // the three previous frame times, newest first (ms)
+
+  // The units drawn since the last status boxes, for their boxes.
+  struct THMDrawn {
+    int32_t x, y;  // drawing position (screen pixels)
+    THM* HM;
+  };
+  static constexpr int32_t MaxHMD = 10;
+  THMDrawn HMD[MaxHMD] = {};
+  int32_t HMDrawed = 0;
+
+  view::TDrawTrace* Trace = nullptr;
+};
+
+// The one map window, created and deleted by the start-up.
+extern TMapWindow* MW;
