@@ -230,4 +230,20 @@ TEST_F(CommandsTest, DeadSelectedUnitIsNeverUsed) {
   EXPECT_EQ(enemy->FireI, -1);
 }
 
+TEST_F(CommandsTest, WithNoMapOrNoBattleNothingHappens) {
+  ::Battle = nullptr;
+  PointAt(4, 5);
+  EXPECT_EQ(mw->GetPathLen(), 0);
+  mw->MouseLBDown(0, 0);
+  EXPECT_EQ(own->ToI, -1);
+  ::Battle = battle.get();
+  mw->SetMap(nullptr);
+  mw->MouseOn(100, 100, 0, 0);
+  EXPECT_EQ(mw->GetBlockCursorI(), -1);
+  mw->MouseLBDown(0, 0);
+  mw->MouseRBDown(0, 0);
+  EXPECT_EQ(own->ToI, -1);
+  EXPECT_EQ(own->ToDir, -1);
+}
+
 }  // namespace
