@@ -324,4 +324,55 @@ TEST_F(RendererTest, PassOnePaintsEveryPixelOfTheWindow) {
   }
 }
 
+// Floors take their four corner lights; a wall takes at each end the brighter
+// of the two tiles that meet there (its own tile alone on the map's border).
+class RendererLightTest : public RendererTest {
+ protected:
+  void SetCorners(int32_t i, int32_t j, int32_t nw, int32_t ne, int32_t sw, int32_t se) {
+    const size_t k = static_cast<size_t>(i) * SizeJ + j;
+    map->SrcLNW[k] = nw;
+    map->SrcLNE[k] = ne;
+    map->SrcLSW[k] = sw;
+    map->SrcLSE[k] = se;
+  }
+  // A channel of value c under the wall ramp from light l to r, at column `col`.
+  static uint32_t Ramp(uint32_t c, int32_t l, int32_t r, int32_t col) {
+    const int32_t h = 256 * (r - l) / 29;
+    const int32_t m = 128 * l + col * (h >> 1);
+    return c * static_cast<uint32_t>(m) / 32768;
+  }
+  uint32_t Red(int32_t x, int32_t y) const { return (BackPixel(x, y) >> 16) & 0xFF; }
+  uint32_t Green(int32_t x, int32_t y) const { return (BackPixel(x, y) >> 8) & 0xFF; }
+};
+
+TEST_F(RendererLightTest, FloorCornersAndWallEndsTakeTheirLights) {
+  SetCorners(7, 3, 200, 120, 40, 252);  // a floor alone
+  mw->Draw();
+  const int32_t fx = RefX(7, 3), fy = RefY(7, 3);
+  EXPECT_EQ(BackPixel(fx + 28, fy) & 0xFF, 0x40u * 200 / 256);                             // top: NW
+  EXPECT_NEAR(static_cast<int>(BackPixel(fx, fy + 19) & 0xFF), 0x40 * 40 / 256, 1);        // left: SW
+  EXPECT_NEAR(static_cast<int>(BackPixel(fx + 57, fy + 19) & 0xFF), 0x40 * 120 / 256, 1);  // right: NE
+  EXPECT_NEAR(static_cast<int>(BackPixel(fx + 28, fy + 39) & 0xFF), 0x40 * 252 / 256, 1);  // bottom: SE
+
+  // Left wall of (5, 5): SW end max(LSW(5,5), LSE(4,5)), NW end max(LNW(5,5), LNE(4,5)).
+  SetCorners(5, 5, 220, 50, 100, 128);
+  SetCorners(4, 5, 128, 40, 128, 180);
+  SetCorners(5, 4, 128, 128, 30, 150);
+  SetLeftWall(5, 5, WallPlain);
+  SetRightWall(5, 5, WallPlain);
+  // On the map's border the tile's own lights alone.
+  SetCorners(0, 5, 90, 128, 70, 128);
+  SetLeftWall(0, 5, WallPlain);
+  mw->Draw();
+  const int32_t x = RefX(5, 5), y = RefY(5, 5) - 40;  // a row inside both wall pictures
+  EXPECT_EQ(Red(x, y), Ramp(0x80, 180, 220, 0));
+  EXPECT_EQ(Red(x + 28, y), Ramp(0x80, 180, 220, 28));
+  // Right wall: NW end max(LNW(5,5), LSW(5,4)), NE end max(LNE(5,5), LSE(5,4)).
+  EXPECT_EQ(Green(x + 30, y), Ramp(0x80, 220, 150, 0));
+  EXPECT_EQ(Green(x + 58, y), Ramp(0x80, 220, 150, 28));
+  const int32_t bx = RefX(0, 5), by = RefY(0, 5) - 40;
+  EXPECT_EQ(Red(bx, by), Ramp(0x80, 70, 90, 0));
+  EXPECT_EQ(Red(bx + 28, by), Ramp(0x80, 70, 90, 28));
+}
+
 }  // namespace
