@@ -375,4 +375,37 @@ TEST_F(RendererLightTest, FloorCornersAndWallEndsTakeTheirLights) {
   EXPECT_EQ(Red(bx + 28, by), Ramp(0x80, 70, 90, 28));
 }
 
+TEST_F(RendererTest, ObjectsDrawnOnlyWithinTheTableAndTheirLayers) {
+  PointAt(6, 3);  // the cursor's far layer marks the start of the tile's RL steps
+  struct Case {
+    uint32_t object;  // the tile record's Object
+    uint16_t spriteN;
+    uint8_t pos;
+    bool drawn;
+  };
+  const Case cases[] = {{1, viewtest::PicObject, 1, true},
+                        {2, viewtest::PicObject, 2, true},
+                        {2, viewtest::PicObject, 0, true},
+                        {2, viewtest::PicObject, 3, false},
+                        {1, 0, 1, false},
+                        {3, viewtest::PicObject, 1, false},
+                        {1, viewtest::PicObject + 256, 1, true}};  // only the low 8 bits count
+  for (const Case& c : cases) {
+    TMapObject& obj = map->SC.Objects[c.object <= 2 ? c.object - 1 : 0];
+    obj.SpriteN = c.spriteN;
+    obj.Pos = c.pos;
+    TMapEntry e = Entry(6, 3);
+    e.Object = c.object;
+    SetEntry(6, 3, e);
+    const std::vector<TDrawEvent> ev = DrawTraced();
+    const int32_t at = IndexOf(ev, TDrawKind::Object, 6, 3);
+    EXPECT_EQ(at >= 0, c.drawn) << c.object << " " << c.spriteN << " " << int(c.pos);
+    if (at >= 0) {
+      EXPECT_EQ(ev[at].Id, viewtest::PicObject);
+      // Layer 1 in the LR pass, before the tile's RL steps (its cursor layer).
+      EXPECT_EQ(at < IndexOf(ev, TDrawKind::Cursor, 6, 3), c.pos == 1) << int(c.pos);
+    }
+  }
+}
+
 }  // namespace
