@@ -2,7 +2,6 @@
 // growing size, for a near target, a far target and an unreachable one (the
 // full 160 passes). Run: build/bench/vorn_bench --benchmark_filter=Path
 #include <benchmark/benchmark.h>
-
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -47,8 +46,8 @@ void OpenMap(TMap* m, int si, int sj) {
 struct ReferenceSearch {
   std::vector<int32_t> b1, b2, l1, l2;
   int toCheck = 0;
-  void Pass(const TMap& m, std::vector<int32_t>& c1, std::vector<int32_t>& c2, const std::vector<int32_t>& cs1,
-            std::vector<int32_t>& cs2) {
+  void Pass(const TMap& m, std::vector<int32_t>& c1, std::vector<int32_t>& c2,
+            const std::vector<int32_t>& cs1, std::vector<int32_t>& cs2) {
     static const int di[8] = {-1, 1, 0, 0, -1, 1, -1, 1}, dj[8] = {0, 0, -1, 1, -1, -1, 1, 1};
     int n = 0;
     for (int e = 0; e < toCheck; e++) {
