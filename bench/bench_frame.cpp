@@ -104,9 +104,7 @@ void BM_Frame(benchmark::State& state) {
   }
   state.counters["fps"] =
       benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
-  state.counters["us_per_frame"] =
-      benchmark::Counter(static_cast<double>(state.iterations()) * 1e-6,
-                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  // The Time column gives the microseconds per frame.
 }
 BENCHMARK(BM_Frame)->Unit(benchmark::kMicrosecond);
 
