@@ -81,22 +81,59 @@ int THM::ProcessStep(int time) {
   const int left = diagonal ? static_cast<int>(time - (delta * 1500 / 120) / 2.0) : time - delta * 500 / 120;
 
   switch (Direction) {
-    case 1: ShftI = 0; ShftJ += delta; break;
-    case 2: ShftI -= delta; ShftJ += delta; break;
-    case 3: ShftI -= delta; ShftJ = 0; break;
-    case 4: ShftI -= delta; ShftJ -= delta; break;
-    case 5: ShftI = 0; ShftJ -= delta; break;
-    case 6: ShftI += delta; ShftJ -= delta; break;
-    case 7: ShftI += delta; ShftJ = 0; break;
-    case 8: ShftI += delta; ShftJ += delta; break;
-    default: break;
+    case 1:
+      ShftI = 0;
+      ShftJ += delta;
+      break;
+    case 2:
+      ShftI -= delta;
+      ShftJ += delta;
+      break;
+    case 3:
+      ShftI -= delta;
+      ShftJ = 0;
+      break;
+    case 4:
+      ShftI -= delta;
+      ShftJ -= delta;
+      break;
+    case 5:
+      ShftI = 0;
+      ShftJ -= delta;
+      break;
+    case 6:
+      ShftI += delta;
+      ShftJ -= delta;
+      break;
+    case 7:
+      ShftI += delta;
+      ShftJ = 0;
+      break;
+    case 8:
+      ShftI += delta;
+      ShftJ += delta;
+      break;
+    default:
+      break;
   }
   // Past the middle of the step the unit is registered on the tile it enters.
   int di = 0, dj = 0;
-  if (ShftI < -60) { ShftI += 120; di = 1; }
-  if (ShftI > 60) { ShftI -= 120; di = -1; }
-  if (ShftJ < -60) { ShftJ += 120; dj = 1; }
-  if (ShftJ > 60) { ShftJ -= 120; dj = -1; }
+  if (ShftI < -60) {
+    ShftI += 120;
+    di = 1;
+  }
+  if (ShftI > 60) {
+    ShftI -= 120;
+    di = -1;
+  }
+  if (ShftJ < -60) {
+    ShftJ += 120;
+    dj = 1;
+  }
+  if (ShftJ > 60) {
+    ShftJ -= 120;
+    dj = -1;
+  }
   if (di != 0 || dj != 0) SetPos(PosI + di, PosJ + dj);
   if (SmallStep == StepUnits) SmallStep = -1;
   return left;
