@@ -6,7 +6,8 @@
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
-#include <cstring>
+#include <algorithm>
+#include <cmath>
 #include <random>
 #include <vector>
 
@@ -36,8 +37,7 @@ struct Picture {
 enum class Content { Opaque, Keyed, Shadowed, Cursor };
 
 // Random colours; keyed pictures have about a third of their pixels keyed
-// (the key is the top-left pixel); shadowed ones a fifth more shadow pixels;
-// a cursor is mostly transparent or opaque with a soft rim.
+// (the key is the top-left pixel); shadowed ones a fifth more shadow pixels.
 Picture MakePicture(int32_t kx, int32_t ky, Content content) {
   std::mt19937 rng(kx * 1000 + ky);
   Picture p(kx, ky);
@@ -48,8 +48,17 @@ Picture MakePicture(int32_t kx, int32_t ky, Content content) {
     if (content == Content::Keyed || content == Content::Shadowed) {
       if (r < 3) v = key;
       if (content == Content::Shadowed && r >= 3 && r < 5) v = 0x00FFFF00;
-    } else if (content == Content::Cursor) {
-      v |= r < 4 ? 0u : r < 8 ? 0xFF000000u : (rng() & 0xFF) << 24;
+    }
+  }
+  if (content == Content::Cursor) {
+    // A cursor is shaped: transparent around an opaque disc of radius 12
+    // with a soft rim about two pixels wide.
+    for (int32_t y = 0; y < ky; ++y) {
+      for (int32_t x = 0; x < kx; ++x) {
+        const double r = std::hypot(x - kx / 2 + 0.5, y - ky / 2 + 0.5);
+        const int32_t a = std::clamp(static_cast<int32_t>((12.0 - r) * 127.5 + 127.5), 0, 255);
+        p.s.data[y * kx + x] = (p.s.data[y * kx + x] & 0x00FFFFFF) | static_cast<uint32_t>(a) << 24;
+      }
     }
   }
   if (content != Content::Opaque && content != Content::Cursor) p.s.data[0] = key;
@@ -77,8 +86,8 @@ int64_t DiamondPixels() {
 void Report(benchmark::State& state, int64_t pixels) {
   state.SetItemsProcessed(state.iterations() * pixels);
   state.counters["ns_per_px"] =
-      benchmark::Counter(static_cast<double>(pixels), benchmark::Counter::kIsIterationInvariantRate |
-                                                          benchmark::Counter::kInvert);
+      benchmark::Counter(static_cast<double>(pixels),
+                         benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
 // False (and the benchmark skipped) when the processor lacks the path.
@@ -192,7 +201,7 @@ void BlitClear480x320(benchmark::State& state, BlitPath path) {
   Report(state, 480 * 320);
 }
 
-#define VORN_BLIT_PATHS(fn)                       \
+#define VORN_BLIT_PATHS(fn)                        \
   BENCHMARK_CAPTURE(fn, scalar, BlitPath::Scalar); \
   BENCHMARK_CAPTURE(fn, sse2, BlitPath::Sse2);     \
   BENCHMARK_CAPTURE(fn, avx2, BlitPath::Avx2)
@@ -229,7 +238,7 @@ void SdlBlit(benchmark::State& state, SdlJob job) {
   }
   SDL_SetSurfaceBlendMode(s, job == SdlJob::Alpha ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
   if (job == SdlJob::Keyed) SDL_SetColorKey(s, SDL_TRUE, src.px[0]);
-  SDL_Rect at = job == SdlJob::Opaque ? SDL_Rect{490, 10, 0, 0}
+  SDL_Rect at = job == SdlJob::Opaque  ? SDL_Rect{490, 10, 0, 0}
                 : job == SdlJob::Keyed ? SDL_Rect{203, 77, 0, 0}
                                        : SDL_Rect{301, 203, 0, 0};
   for (auto _ : state) {

@@ -5,22 +5,21 @@
 // window's redraw alone and a plain copy of the 640 x 480 back buffer, the
 // floor under any frame's cost.
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "app/game.h"
 #include "app/globals.h"
 #include "app/input_dispatch.h"
 #include "battle/battle.h"
-#include "gui/statuswindow.h"
-#include "gui/widgets.h"
 #include "input/mouse.h"
 #include "map/map.h"
 #include "platform/platform.h"
-#include "resource/resource.h"
-#include "units/hm.h"
 #include "video/video.h"
 #include "view/mapwindow.h"
 
@@ -35,7 +34,9 @@ bool Exists(const std::string& path) {
   return true;
 }
 
-// The objects of the start-up, built once for every benchmark of the run.
+// The game as the start-up builds it, once for every benchmark of the run,
+// in a temporary working directory (the logs land there) that links the
+// built data files.
 class World {
  public:
   static World& Get() {
@@ -61,76 +62,30 @@ class World {
 
  private:
   World() {
-    const std::string res = DataFile("vornmain.res"), map = DataFile("test.map");
-    if (!Exists(res) || !Exists(map)) {
-      why = "the game data (vornmain.res, test.map) has not been built in " + std::string(VORN_DATA_DIR);
+    namespace fs = std::filesystem;
+    for (const char* f : {"vornmain.res", "demo.res", "test.map"}) {
+      if (!Exists(DataFile(f))) {
+        why = "the game data (vornmain.res, demo.res, test.map) has not been built in " +
+              std::string(VORN_DATA_DIR);
+        return;
+      }
+    }
+    std::string tmpl = (fs::temp_directory_path() / "vorn-bench-XXXXXX").string();
+    if (!mkdtemp(tmpl.data())) {
+      why = "no temporary directory";
       return;
     }
+    for (const char* f : {"vornmain.res", "demo.res", "test.map"})
+      fs::create_symlink(DataFile(f), fs::path(tmpl) / f);
+    fs::current_path(tmpl);
     platform::Config config;
     config.headless = true;
     platform::Configure(config);
-    Video = new TVideo(640, 480, 32);
-    if (!Video->Init("Vorn demo")) {
-      why = "the headless output did not open";
+    if (!GameStartUp()) {
+      why = "the start-up failed";
       return;
     }
-    Mouse = new TMouse(Video->GetHWND(), Video);
-    RM = new TResourceManager(res.c_str());
-    Map = new TMap(Video);
-    MW = new TMapWindow(Video, 10, 10, 480, 320, RM->GetSurface(RM->GetIndexByName("Path length indicators")));
-    SW = new TStatusWindow(490, 10, 140, 460, RM, "StatusPanel");
-    CreateWidgets();
-    Mouse->SetAlphaCursor(RM, "Cursor", "Cursor Mask", 1, 0);
-    Mouse->ShowCursor(1);
-    Map->LoadFromFile(map.c_str(), RM);
-    MW->SetMap(Map);
-    SW->SetHM(Map->GetHM(0));
-    MW->SetSW(SW);
-    CreateBattle();
-    FillGUIList();
     ready = true;
-  }
-
-  void CreateWidgets() {
-    LeftPanel = new TStaticImage(0, 0, 10, 480, RM, "LeftPanel");
-    RightPanel = new TStaticImage(630, 0, 10, 480, RM, "LeftPanel");
-    UpPanel = new TStaticImage(10, 0, 620, 10, RM, "UpPanel");
-    DownPanel = new TStaticImage(10, 470, 620, 10, RM, "UpPanel");
-    LogoPanel = new TStaticImage(100, 330, 300, 140, RM, "LogoPanel");
-    LeftWeapon = new TAnimatedImage(10, 330, 90, 140, RM, 15);
-    RightWeapon = new TAnimatedImage(400, 330, 90, 140, RM, 15);
-    char name[32];
-    for (int32_t f = 0; f < 15; ++f) {
-      std::snprintf(name, sizeof name, "Sword1_%02d", f);
-      LeftWeapon->AddFrame(name);
-      std::snprintf(name, sizeof name, "Shield1_%02d", f);
-      RightWeapon->AddFrame(name);
-    }
-    RightWeapon->PingPong = 1;
-    LeftWeapon->SetSpeed(100);
-    RightWeapon->SetSpeed(100);
-    DoneButton = new TButton(310, 400, 55, 45, RM, "Button EndTurn normal", "Button EndTurn pressed");
-  }
-
-  void CreateBattle() {
-    Battle = new TBattle;
-    auto* human1 = new THumanPlayer(Map, "Human 1");
-    auto* human2 = new THumanPlayer(Map, "Human 2");
-    for (int32_t s = 0; s < 3; ++s) human1->Army[s] = s;
-    human1->InArmy = 3;
-    human2->Army[0] = 3;
-    human2->Army[1] = 4;
-    human2->InArmy = 2;
-    Battle->Player[0] = human1;
-    Battle->Player[1] = human2;
-    Battle->Players = 2;
-  }
-
-  void FillGUIList() {
-    TGUIObject* list[] = {MW, SW, LeftPanel, RightPanel, UpPanel, DownPanel, LogoPanel, LeftWeapon, RightWeapon,
-                          DoneButton};
-    TotalGUIObjects = 0;
-    for (TGUIObject* o : list) GUIObject[TotalGUIObjects++] = o;
   }
 
   bool ready = false;
@@ -147,9 +102,9 @@ void BM_Frame(benchmark::State& state) {
     w.Frame(2000);
     benchmark::DoNotOptimize(Video->lpDDSBack->data[0]);
   }
-  state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
-  state.counters["us_per_frame"] = benchmark::Counter(static_cast<double>(state.iterations()) * 1e-6,
-                                                      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  state.counters["fps"] =
+      benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+  // The Time column gives the microseconds per frame.
 }
 BENCHMARK(BM_Frame)->Unit(benchmark::kMicrosecond);
 
@@ -164,9 +119,40 @@ void BM_MapWindowDraw(benchmark::State& state) {
     MW->Draw();
     benchmark::DoNotOptimize(Video->lpDDSBack->data[0]);
   }
-  state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+  state.counters["fps"] =
+      benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_MapWindowDraw)->Unit(benchmark::kMicrosecond);
+
+// The parts of a frame that are not the map window's drawing, for the
+// breakdown: the light computation the full draw starts with, and the other
+// screen objects' Draw and Update.
+void BM_CalculateLight(benchmark::State& state) {
+  World& w = World::Get();
+  if (!w.Ready()) {
+    state.SkipWithError(w.Why().c_str());
+    return;
+  }
+  for (auto _ : state) {
+    Map->CalculateLight();
+    benchmark::DoNotOptimize(Map->LNW.data());
+  }
+}
+BENCHMARK(BM_CalculateLight)->Unit(benchmark::kMicrosecond);
+
+void BM_OtherScreenObjects(benchmark::State& state) {
+  World& w = World::Get();
+  if (!w.Ready()) {
+    state.SkipWithError(w.Why().c_str());
+    return;
+  }
+  for (auto _ : state) {
+    for (int32_t k = 1; k < TotalGUIObjects; ++k) GUIObject[k]->Draw();
+    for (int32_t k = 1; k < TotalGUIObjects; ++k) GUIObject[k]->Update();
+    benchmark::DoNotOptimize(Video->lpDDSBack->data[0]);
+  }
+}
+BENCHMARK(BM_OtherScreenObjects)->Unit(benchmark::kMicrosecond);
 
 // A plain copy of the whole 640 x 480 back buffer.
 void BM_BackBufferCopy(benchmark::State& state) {
@@ -176,7 +162,8 @@ void BM_BackBufferCopy(benchmark::State& state) {
     benchmark::DoNotOptimize(to.data());
     benchmark::ClobberMemory();
   }
-  state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+  state.counters["fps"] =
+      benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_BackBufferCopy)->Unit(benchmark::kMicrosecond);
 

@@ -4,11 +4,11 @@
 // floor(s * a / 256) + floor(d * (32767 - 128 a) / 32768): the 16-bit lane
 // arithmetic of a high product with the multipliers 128 a and 32767 - 128 a.
 // The sum never exceeds 254. Alpha 0 leaves the destination, 255 copies.
-#if defined(__x86_64__)
+#include "video/blit_local.h"
+
+#if VORN_BLIT_X86
 #include <immintrin.h>
 #endif
-
-#include "video/blit_local.h"
 
 namespace blit {
 namespace {
@@ -34,34 +34,45 @@ void AlphaRowScalar(uint32_t* d, const uint32_t* s, int32_t n, uint32_t key) {
   }
 }
 
-#if defined(__x86_64__)
+#if VORN_BLIT_X86
 
 namespace {
 
-// Two pixels in 16-bit lanes: s and d are the widened bytes.
-inline __m128i Blend2(__m128i s16, __m128i d16) {
-  const __m128i a = _mm_shufflehi_epi16(_mm_shufflelo_epi16(s16, 0xFF), 0xFF);
-  const __m128i front = _mm_slli_epi16(a, 7);
-  const __m128i back = _mm_sub_epi16(_mm_set1_epi16(32767), front);
-  return _mm_add_epi16(_mm_mulhi_epi16(_mm_slli_epi16(s16, 1), front),
-                       _mm_mulhi_epi16(_mm_slli_epi16(d16, 1), back));
+// Four pixels blended without widening: the even bytes (blue, red) and the
+// odd bytes (green, alpha) each sit in the low half of a 16-bit lane, and
+// every lane of a pixel gets that pixel's two multipliers, doubled and
+// unsigned: 256 a and 65534 - 256 a. The unsigned high product of c and 2 F
+// is floor(c F / 32768), so the terms are exactly floor(s a / 256) and
+// floor(d (32767 - 128 a) / 32768); their sum (at most 254) fits a byte.
+inline __m128i Blend4(__m128i sv, __m128i dv) {
+  const __m128i lowBytes = _mm_set1_epi16(0x00FF);
+  // 256 a in both halves of each pixel: a << 24 and a << 8.
+  const __m128i front = _mm_or_si128(_mm_and_si128(sv, _mm_set1_epi32(static_cast<int32_t>(0xFF000000))),
+                                     _mm_and_si128(_mm_srli_epi32(sv, 16), _mm_set1_epi32(0x0000FF00)));
+  const __m128i back = _mm_sub_epi16(_mm_set1_epi16(-2), front);  // 65534 - 256 a
+  const __m128i even = _mm_add_epi16(_mm_mulhi_epu16(_mm_and_si128(sv, lowBytes), front),
+                                     _mm_mulhi_epu16(_mm_and_si128(dv, lowBytes), back));
+  const __m128i odd = _mm_add_epi16(_mm_mulhi_epu16(_mm_srli_epi16(sv, 8), front),
+                                    _mm_mulhi_epu16(_mm_srli_epi16(dv, 8), back));
+  return _mm_or_si128(even, _mm_slli_epi16(odd, 8));
 }
 
-__attribute__((target("avx2"))) inline __m256i Blend4(__m256i s16, __m256i d16) {
-  const __m256i a = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(s16, 0xFF), 0xFF);
-  const __m256i front = _mm256_slli_epi16(a, 7);
-  const __m256i back = _mm256_sub_epi16(_mm256_set1_epi16(32767), front);
-  return _mm256_add_epi16(_mm256_mulhi_epi16(_mm256_slli_epi16(s16, 1), front),
-                          _mm256_mulhi_epi16(_mm256_slli_epi16(d16, 1), back));
+__attribute__((target("avx2"))) inline __m256i Blend8(__m256i sv, __m256i dv) {
+  const __m256i lowBytes = _mm256_set1_epi16(0x00FF);
+  const __m256i front =
+      _mm256_or_si256(_mm256_and_si256(sv, _mm256_set1_epi32(static_cast<int32_t>(0xFF000000))),
+                      _mm256_and_si256(_mm256_srli_epi32(sv, 16), _mm256_set1_epi32(0x0000FF00)));
+  const __m256i back = _mm256_sub_epi16(_mm256_set1_epi16(-2), front);
+  const __m256i even = _mm256_add_epi16(_mm256_mulhi_epu16(_mm256_and_si256(sv, lowBytes), front),
+                                        _mm256_mulhi_epu16(_mm256_and_si256(dv, lowBytes), back));
+  const __m256i odd = _mm256_add_epi16(_mm256_mulhi_epu16(_mm256_srli_epi16(sv, 8), front),
+                                       _mm256_mulhi_epu16(_mm256_srli_epi16(dv, 8), back));
+  return _mm256_or_si256(even, _mm256_slli_epi16(odd, 8));
 }
 
 // Eight pixels blended, those with alpha 255 (full) copied instead.
 __attribute__((target("avx2"))) inline __m256i Alpha8(__m256i sv, __m256i dv, __m256i full) {
-  const __m256i z = _mm256_setzero_si256();
-  const __m256i blended =
-      _mm256_packus_epi16(Blend4(_mm256_unpacklo_epi8(sv, z), _mm256_unpacklo_epi8(dv, z)),
-                          Blend4(_mm256_unpackhi_epi8(sv, z), _mm256_unpackhi_epi8(dv, z)));
-  return _mm256_blendv_epi8(blended, sv, full);
+  return _mm256_blendv_epi8(Blend8(sv, dv), sv, full);
 }
 
 }  // namespace
@@ -82,8 +93,7 @@ void AlphaRowSse2(uint32_t* d, const uint32_t* s, int32_t n, uint32_t key) {
     const __m128i full = _mm_cmpeq_epi32(a, opaque);
     __m128i drawn = sv;
     if (_mm_movemask_epi8(_mm_or_si128(keep, full)) != 0xFFFF) {
-      const __m128i blended = _mm_packus_epi16(Blend2(_mm_unpacklo_epi8(sv, z), _mm_unpacklo_epi8(dv, z)),
-                                               Blend2(_mm_unpackhi_epi8(sv, z), _mm_unpackhi_epi8(dv, z)));
+      const __m128i blended = Blend4(sv, dv);
       drawn = _mm_or_si128(_mm_and_si128(full, sv), _mm_andnot_si128(full, blended));
     }
     _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i),

@@ -1,10 +1,11 @@
-#include <cstring>
 // Opaque and colour-keyed copies (PutSprite) and blanking (Clear).
-#if defined(__x86_64__)
-#include <immintrin.h>
-#endif
+#include <cstring>
 
 #include "video/blit_local.h"
+
+#if VORN_BLIT_X86
+#include <immintrin.h>
+#endif
 
 namespace blit {
 
@@ -22,7 +23,7 @@ void FillRowScalar(uint32_t* d, int32_t n) {
   for (int32_t i = 0; i < n; ++i) d[i] = 0;
 }
 
-#if defined(__x86_64__)
+#if VORN_BLIT_X86
 
 const int32_t TailMask[16] = {-1, -1, -1, -1, -1, -1, -1, -1, 0, 0, 0, 0, 0, 0, 0, 0};
 
@@ -59,38 +60,15 @@ void CopyKeyedRowSse2(uint32_t* d, const uint32_t* s, int32_t n, uint32_t key) {
   CopyKeyedRowScalar(d + i, s + i, n - i, key);
 }
 
-void FillRowSse2(uint32_t* d, int32_t n) {
-  const __m128i z = _mm_setzero_si128();
-  int32_t i = 0;
-  for (; i + 8 <= n; i += 8) {
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), z);
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i + 4), z);
-  }
-  for (; i + 4 <= n; i += 4) _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), z);
-  for (; i < n; ++i) d[i] = 0;
-}
+// The C library's fill is vectorised and picks its own width at run time;
+// measured, no hand loop beats it here.
+void FillRowSse2(uint32_t* d, int32_t n) { std::memset(d, 0, static_cast<size_t>(n) * 4); }
+void FillRowAvx2(uint32_t* d, int32_t n) { std::memset(d, 0, static_cast<size_t>(n) * 4); }
 
-__attribute__((target("avx2"))) void CopyRowAvx2(uint32_t* d, const uint32_t* s, int32_t n, uint32_t) {
-  if (n > 0) {
-    std::memcpy(d, s, n * 4);
-    return;
-  }
-  int32_t i = 0;
-  for (; i + 16 <= n; i += 16) {
-    const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + i));
-    const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + i + 8));
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i), a);
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i + 8), b);
-  }
-  for (; i + 8 <= n; i += 8) {
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i),
-                        _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + i)));
-  }
-  if (i < n) {
-    const __m256i m = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(TailMask + 8 - (n - i)));
-    _mm256_maskstore_epi32(reinterpret_cast<int*>(d + i), m,
-                           _mm256_maskload_epi32(reinterpret_cast<const int*>(s + i), m));
-  }
+// The C library's copy uses the widest registers itself; measured, it beats
+// a hand loop of 256-bit moves on these row lengths.
+void CopyRowAvx2(uint32_t* d, const uint32_t* s, int32_t n, uint32_t) {
+  std::memcpy(d, s, static_cast<size_t>(n) * 4);
 }
 
 __attribute__((target("avx2"))) void CopyKeyedRowAvx2(uint32_t* d, const uint32_t* s, int32_t n,
@@ -108,20 +86,6 @@ __attribute__((target("avx2"))) void CopyKeyedRowAvx2(uint32_t* d, const uint32_
     const __m256i sv = _mm256_maskload_epi32(reinterpret_cast<const int*>(s + i), m);
     const __m256i write = _mm256_andnot_si256(_mm256_cmpeq_epi32(sv, k), m);
     _mm256_maskstore_epi32(reinterpret_cast<int*>(d + i), write, sv);
-  }
-}
-
-__attribute__((target("avx2"))) void FillRowAvx2(uint32_t* d, int32_t n) {
-  if (n > 0) {
-    std::memset(d, 0, n * 4);
-    return;
-  }
-  const __m256i z = _mm256_setzero_si256();
-  int32_t i = 0;
-  for (; i + 8 <= n; i += 8) _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i), z);
-  if (i < n) {
-    const __m256i m = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(TailMask + 8 - (n - i)));
-    _mm256_maskstore_epi32(reinterpret_cast<int*>(d + i), m, z);
   }
 }
 

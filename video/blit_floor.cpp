@@ -7,12 +7,12 @@
 // lane arithmetic (128 per unit of light) only adds its step per pixel.
 #include <algorithm>
 
-#if defined(__x86_64__)
-#include <immintrin.h>
-#endif
-
 #include "video/blit_local.h"
 #include "video/blit_shade_simd.h"
+
+#if VORN_BLIT_X86
+#include <immintrin.h>
+#endif
 
 namespace blit {
 namespace {
@@ -95,12 +95,41 @@ void RowLight(const FloorEdges& e, int32_t i, int32_t c0, FloorSpan* span) {
 
 }  // namespace
 
+// Everything a floor blit needs, worked out once per call.
+struct FloorJob {
+  MYSURFACE* target;
+  const MYSURFACE* surf;
+  FloorClip clip;
+  FloorEdges edges;
+};
+
+namespace {
+
 void FloorShadedRowScalar(uint32_t* d, const uint32_t* s, int32_t n, uint16_t m0, uint16_t step) {
   uint16_t m = m0;
   for (int32_t i = 0; i < n; ++i, m = static_cast<uint16_t>(m + step)) d[i] = ShadePixel(s[i], m);
 }
 
-#if defined(__x86_64__)
+// The rows of the diamond, each set up (spans and light: the only
+// divisions) and drawn by the path's row kernel, which is inlined here.
+template <class RowKernel>
+inline __attribute__((always_inline)) void FloorRows(const FloorJob& job, RowKernel row) {
+  const FloorClip& fc = job.clip;
+  for (int32_t i = fc.row0; i <= fc.row1; ++i) {
+    FloorSpan span;
+    if (!RowColumns(fc, i, &span.c0, &span.c1)) continue;
+    RowLight(job.edges, i, span.c0, &span);
+    row(job.target->data + static_cast<size_t>(fc.y + i) * job.target->kx + (fc.x + span.c0),
+        job.surf->data + static_cast<size_t>(i) * job.surf->kx + span.c0, span.c1 - span.c0 + 1, span.m0,
+        span.step);
+  }
+}
+
+}  // namespace
+
+void FloorShadedScalar(const FloorJob& job) { FloorRows(job, FloorShadedRowScalar); }
+
+#if VORN_BLIT_X86
 
 namespace {
 
@@ -114,12 +143,10 @@ __attribute__((target("avx2"))) inline void Floor8(uint32_t* d, const uint32_t* 
   _mm256_storeu_si256(reinterpret_cast<__m256i*>(d), Shade8(sv, mlo, mhi));
 }
 
-}  // namespace
-
 // A row shorter than a group goes to the scalar loop; otherwise the last,
 // partial group is redone as the row's last four (eight) pixels, which
 // rewrites the same values (the result does not depend on the destination).
-void FloorShadedRowSse2(uint32_t* d, const uint32_t* s, int32_t n, uint16_t m0, uint16_t step) {
+inline void FloorShadedRowSse2(uint32_t* d, const uint32_t* s, int32_t n, uint16_t m0, uint16_t step) {
   if (n < 4) {
     FloorShadedRowScalar(d, s, n, m0, step);
     return;
@@ -140,8 +167,8 @@ void FloorShadedRowSse2(uint32_t* d, const uint32_t* s, int32_t n, uint16_t m0, 
   }
 }
 
-__attribute__((target("avx2"))) void FloorShadedRowAvx2(uint32_t* d, const uint32_t* s, int32_t n,
-                                                        uint16_t m0, uint16_t step) {
+__attribute__((target("avx2"))) inline void FloorShadedRowAvx2(uint32_t* d, const uint32_t* s, int32_t n,
+                                                               uint16_t m0, uint16_t step) {
   if (n < 8) {
     FloorShadedRowSse2(d, s, n, m0, step);
     return;
@@ -165,6 +192,13 @@ __attribute__((target("avx2"))) void FloorShadedRowAvx2(uint32_t* d, const uint3
   }
 }
 
+}  // namespace
+
+void FloorShadedSse2(const FloorJob& job) { FloorRows(job, FloorShadedRowSse2); }
+__attribute__((target("avx2"))) void FloorShadedAvx2(const FloorJob& job) {
+  FloorRows(job, FloorShadedRowAvx2);
+}
+
 #endif
 
 }  // namespace blit
@@ -178,15 +212,8 @@ void TVideo::PutSpriteFloorShaded(MYSURFACE* dest, int32_t x, int32_t y, int32_t
   blit::FloorClip fc;
   const int32_t kx = std::min(blit::TileW, surf->kx), ky = std::min(blit::TileH, surf->ky);
   if (!blit::ClipFloor(blit::ClipRectOf(target, ClipRect), x, y, kx, ky, &fc)) return;
-  const blit::FloorEdges edges = blit::EdgesOf(BrTop, BrLeft, BrRight, BrBottom);
-  const blit::FloorRowFn row = blit::Kernels().floorShaded;
-  for (int32_t i = fc.row0; i <= fc.row1; ++i) {
-    blit::FloorSpan span;
-    if (!blit::RowColumns(fc, i, &span.c0, &span.c1)) continue;
-    blit::RowLight(edges, i, span.c0, &span);
-    row(target->data + static_cast<size_t>(fc.y + i) * target->kx + (fc.x + span.c0),
-        surf->data + static_cast<size_t>(i) * surf->kx + span.c0, span.c1 - span.c0 + 1, span.m0, span.step);
-  }
+  blit::Kernels().floorShaded(
+      blit::FloorJob{target, surf, fc, blit::EdgesOf(BrTop, BrLeft, BrRight, BrBottom)});
 }
 
 void TVideo::ClearTileFloor(MYSURFACE* dest, int32_t x, int32_t y, const tagRECT* ClipRect) {

@@ -1,9 +1,11 @@
 // Internals shared by the blitter families (video/blit_*.cpp).
 //
-// A blit is worked out once per call into a BlitClip (what part of the
-// source lands where); the pixel work is then done row by row by a row
-// kernel taken from the table of the selected path (video/blit.h). Each
-// family file holds its scalar reference kernel beside its SIMD twins.
+// A blit is worked out once per call into a small record (BlitClip: what
+// part of the source lands where; for the shaded routines also the light
+// set-up); the pixel work is then done by a kernel taken from the table of
+// the selected path (video/blit.h): row by row for the plain families, one
+// call per block for the wall ramp and per tile for the floor. Each family
+// file holds its scalar reference kernel beside its SIMD twins.
 #pragma once
 
 #include <algorithm>
@@ -11,6 +13,14 @@
 
 #include "video/blit.h"
 #include "video/video.h"
+
+// The SSE2 and AVX2 kernels are built for x86-64 only; elsewhere, or with
+// VORN_BLIT_PORTABLE defined, only the scalar path exists.
+#if defined(__x86_64__) && !defined(VORN_BLIT_PORTABLE)
+#define VORN_BLIT_X86 1
+#else
+#define VORN_BLIT_X86 0
+#endif
 
 namespace blit {
 
@@ -60,24 +70,35 @@ inline uint32_t ShadePixel(uint32_t p, uint16_t m) {
          ShadeChannel((p >> 16) & 0xFF, sm) << 16 | ShadeChannel(p >> 24, sm) << 24;
 }
 
-// Row kernels: n >= 1 pixels from s to d (rows never overlap). key is the
-// source's colour key; m0 the 16-bit multiplier of the first pixel and step
-// what is added (modulo 65536) after every pixel.
+// Row kernels: n >= 1 pixels from s to d (rows never overlap); key is the
+// source's colour key.
 using RowFn = void (*)(uint32_t* d, const uint32_t* s, int32_t n, uint32_t key);
-using RampRowFn = void (*)(uint32_t* d, const uint32_t* s, int32_t n, uint32_t key, uint16_t m0,
-                           uint16_t step);
-using FloorRowFn = void (*)(uint32_t* d, const uint32_t* s, int32_t n, uint16_t m0, uint16_t step);
+// A block of rows that all start with the 16-bit multiplier m0 and add step
+// (modulo 65536) after every pixel: the wall ramp. d and s point at the first
+// drawn pixel of the first row; pitches and size are in pixels.
+struct RampBlock {
+  uint32_t* d;
+  const uint32_t* s;
+  int32_t dPitch, sPitch;
+  int32_t w, h;
+  uint32_t key;
+  uint16_t m0, step;
+};
+using RampFn = void (*)(const RampBlock& block);
+// A whole floor tile (video/blit_floor.cpp).
+struct FloorJob;
+using FloorFn = void (*)(const FloorJob& job);
 using FillRowFn = void (*)(uint32_t* d, int32_t n);
 
 struct BlitKernels {
-  RowFn copy;              // d := s
-  RowFn copyKeyed;         // d := s unless s = key
-  RowFn transp;            // half-transparent, keyed
-  RowFn shadow;            // keyed, shadow key darkens
-  RowFn alpha;             // keyed, alpha-blended
-  RampRowFn lrShaded;      // keyed, light ramp (the ramp advances over keyed pixels)
-  FloorRowFn floorShaded;  // no key
-  FillRowFn fill;          // d := 0
+  RowFn copy;           // d := s
+  RowFn copyKeyed;      // d := s unless s = key
+  RowFn transp;         // half-transparent, keyed
+  RowFn shadow;         // keyed, shadow key darkens
+  RowFn alpha;          // keyed, alpha-blended
+  RampFn lrShaded;      // keyed, light ramp (the ramp advances over keyed pixels)
+  FloorFn floorShaded;  // no key
+  FillRowFn fill;       // d := 0
 };
 
 // The table of the selected path, chosen at the first call.
@@ -85,24 +106,24 @@ const BlitKernels& Kernels();
 // The table of a given path (Scalar when the path is not available).
 const BlitKernels& KernelsFor(BlitPath path);
 
-// Row kernels of every family and path (defined in the family files).
+// The kernels of every family and path (defined in the family files).
 void CopyRowScalar(uint32_t* d, const uint32_t* s, int32_t n, uint32_t key);
 void CopyKeyedRowScalar(uint32_t* d, const uint32_t* s, int32_t n, uint32_t key);
 void TranspRowScalar(uint32_t* d, const uint32_t* s, int32_t n, uint32_t key);
 void ShadowRowScalar(uint32_t* d, const uint32_t* s, int32_t n, uint32_t key);
 void AlphaRowScalar(uint32_t* d, const uint32_t* s, int32_t n, uint32_t key);
-void LRShadedRowScalar(uint32_t* d, const uint32_t* s, int32_t n, uint32_t key, uint16_t m0, uint16_t step);
-void FloorShadedRowScalar(uint32_t* d, const uint32_t* s, int32_t n, uint16_t m0, uint16_t step);
+void LRShadedScalar(const RampBlock& block);
+void FloorShadedScalar(const FloorJob& job);
 void FillRowScalar(uint32_t* d, int32_t n);
 
-#if defined(__x86_64__)
+#if VORN_BLIT_X86
 void CopyRowSse2(uint32_t* d, const uint32_t* s, int32_t n, uint32_t key);
 void CopyKeyedRowSse2(uint32_t* d, const uint32_t* s, int32_t n, uint32_t key);
 void TranspRowSse2(uint32_t* d, const uint32_t* s, int32_t n, uint32_t key);
 void ShadowRowSse2(uint32_t* d, const uint32_t* s, int32_t n, uint32_t key);
 void AlphaRowSse2(uint32_t* d, const uint32_t* s, int32_t n, uint32_t key);
-void LRShadedRowSse2(uint32_t* d, const uint32_t* s, int32_t n, uint32_t key, uint16_t m0, uint16_t step);
-void FloorShadedRowSse2(uint32_t* d, const uint32_t* s, int32_t n, uint16_t m0, uint16_t step);
+void LRShadedSse2(const RampBlock& block);
+void FloorShadedSse2(const FloorJob& job);
 void FillRowSse2(uint32_t* d, int32_t n);
 
 void CopyRowAvx2(uint32_t* d, const uint32_t* s, int32_t n, uint32_t key);
@@ -110,25 +131,22 @@ void CopyKeyedRowAvx2(uint32_t* d, const uint32_t* s, int32_t n, uint32_t key);
 void TranspRowAvx2(uint32_t* d, const uint32_t* s, int32_t n, uint32_t key);
 void ShadowRowAvx2(uint32_t* d, const uint32_t* s, int32_t n, uint32_t key);
 void AlphaRowAvx2(uint32_t* d, const uint32_t* s, int32_t n, uint32_t key);
-void LRShadedRowAvx2(uint32_t* d, const uint32_t* s, int32_t n, uint32_t key, uint16_t m0, uint16_t step);
-void FloorShadedRowAvx2(uint32_t* d, const uint32_t* s, int32_t n, uint16_t m0, uint16_t step);
+void LRShadedAvx2(const RampBlock& block);
+void FloorShadedAvx2(const FloorJob& job);
 void FillRowAvx2(uint32_t* d, int32_t n);
 #endif
-
-}  // namespace blit
-
-namespace blit {
 
 // Runs a row kernel over every clipped row: op(d, s, n) with d and s at the
 // first drawn pixel of the row and n = kx1.
 template <class RowOp>
 void ForEachRow(MYSURFACE* target, const MYSURFACE* surf, const BlitClip& c, RowOp op) {
-  uint32_t* d = target->data + static_cast<size_t>(c.y1) * target->kx + c.x1;
-  const uint32_t* s = surf->data + static_cast<size_t>(c.sy) * surf->kx + c.sx;
-  for (int32_t v = 0; v < c.ky1; ++v, d += target->kx, s += surf->kx) op(d, s, c.kx1);
+  for (int32_t v = 0; v < c.ky1; ++v) {
+    op(target->data + static_cast<size_t>(c.y1 + v) * target->kx + c.x1,
+       surf->data + static_cast<size_t>(c.sy + v) * surf->kx + c.sx, c.kx1);
+  }
 }
 
-#if defined(__x86_64__)
+#if VORN_BLIT_X86
 // TailMask[8 - n .. 15 - n] selects the first n of eight 32-bit lanes.
 extern const int32_t TailMask[16];
 #endif

@@ -5,14 +5,16 @@
 // is the change of light per column in 1/256 units; the 16-bit multiplier
 // (128 per unit of light) starts at the first drawn column and grows by
 // h >> 1 after every column, keyed or drawn, the same on every row.
-#if defined(__x86_64__)
-#include <immintrin.h>
-#endif
-
 #include "video/blit_local.h"
 #include "video/blit_shade_simd.h"
 
+#if VORN_BLIT_X86
+#include <immintrin.h>
+#endif
+
 namespace blit {
+
+namespace {
 
 void LRShadedRowScalar(uint32_t* d, const uint32_t* s, int32_t n, uint32_t key, uint16_t m0, uint16_t step) {
   uint16_t m = m0;
@@ -21,7 +23,16 @@ void LRShadedRowScalar(uint32_t* d, const uint32_t* s, int32_t n, uint32_t key, 
   }
 }
 
-#if defined(__x86_64__)
+}  // namespace
+
+void LRShadedScalar(const RampBlock& b) {
+  for (int32_t v = 0; v < b.h; ++v) {
+    LRShadedRowScalar(b.d + static_cast<size_t>(v) * b.dPitch, b.s + static_cast<size_t>(v) * b.sPitch, b.w,
+                      b.key, b.m0, b.step);
+  }
+}
+
+#if VORN_BLIT_X86
 
 namespace {
 
@@ -44,54 +55,56 @@ __attribute__((target("avx2"))) inline void Lr8(uint32_t* d, const uint32_t* s, 
 
 }  // namespace
 
-// A short row goes to the scalar loop. Otherwise the last, partial group is
-// redone as the row's last four (eight) pixels: a pixel's result depends only
-// on its source pixel and its multiplier, so drawing it twice changes nothing.
-void LRShadedRowSse2(uint32_t* d, const uint32_t* s, int32_t n, uint32_t key, uint16_t m0, uint16_t step) {
-  if (n < 4) {
-    LRShadedRowScalar(d, s, n, key, m0, step);
+// Every row has the same multipliers, so they are set up once per block. A
+// picture narrower than a group goes to the scalar loop. Otherwise the last,
+// partial group of a row is redone as the row's last four (eight) pixels: a
+// pixel's result depends only on its source pixel and its multiplier, so
+// drawing it twice changes nothing.
+void LRShadedSse2(const RampBlock& b) {
+  if (b.w < 4) {
+    LRShadedScalar(b);
     return;
   }
-  const __m128i k = _mm_set1_epi32(static_cast<int32_t>(key));
-  const __m128i adv = _mm_set1_epi16(static_cast<int16_t>(4 * step));
-  __m128i mlo, mhi;
-  QuadLanes(m0, step, &mlo, &mhi);
-  int32_t i = 0;
-  for (; i + 4 <= n; i += 4) {
-    Lr4(d + i, s + i, k, mlo, mhi);
-    mlo = _mm_add_epi16(mlo, adv);
-    mhi = _mm_add_epi16(mhi, adv);
-  }
-  if (i < n) {
-    // Back to pixel n - 4, (i + 4 - n) pixels before pixel i.
-    const __m128i back = _mm_set1_epi16(static_cast<int16_t>((i + 4 - n) * step));
-    Lr4(d + n - 4, s + n - 4, k, _mm_sub_epi16(mlo, back), _mm_sub_epi16(mhi, back));
+  const __m128i k = _mm_set1_epi32(static_cast<int32_t>(b.key));
+  const __m128i adv = _mm_set1_epi16(static_cast<int16_t>(4 * b.step));
+  __m128i startLo, startHi, tailLo, tailHi;
+  QuadLanes(b.m0, b.step, &startLo, &startHi);
+  QuadLanes(static_cast<uint16_t>(b.m0 + (b.w - 4) * b.step), b.step, &tailLo, &tailHi);
+  const int32_t groups = b.w & ~3;
+  for (int32_t v = 0; v < b.h; ++v) {
+    uint32_t* d = b.d + static_cast<size_t>(v) * b.dPitch;
+    const uint32_t* s = b.s + static_cast<size_t>(v) * b.sPitch;
+    __m128i mlo = startLo, mhi = startHi;
+    for (int32_t i = 0; i < groups; i += 4) {
+      Lr4(d + i, s + i, k, mlo, mhi);
+      mlo = _mm_add_epi16(mlo, adv);
+      mhi = _mm_add_epi16(mhi, adv);
+    }
+    if (groups < b.w) Lr4(d + b.w - 4, s + b.w - 4, k, tailLo, tailHi);
   }
 }
 
-__attribute__((target("avx2"))) void LRShadedRowAvx2(uint32_t* d, const uint32_t* s, int32_t n, uint32_t key,
-                                                     uint16_t m0, uint16_t step) {
-  if (n < 8) {
-    LRShadedRowSse2(d, s, n, key, m0, step);
+__attribute__((target("avx2"))) void LRShadedAvx2(const RampBlock& b) {
+  if (b.w < 8) {
+    LRShadedSse2(b);
     return;
   }
-  const __m256i k = _mm256_set1_epi32(static_cast<int32_t>(key));
-  const __m256i adv = _mm256_set1_epi16(static_cast<int16_t>(8 * step));
-  __m256i mlo, mhi;
-  OctetLanes(m0, step, &mlo, &mhi);
-  int32_t i = 0;
-  for (; i + 8 <= n; i += 8) {
-    Lr8(d + i, s + i, k, mlo, mhi);
-    mlo = _mm256_add_epi16(mlo, adv);
-    mhi = _mm256_add_epi16(mhi, adv);
-  }
-  if (i < n) {
-    // Back to pixel n - 8, (i + 8 - n) pixels before pixel i.
-    const __m256i back = _mm256_set1_epi16(static_cast<int16_t>((i + 8 - n) * step));
-    mlo = _mm256_sub_epi16(mlo, back);
-    mhi = _mm256_sub_epi16(mhi, back);
-    i = n - 8;
-    Lr8(d + i, s + i, k, mlo, mhi);
+  const __m256i k = _mm256_set1_epi32(static_cast<int32_t>(b.key));
+  const __m256i adv = _mm256_set1_epi16(static_cast<int16_t>(8 * b.step));
+  __m256i startLo, startHi, tailLo, tailHi;
+  OctetLanes(b.m0, b.step, &startLo, &startHi);
+  OctetLanes(static_cast<uint16_t>(b.m0 + (b.w - 8) * b.step), b.step, &tailLo, &tailHi);
+  const int32_t groups = b.w & ~7;
+  for (int32_t v = 0; v < b.h; ++v) {
+    uint32_t* d = b.d + static_cast<size_t>(v) * b.dPitch;
+    const uint32_t* s = b.s + static_cast<size_t>(v) * b.sPitch;
+    __m256i mlo = startLo, mhi = startHi;
+    for (int32_t i = 0; i < groups; i += 8) {
+      Lr8(d + i, s + i, k, mlo, mhi);
+      mlo = _mm256_add_epi16(mlo, adv);
+      mhi = _mm256_add_epi16(mhi, adv);
+    }
+    if (groups < b.w) Lr8(d + b.w - 8, s + b.w - 8, k, tailLo, tailHi);
   }
 }
 
@@ -113,8 +126,14 @@ void TVideo::PutSpriteLRShaded(MYSURFACE* dest, int32_t x, int32_t y, int32_t kx
       static_cast<uint32_t>(256 * BrLeft) + static_cast<uint32_t>(h) * static_cast<uint32_t>(c.sx);
   const uint16_t m0 = static_cast<uint16_t>((start & 0xFFFF) >> 1);
   const uint16_t step = static_cast<uint16_t>(static_cast<int16_t>(h) >> 1);
-  const blit::RampRowFn row = blit::Kernels().lrShaded;
-  const uint32_t key = surf->data[0];
-  blit::ForEachRow(target, surf, c,
-                   [&](uint32_t* d, const uint32_t* s, int32_t n) { row(d, s, n, key, m0, step); });
+  const blit::RampBlock block{target->data + static_cast<size_t>(c.y1) * target->kx + c.x1,
+                              surf->data + static_cast<size_t>(c.sy) * surf->kx + c.sx,
+                              target->kx,
+                              surf->kx,
+                              c.kx1,
+                              c.ky1,
+                              surf->data[0],
+                              m0,
+                              step};
+  blit::Kernels().lrShaded(block);
 }

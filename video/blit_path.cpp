@@ -10,14 +10,13 @@
 namespace blit {
 namespace {
 
-constexpr BlitKernels ScalarKernels = {CopyRowScalar,        CopyKeyedRowScalar, TranspRowScalar,
-                                       ShadowRowScalar,      AlphaRowScalar,     LRShadedRowScalar,
-                                       FloorShadedRowScalar, FillRowScalar};
-#if defined(__x86_64__)
-constexpr BlitKernels Sse2Kernels = {CopyRowSse2,  CopyKeyedRowSse2, TranspRowSse2,      ShadowRowSse2,
-                                     AlphaRowSse2, LRShadedRowSse2,  FloorShadedRowSse2, FillRowSse2};
-constexpr BlitKernels Avx2Kernels = {CopyRowAvx2,  CopyKeyedRowAvx2, TranspRowAvx2,      ShadowRowAvx2,
-                                     AlphaRowAvx2, LRShadedRowAvx2,  FloorShadedRowAvx2, FillRowAvx2};
+constexpr BlitKernels ScalarKernels = {CopyRowScalar,  CopyKeyedRowScalar, TranspRowScalar,   ShadowRowScalar,
+                                       AlphaRowScalar, LRShadedScalar,     FloorShadedScalar, FillRowScalar};
+#if VORN_BLIT_X86
+constexpr BlitKernels Sse2Kernels = {CopyRowSse2,  CopyKeyedRowSse2, TranspRowSse2,   ShadowRowSse2,
+                                     AlphaRowSse2, LRShadedSse2,     FloorShadedSse2, FillRowSse2};
+constexpr BlitKernels Avx2Kernels = {CopyRowAvx2,  CopyKeyedRowAvx2, TranspRowAvx2,   ShadowRowAvx2,
+                                     AlphaRowAvx2, LRShadedAvx2,     FloorShadedAvx2, FillRowAvx2};
 #endif
 
 // Null until the first blit or SetBlitPath.
@@ -48,7 +47,7 @@ BlitPath FromEnvironment() {
 }  // namespace
 
 const BlitKernels& KernelsFor(BlitPath path) {
-#if defined(__x86_64__)
+#if VORN_BLIT_X86
   if (path == BlitPath::Avx2 && BlitPathAvailable(path)) return Avx2Kernels;
   if (path == BlitPath::Sse2) return Sse2Kernels;
 #endif
@@ -68,7 +67,7 @@ bool BlitPathAvailable(BlitPath path) {
     case BlitPath::Auto:
     case BlitPath::Scalar:
       return true;
-#if defined(__x86_64__)
+#if VORN_BLIT_X86
     case BlitPath::Sse2:
       return true;
     case BlitPath::Avx2:

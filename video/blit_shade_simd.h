@@ -8,10 +8,12 @@
 // in lanes 4..7; every addition wraps modulo 65536 like the scalar M.
 #pragma once
 
-#if defined(__x86_64__)
-#include <immintrin.h>
-
 #include <cstdint>
+
+#include "video/blit_local.h"
+
+#if VORN_BLIT_X86
+#include <immintrin.h>
 
 namespace blit {
 

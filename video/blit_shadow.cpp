@@ -1,10 +1,10 @@
 // Keyed drawing with shadow pixels (PutSpriteShadow): objects, units and
 // projectiles. Source pixels equal to the shadow key darken the destination.
-#if defined(__x86_64__)
+#include "video/blit_local.h"
+
+#if VORN_BLIT_X86
 #include <immintrin.h>
 #endif
-
-#include "video/blit_local.h"
 
 namespace blit {
 
@@ -15,7 +15,7 @@ void ShadowRowScalar(uint32_t* d, const uint32_t* s, int32_t n, uint32_t key) {
   }
 }
 
-#if defined(__x86_64__)
+#if VORN_BLIT_X86
 
 void ShadowRowSse2(uint32_t* d, const uint32_t* s, int32_t n, uint32_t key) {
   const __m128i k = _mm_set1_epi32(static_cast<int32_t>(key));

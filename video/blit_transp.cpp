@@ -1,9 +1,9 @@
 // Half-transparent keyed drawing (PutSpriteTransp): the see-through walls.
-#if defined(__x86_64__)
+#include "video/blit_local.h"
+
+#if VORN_BLIT_X86
 #include <immintrin.h>
 #endif
-
-#include "video/blit_local.h"
 
 namespace blit {
 namespace {
@@ -19,7 +19,7 @@ void TranspRowScalar(uint32_t* d, const uint32_t* s, int32_t n, uint32_t key) {
   }
 }
 
-#if defined(__x86_64__)
+#if VORN_BLIT_X86
 
 void TranspRowSse2(uint32_t* d, const uint32_t* s, int32_t n, uint32_t key) {
   const __m128i k = _mm_set1_epi32(static_cast<int32_t>(key));

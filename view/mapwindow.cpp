@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "gui/statuswindow.h"
-#include "view/number.h"
 #include "video/video.h"
+#include "view/number.h"
 
 TMapWindow* MW = nullptr;
 
@@ -37,7 +37,10 @@ void TMapWindow::Draw() {
     // The window's rectangle, kept inside the back buffer the blitters draw into.
     Clip = {std::max(WinX, 0), std::max(WinY, 0), std::min(WinX + WinXSize, lpCache->kx),
             std::min(WinY + WinYSize, lpCache->ky)};
-    DrawBackground();
+    // Pass 1 paints every pixel of the window (the floor diamonds tile the
+    // plane and the rows cover the window), so the blank background under
+    // it would never be seen: only a background picture is drawn first.
+    if (BG) DrawBackground();
     FullDraw();
     LastMapPosX = MapPosX;
     LastMapPosY = MapPosY;
@@ -76,7 +79,8 @@ void TMapWindow::DrawInteger(int32_t value, int32_t x, int32_t y) {
     uint32_t* dst = lpCache->data + static_cast<size_t>(row) * lpCache->kx;
     CopySpan(dst, src, LeftCapColumn, n.Left, CapW, left, right);
     int32_t dx = n.Left + CapW;
-    for (int32_t k = 0; k < n.Digits; ++k, dx += DigitW) CopySpan(dst, src, DigitW * n.Digit[k], dx, DigitW, left, right);
+    for (int32_t k = 0; k < n.Digits; ++k, dx += DigitW)
+      CopySpan(dst, src, DigitW * n.Digit[k], dx, DigitW, left, right);
     CopySpan(dst, src, RightCapColumn, dx, CapW, left, right);
   }
 }

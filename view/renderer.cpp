@@ -21,16 +21,31 @@ namespace {
 
 constexpr uint32_t ShadowColor = 0xFFE0;  // yellow in 5-6-5; the blitter uses its own key
 
+// The renderer reads the grid directly (it visits some 400 tiles a frame):
+// a tile's record, or an all-zero one (not visible) outside the map.
+TMapEntry EntryAt(const TMap& map, int32_t i, int32_t j) {
+  if (!map.Inside(i, j)) return TMapEntry{};
+  return map.Map[static_cast<size_t>(i) * map.SizeJ + j];
+}
+// The unit mask of a tile; 0 outside the map.
+int32_t MaskAt(const TMap& map, int32_t i, int32_t j) {
+  return map.Inside(i, j) ? map.HMMask[static_cast<size_t>(i) * map.SizeJ + j] : 0;
+}
+
 }  // namespace
 
 int32_t TMapWindow::TileScreenX(int32_t i, int32_t j) const {
   return WinX + view::TileWorldX(i, j, Map->SizeJ) - MapPosX;
 }
-int32_t TMapWindow::TileScreenY(int32_t i, int32_t j) const { return WinY + view::TileWorldY(i, j) - MapPosY; }
+int32_t TMapWindow::TileScreenY(int32_t i, int32_t j) const {
+  return WinY + view::TileWorldY(i, j) - MapPosY;
+}
 
 void TMapWindow::DrawBackground() {
-  if (BG) Video->PutSprite(lpCache, 0, 0, BG->kx, BG->ky, BG, &Clip, 1);
-  else Video->Clear(lpCache, &Clip);
+  if (BG)
+    Video->PutSprite(lpCache, 0, 0, BG->kx, BG->ky, BG, &Clip, 1);
+  else
+    Video->Clear(lpCache, &Clip);
 }
 
 void TMapWindow::FullDraw() {
@@ -63,14 +78,17 @@ void TMapWindow::DrawRows(bool floors) {
 }
 
 void TMapWindow::DrawTileFloors(int32_t x, int32_t y, int32_t i, int32_t j) {
-  TMapEntry ME{};
-  if (Map->GetMapEntry(&ME, i, j) && ME.Visible) {
-    DrawTileFloor(x, y, ME.Floor, i, j);
-    Note(TDrawKind::Floor, i, j, x, y);
+  const TMapEntry ME = EntryAt(*Map, i, j);
+  Note(ME.Visible ? TDrawKind::Floor : TDrawKind::ClearFloor, i, j, x, y);
+  // The last rows lie below the window; their diamonds would be clipped away.
+  if (x >= Clip.right || x + view::TileBoxW <= Clip.left || y >= Clip.bottom ||
+      y + view::TileBoxH <= Clip.top)
     return;
+  if (ME.Visible) {
+    DrawTileFloor(x, y, ME.Floor, i, j);
+  } else {
+    Video->ClearTileFloor(lpCache, x, y, &Clip);
   }
-  Video->ClearTileFloor(lpCache, x, y, &Clip);
-  Note(TDrawKind::ClearFloor, i, j, x, y);
 }
 
 namespace {
@@ -83,21 +101,20 @@ bool IsOpening(uint32_t kind) { return kind == WallDoorOpen || kind == WallWindo
 void TMapWindow::DrawTileLR(int32_t x, int32_t y, int32_t i, int32_t j, int32_t c) {
   (void)c;
   if (!Map->Inside(i, j)) return;
-  TMapEntry ME{}, MEl{}, MEr{};
-  Map->GetMapEntry(&ME, i, j);
-  Map->GetMapEntry(&MEl, i - 1, j);  // outside: Visible cleared
-  Map->GetMapEntry(&MEr, i, j - 1);
+  const TMapEntry ME = EntryAt(*Map, i, j), MEl = EntryAt(*Map, i - 1, j), MEr = EntryAt(*Map, i, j - 1);
 
   // A unit behind this tile's wall was drawn with an earlier tile; the floor
   // drawn again hides the part of it that would show on the near side.
-  if (ME.Visible && ((HasWallNotOpen(ME.LWall, ME.LWObj) && Map->GetHMMask(i - 1, j) != 0) ||
-                     (HasWallNotOpen(ME.RWall, ME.RWObj) && Map->GetHMMask(i, j - 1) != 0))) {
+  if (ME.Visible && ((HasWallNotOpen(ME.LWall, ME.LWObj) && MaskAt(*Map, i - 1, j) != 0) ||
+                     (HasWallNotOpen(ME.RWall, ME.RWObj) && MaskAt(*Map, i, j - 1) != 0))) {
     DrawTileFloor(x, y, ME.Floor, i, j);
     Note(TDrawKind::FloorRepaint, i, j, x, y);
   }
   if (ME.LWall != 0 && (MEl.Visible || ME.Visible)) {
-    if (IsOpening(ME.LWObj)) DrawTileLWFar(x, y, ME.LWObj, i, j, ME.LWall);
-    else DrawTileLWall(x, y, ME.LWObj, i, j, ME.LWall);
+    if (IsOpening(ME.LWObj))
+      DrawTileLWFar(x, y, ME.LWObj, i, j, ME.LWall);
+    else
+      DrawTileLWall(x, y, ME.LWObj, i, j, ME.LWall);
   }
   if (ME.Visible) DrawObjectOfClass(x, y, i, j, ME, true);
   if (ME.RWall != 0 && (MEr.Visible || ME.Visible) && IsOpening(ME.RWObj)) {
@@ -110,10 +127,7 @@ void TMapWindow::DrawTileLR(int32_t x, int32_t y, int32_t i, int32_t j, int32_t 
 
 void TMapWindow::DrawTileRL(int32_t x, int32_t y, int32_t i, int32_t j, int32_t c) {
   if (!Map->Inside(i, j)) return;
-  TMapEntry ME{}, MEl{}, MEr{};
-  Map->GetMapEntry(&ME, i, j);
-  Map->GetMapEntry(&MEl, i - 1, j);
-  Map->GetMapEntry(&MEr, i, j - 1);
+  const TMapEntry ME = EntryAt(*Map, i, j), MEl = EntryAt(*Map, i - 1, j), MEr = EntryAt(*Map, i, j - 1);
 
   if (ME.RWall != 0 && (MEr.Visible || ME.Visible) && !IsOpening(ME.RWObj)) {
     DrawTileRWall(x + 30, y, ME.RWObj, i, j, ME.RWall);
@@ -162,7 +176,7 @@ void TMapWindow::DrawUnitsRL(int32_t x, int32_t y, int32_t i, int32_t j) {
 
 template <typename Test>
 void TMapWindow::DrawUnitOn(int32_t ui, int32_t uj, int32_t ox, int32_t oy, int32_t i, int32_t j, Test test) {
-  const int32_t m = Map->GetHMMask(ui, uj);
+  const int32_t m = MaskAt(*Map, ui, uj);
   if (m == 0) return;
   THM* hm = Map->GetHM(m - 1);
   if (!hm) _assert("NULL pointer !", "draw", __LINE__);
@@ -211,9 +225,13 @@ void TMapWindow::DrawStatusBoxes(int32_t i, int32_t j) {
 
 void TMapWindow::DrawTileFloor(int32_t x, int32_t y, int32_t f, int32_t i, int32_t j) {
   const TSprite* s = Map->SC.GetSprite(Map->SC.Floor_start + f, 0);
-  if (!s->surf) return;
+  if (!s->surf) {  // nothing to draw: the diamond is blanked, as pass 1 must paint it
+    Video->ClearTileFloor(lpCache, x, y, &Clip);
+    return;
+  }
   const size_t k = static_cast<size_t>(i) * Map->SizeJ + j;
-  Video->PutSpriteFloorShaded(lpCache, x, y, Map->LNW[k], Map->LSW[k], Map->LNE[k], Map->LSE[k], s->surf, &Clip);
+  Video->PutSpriteFloorShaded(lpCache, x, y, Map->LNW[k], Map->LSW[k], Map->LNE[k], Map->LSE[k], s->surf,
+                              &Clip);
 }
 
 void TMapWindow::DrawTileLWall(int32_t x, int32_t y, int32_t WObj, int32_t i, int32_t j, int32_t Wall) {
@@ -270,7 +288,8 @@ void TMapWindow::DrawTileRWNear(int32_t x, int32_t y, int32_t WObj, int32_t i, i
 // The left wall stands on the edge shared with tile (i-1, j): its SW end
 // takes the brighter of LSW(i, j) and LSE(i-1, j), its NW end of LNW(i, j)
 // and LNE(i-1, j). x is the tile's reference point.
-void TMapWindow::DrawLeftWallPicture(int32_t x, int32_t y, int32_t picture, int32_t frame, int32_t i, int32_t j) {
+void TMapWindow::DrawLeftWallPicture(int32_t x, int32_t y, int32_t picture, int32_t frame, int32_t i,
+                                     int32_t j) {
   const TSprite* s = Map->SC.GetSprite(picture, frame);
   const size_t k = static_cast<size_t>(i) * Map->SizeJ + j;
   int32_t brL = Map->LSW[k], brR = Map->LNW[k];
@@ -300,8 +319,10 @@ void TMapWindow::DrawRightWallPicture(int32_t x, int32_t y, int32_t picture, int
 void TMapWindow::drawwall(int32_t x, int32_t y, int32_t kx, int32_t ky, int32_t BrL, int32_t BrR,
                           const MYSURFACE* surf) {
   if (!surf) return;
-  if (TransparentWalls) Video->PutSpriteTransp(lpCache, x, y, kx, ky, surf, &Clip);
-  else Video->PutSpriteLRShaded(lpCache, x, y, kx, ky, BrL, BrR, surf, &Clip);
+  if (TransparentWalls)
+    Video->PutSpriteTransp(lpCache, x, y, kx, ky, surf, &Clip);
+  else
+    Video->PutSpriteLRShaded(lpCache, x, y, kx, ky, BrL, BrR, surf, &Clip);
 }
 
 void TMapWindow::DrawShadowed(int32_t x, int32_t y, const TSprite* s) {
@@ -328,7 +349,8 @@ void TMapWindow::DrawBullet(int32_t x, int32_t y, TBullet* b) {
 
 void TMapWindow::DrawHMStatus(int32_t x, int32_t y, THM* hm) {
   if (!hm) _assert("NULL HM pointer !", "draw", __LINE__);
-  hm->DrawMinStatus(reinterpret_cast<unsigned short*>(lpCache->data), lpCache->kx, lpCache->ky, x, y - 55, &Clip);
+  hm->DrawMinStatus(reinterpret_cast<unsigned short*>(lpCache->data), lpCache->kx, lpCache->ky, x, y - 55,
+                    &Clip);
 }
 
 void TMapWindow::DrawTileBlockCursor(int32_t x, int32_t y, int32_t t) {

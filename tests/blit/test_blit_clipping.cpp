@@ -13,7 +13,7 @@ using DrawAt = std::function<void(TVideo&, MYSURFACE* dest, int32_t x, int32_t y
 
 struct Routine {
   const char* name;
-  int32_t kx, ky;      // size of the picture drawn
+  int32_t kx, ky;       // size of the picture drawn
   bool shadesByColumn;  // a cut on the left changes the light of the first drawn column
   DrawAt draw;
 };
@@ -64,20 +64,46 @@ struct Cut {
 };
 
 const Cut Cuts[] = {
-    {"left by 10", true, false, [](int32_t, int32_t) { return tagRECT{PosX + 10, 0, CanvasW, CanvasH}; }},
-    {"right", false, false, [](int32_t kx, int32_t) { return tagRECT{0, 0, PosX + kx - 7, CanvasH}; }},
-    {"top", false, false, [](int32_t, int32_t) { return tagRECT{0, PosY + 5, CanvasW, CanvasH}; }},
-    {"bottom", false, false, [](int32_t, int32_t ky) { return tagRECT{0, 0, CanvasW, PosY + ky - 6}; }},
+    {"left by 10", true, false,
+     [](int32_t, int32_t) {
+       return tagRECT{PosX + 10, 0, CanvasW, CanvasH};
+     }},
+    {"right", false, false,
+     [](int32_t kx, int32_t) {
+       return tagRECT{0, 0, PosX + kx - 7, CanvasH};
+     }},
+    {"top", false, false,
+     [](int32_t, int32_t) {
+       return tagRECT{0, PosY + 5, CanvasW, CanvasH};
+     }},
+    {"bottom", false, false,
+     [](int32_t, int32_t ky) {
+       return tagRECT{0, 0, CanvasW, PosY + ky - 6};
+     }},
     {"all four", true, false,
-     [](int32_t kx, int32_t ky) { return tagRECT{PosX + 5, PosY + 4, PosX + kx - 3, PosY + ky - 2}; }},
+     [](int32_t kx, int32_t ky) {
+       return tagRECT{PosX + 5, PosY + 4, PosX + kx - 3, PosY + ky - 2};
+     }},
     {"right half of row 0 only", false, false,
-     [](int32_t kx, int32_t) { return tagRECT{0, PosY, PosX + kx / 2, PosY + 1}; }},
+     [](int32_t kx, int32_t) {
+       return tagRECT{0, PosY, PosX + kx / 2, PosY + 1};
+     }},
     {"entirely right of the picture", false, true,
-     [](int32_t kx, int32_t) { return tagRECT{PosX + kx, 0, CanvasW, CanvasH}; }},
-    {"entirely left of the picture", false, true, [](int32_t, int32_t) { return tagRECT{0, 0, PosX, CanvasH}; }},
+     [](int32_t kx, int32_t) {
+       return tagRECT{PosX + kx, 0, CanvasW, CanvasH};
+     }},
+    {"entirely left of the picture", false, true,
+     [](int32_t, int32_t) {
+       return tagRECT{0, 0, PosX, CanvasH};
+     }},
     {"entirely below the picture", false, true,
-     [](int32_t, int32_t ky) { return tagRECT{0, PosY + ky, CanvasW, CanvasH}; }},
-    {"entirely above the picture", false, true, [](int32_t, int32_t) { return tagRECT{0, 0, CanvasW, PosY}; }},
+     [](int32_t, int32_t ky) {
+       return tagRECT{0, PosY + ky, CanvasW, CanvasH};
+     }},
+    {"entirely above the picture", false, true,
+     [](int32_t, int32_t) {
+       return tagRECT{0, 0, CanvasW, PosY};
+     }},
 };
 
 // Random pixels with keys, shadow keys and every kind of alpha among them.
@@ -105,7 +131,9 @@ Picture RandomPicture(int32_t kx, int32_t ky, std::mt19937& rng) {
   return p;
 }
 
-bool Inside(const tagRECT& r, int32_t x, int32_t y) { return x >= r.left && x < r.right && y >= r.top && y < r.bottom; }
+bool Inside(const tagRECT& r, int32_t x, int32_t y) {
+  return x >= r.left && x < r.right && y >= r.top && y < r.bottom;
+}
 
 class BlitClipTest : public BlitTest {};
 

@@ -4,19 +4,30 @@
 #include <ostream>
 #include <random>
 
-#if defined(__x86_64__)
-#include <immintrin.h>
-#endif
-
 #include "tests/blit/blit_test_util.h"
 #include "video/blit_local.h"
 
+#if VORN_BLIT_X86
+#include <immintrin.h>
+#endif
+
 namespace {
 
-enum Routine : int32_t { Opaque, KeyedCopy, Transp, Shadow, Alpha, LRShaded, FloorShaded, ClearFloor, Clear, RoutineCount };
-const char* const RoutineNames[] = {"PutSprite opaque", "PutSprite keyed",      "PutSpriteTransp",
-                                    "PutSpriteShadow",  "PutSpriteAlpha",       "PutSpriteLRShaded",
-                                    "PutSpriteFloorShaded", "ClearTileFloor", "Clear"};
+enum Routine : int32_t {
+  Opaque,
+  KeyedCopy,
+  Transp,
+  Shadow,
+  Alpha,
+  LRShaded,
+  FloorShaded,
+  ClearFloor,
+  Clear,
+  RoutineCount
+};
+const char* const RoutineNames[] = {"PutSprite opaque",     "PutSprite keyed", "PutSpriteTransp",
+                                    "PutSpriteShadow",      "PutSpriteAlpha",  "PutSpriteLRShaded",
+                                    "PutSpriteFloorShaded", "ClearTileFloor",  "Clear"};
 
 struct Case {
   int32_t index;
@@ -30,15 +41,16 @@ struct Case {
 };
 
 std::ostream& operator<<(std::ostream& os, const Case& c) {
-  os << "case " << c.index << ": " << RoutineNames[c.routine] << " src " << c.srcW << "x" << c.srcH << " dest "
-     << c.dstW << "x" << c.dstH << " at (" << c.x << ", " << c.y << ") size " << c.kx << "x" << c.ky << " clip ";
+  os << "case " << c.index << ": " << RoutineNames[c.routine] << " src " << c.srcW << "x" << c.srcH
+     << " dest " << c.dstW << "x" << c.dstH << " at (" << c.x << ", " << c.y << ") size " << c.kx << "x"
+     << c.ky << " clip ";
   if (c.nullClip) {
     os << "null";
   } else {
     os << "{" << c.clip.left << ", " << c.clip.top << ", " << c.clip.right << ", " << c.clip.bottom << "}";
   }
-  return os << " key 0x" << std::hex << c.key << std::dec << " lights " << c.light[0] << " " << c.light[1] << " "
-            << c.light[2] << " " << c.light[3];
+  return os << " key 0x" << std::hex << c.key << std::dec << " lights " << c.light[0] << " " << c.light[1]
+            << " " << c.light[2] << " " << c.light[3];
 }
 
 int32_t Between(std::mt19937& rng, int32_t lo, int32_t hi) {
@@ -80,7 +92,8 @@ Case RandomCase(std::mt19937& rng, int32_t index) {
   c.nullClip = Between(rng, 0, 3) == 0;
   // Inside the destination; now and then empty.
   const int32_t l = Between(rng, 0, c.dstW / 3), t = Between(rng, 0, c.dstH / 3);
-  c.clip = {l, t, Between(rng, std::max(l, 2 * c.dstW / 3), c.dstW), Between(rng, std::max(t, 2 * c.dstH / 3), c.dstH)};
+  c.clip = {l, t, Between(rng, std::max(l, 2 * c.dstW / 3), c.dstW),
+            Between(rng, std::max(t, 2 * c.dstH / 3), c.dstH)};
   const int32_t keyKind = Between(rng, 0, 3);
   c.key = keyKind == 0 ? 0 : keyKind == 1 ? 0x00FF00FF : keyKind == 2 ? blit::ShadowKey : rng();
   for (int32_t& v : c.light) v = Light(rng);
@@ -175,15 +188,16 @@ TEST_F(BlitTest, EverySimdPathEqualsTheScalarReference) {
       if (got.px == reference.px) continue;
       const auto first = std::mismatch(got.px.begin(), got.px.end(), reference.px.begin());
       const auto at = first.first - got.px.begin();
-      FAIL() << BlitPathName(paths[p]) << " differs from scalar, " << c << "; first at (" << at % c.dstW << ", "
-             << at / c.dstW << "): 0x" << std::hex << *first.first << " instead of 0x" << *first.second;
+      FAIL() << BlitPathName(paths[p]) << " differs from scalar, " << c << "; first at (" << at % c.dstW
+             << ", " << at / c.dstW << "): 0x" << std::hex << *first.first << " instead of 0x"
+             << *first.second;
     }
   }
   // Most cases must draw something, or the comparison proves little.
   EXPECT_GT(drawn, Cases / 2) << drawn;
 }
 
-#if defined(__x86_64__)
+#if VORN_BLIT_X86
 // The lane multiply (high half of (c << 1) * M, packed with saturation) is
 // the defined floor(c * M / 32768), and 0 for M < 0, for every c and M.
 TEST(BlitLaneArithmetic, HighProductEqualsTheDefinedMultiply) {
@@ -196,10 +210,12 @@ TEST(BlitLaneArithmetic, HighProductEqualsTheDefinedMultiply) {
                                         static_cast<int16_t>(m + 4), static_cast<int16_t>(m + 5),
                                         static_cast<int16_t>(m + 6), static_cast<int16_t>(m + 7));
       alignas(16) uint8_t out[16];
-      _mm_store_si128(reinterpret_cast<__m128i*>(out), _mm_packus_epi16(_mm_mulhi_epi16(cv, mv), _mm_setzero_si128()));
+      _mm_store_si128(reinterpret_cast<__m128i*>(out),
+                      _mm_packus_epi16(_mm_mulhi_epi16(cv, mv), _mm_setzero_si128()));
       for (int32_t k = 0; k < 8; ++k) {
         const int32_t want = m + k < 0 ? 0 : c * (m + k) / 32768;
-        wrong += out[k] != want || blit::ShadeChannel(c, static_cast<int16_t>(m + k)) != static_cast<uint32_t>(want);
+        wrong += out[k] != want ||
+                 blit::ShadeChannel(c, static_cast<int16_t>(m + k)) != static_cast<uint32_t>(want);
       }
     }
   }

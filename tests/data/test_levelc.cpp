@@ -155,6 +155,8 @@ TEST_F(LevelcTest, BadSourcesAreRejectedWithTheirPlace) {
       {"object without pos", head + Legend + "object X \"Pillar\"\n" + good, 9, 8, "object needs pos="},
       {"edge kind", head + Legend + "edge X arch \"Wall L Brick\" \"Wall R Brick\"\n" + good, 9, 8,
        "edge kind must be"},
+      {"closed door without its open twin", head + Legend + "edge D door \"Door L Closed\" \"Door R Closed\"\n" +
+       "edge E door \"Door L Closed\" \"Wall R Brick\"\n" + good, 10, 13, "closed door 'E' opens into open door 2"},
       {"ambient out of range", std::string("size 4 2\nambient 300\n") + Legend + good, 2, 9, "ambient light"},
   };
   // The good source itself compiles, so each case fails for its own reason.

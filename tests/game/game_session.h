@@ -1,12 +1,12 @@
-// The whole game in process for scripted tests: the objects of the start-up
-// on the headless back end (virtual clock, 16 ms per frame) with the level
-// "test.map", frames in the frame loop's order, and input from a headless
-// input script whose screen positions are worked out from tiles.
+// Scripted whole games: the lead's in-process game (start-up, passes of the
+// frame loop, shut-down on the headless back end with a virtual clock of
+// 16 ms per frame) on the built "test.map", with an input script whose screen
+// positions are worked out from tiles.
 //
 // A session first carves a plain room into the level (every tile of the
 // rectangle visible floor without walls or objects) so that scenarios do not
-// depend on the level's own layout, scrolls the map window to a known
-// position, and moves the units where the scenario wants them.
+// depend on the level's own layout, and scrolls the map window to a known
+// position; the test then moves the units where its scenario wants them.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -15,20 +15,14 @@
 #include <string>
 #include <vector>
 
-#include "app/diag.h"
-#include "app/globals.h"
-#include "app/input_dispatch.h"
+#include "app/game.h"
 #include "battle/battle.h"
 #include "gui/statuswindow.h"
-#include "gui/widgets.h"
-#include "input/mouse.h"
 #include "map/map.h"
 #include "platform/platform.h"
-#include "resource/resource.h"
-#include "tests/support/temp_dir.h"
+#include "tests/support/game_session.h"
 #include "units/bullet.h"
 #include "units/hm.h"
-#include "video/video.h"
 #include "view/mapwindow.h"
 #include "view/projection.h"
 
@@ -63,8 +57,8 @@ constexpr int32_t CentreI = 28, CentreJ = 12;
 inline int32_t SessionMapPosX(int32_t sizeJ) { return view::TileWorldX(CentreI, CentreJ, sizeJ) + 30 - 240; }
 inline int32_t SessionMapPosY() { return view::TileWorldY(CentreI, CentreJ) + 20 - 160; }
 
-// Builds the input script of a session. Frames count from 0; an event at
-// frame f reaches the game in the frame after f.
+// Builds the input script of a session in the headless script language.
+// Frames count from 0; an event at frame f reaches the game in the frame after f.
 class Script {
  public:
   explicit Script(int32_t sizeJ) : sizeJ_(sizeJ) {}
@@ -75,40 +69,33 @@ class Script {
   }
   int32_t TileY(int32_t i, int32_t j) const { return 10 + view::TileWorldY(i, j) + 20 - SessionMapPosY(); }
 
-  Script& Move(int32_t frame, int32_t x, int32_t y) { return Add(frame, platform::InputEvent::Move, x, y); }
+  Script& Move(int32_t frame, int32_t x, int32_t y) {
+    return Line(frame, "move " + std::to_string(x) + " " + std::to_string(y));
+  }
   Script& MoveToTile(int32_t frame, int32_t i, int32_t j) { return Move(frame, TileX(i, j), TileY(i, j)); }
-  // Press at `frame`, release two frames later.
+  // Press at `frame`, release two frames later; button 0 left, 1 right.
   Script& Click(int32_t frame, int32_t button) {
-    Add(frame, platform::InputEvent::Press, 0, 0, button);
-    return Add(frame + 2, platform::InputEvent::Release, 0, 0, button);
+    const char* name = button ? "right" : "left";
+    Line(frame, std::string("press ") + name);
+    return Line(frame + 2, std::string("release ") + name);
   }
   Script& ClickTile(int32_t frame, int32_t i, int32_t j, int32_t button) {
     MoveToTile(frame, i, j);
     return Click(frame + 2, button);
   }
-  Script& Key(int32_t frame, uint8_t key, bool down) {
-    platform::InputEvent e;
-    e.frame = frame;
-    e.kind = down ? platform::InputEvent::KeyPress : platform::InputEvent::KeyRelease;
-    e.key = key;
-    events_.push_back(e);
-    return *this;
+  // name: up, down, left, right, escape, return.
+  Script& Key(int32_t frame, const char* name, bool down) {
+    return Line(frame, std::string("key ") + (down ? "down " : "up ") + name);
   }
-  const std::vector<platform::InputEvent>& Events() const { return events_; }
+  const std::string& Text() const { return text_; }
 
  private:
-  Script& Add(int32_t frame, platform::InputEvent::Kind kind, int32_t x, int32_t y, int32_t button = 0) {
-    platform::InputEvent e;
-    e.frame = frame;
-    e.kind = kind;
-    e.x = x;
-    e.y = y;
-    e.button = button;
-    events_.push_back(e);
+  Script& Line(int32_t frame, const std::string& event) {
+    text_ += std::to_string(frame) + " " + event + "\n";
     return *this;
   }
   int32_t sizeJ_;
-  std::vector<platform::InputEvent> events_;
+  std::string text_;
 };
 
 // The carved room: tiles RoomI0..RoomI1 x RoomJ0..RoomJ1, around the units.
@@ -116,52 +103,18 @@ constexpr int32_t RoomI0 = 22, RoomI1 = 36, RoomJ0 = 3, RoomJ1 = 19;
 
 class GameSession {
  public:
-  explicit GameSession(const Script& script) {
-    platform::Config config;
-    config.headless = true;
-    config.clockStepMs = 16;
-    config.input = script.Events();
-    platform::Configure(config);
-    StartUp();
+  explicit GameSession(const Script& script) : game_(script.Text()) {
     CarveRoom();
     MW->Scroll(-100000, -100000);
     MW->Scroll(SessionMapPosX(Map->SizeJ), SessionMapPosY());
   }
-  ~GameSession() { ShutDown(); }
-  GameSession(const GameSession&) = delete;
-  GameSession& operator=(const GameSession&) = delete;
 
-  // One pass of the frame loop that renders a frame, presentation included.
-  void Frame() {
-    ScrollX = ScrollY = 0;
-    uint8_t keys[256];
-    if (platform::GetKeyboardState(keys)) {
-      if (keys[platform::VK_UP] & platform::KeyDown) ScrollY--;
-      if (keys[platform::VK_DOWN] & platform::KeyDown) ScrollY++;
-      if (keys[platform::VK_LEFT] & platform::KeyDown) ScrollX--;
-      if (keys[platform::VK_RIGHT] & platform::KeyDown) ScrollX++;
-      if ((keys[platform::VK_RETURN] & platform::KeyDown) && !(keysOld_[platform::VK_RETURN] & platform::KeyDown)) {
-        DoneButton->Click();
-      }
-      std::copy(keys, keys + 256, keysOld_);
-    }
-    for (int32_t k = 1; k < TotalGUIObjects; ++k) GUIObject[k]->Draw();
-    Battle->Process();
-    ProcessInput();
-    MW->ScrollDirection(ScrollX, ScrollY);
-    MW->Draw();
-    MW->DrawInteger(0, -10, 10);
-    for (int32_t k = 1; k < TotalGUIObjects; ++k) GUIObject[k]->Update();
-    Mouse->OneFrame();
-    Mouse->DrawCursor();
-    Video->Flip();
-  }
-  void Run(int32_t frames) {
-    for (int32_t f = 0; f < frames; ++f) Frame();
-  }
-  // Runs until the presented frame count reaches `frame`.
+  // One pass of the frame loop that renders a frame.
+  void Frame() { game_.RunFrames(1); }
+  void Run(int32_t frames) { game_.RunFrames(frames); }
+  // Runs until `frame` frames have been rendered since the loop began.
   void RunTo(int32_t frame) {
-    while (platform::PresentedFrames() < frame) Frame();
+    if (frame > GameTotalFrames()) game_.RunFrames(frame - GameTotalFrames());
   }
   // Runs until pred() holds, at most `limit` frames; true when it held.
   template <typename Pred>
@@ -197,80 +150,6 @@ class GameSession {
   }
 
  private:
-  void StartUp() {
-    ClearMsg("");
-    Video = new TVideo(640, 480, 32);
-    ASSERT_EQ(Video->Init("Vorn demo"), 1);
-    Mouse = new TMouse(Video->GetHWND(), Video);
-    RM = new TResourceManager(DataFile("vornmain.res").c_str());
-    RM2 = new TResourceManager(DataFile("demo.res").c_str());
-    Map = new TMap(Video);
-    MW = new TMapWindow(Video, 10, 10, 480, 320, RM->GetSurface(RM->GetIndexByName("Path length indicators")));
-    SW = new TStatusWindow(490, 10, 140, 460, RM, "StatusPanel");
-    LeftPanel = new TStaticImage(0, 0, 10, 480, RM, "LeftPanel");
-    RightPanel = new TStaticImage(630, 0, 10, 480, RM, "LeftPanel");
-    UpPanel = new TStaticImage(10, 0, 620, 10, RM, "UpPanel");
-    DownPanel = new TStaticImage(10, 470, 620, 10, RM, "UpPanel");
-    LogoPanel = new TStaticImage(100, 330, 300, 140, RM, "LogoPanel");
-    LeftWeapon = new TAnimatedImage(10, 330, 90, 140, RM, 15);
-    RightWeapon = new TAnimatedImage(400, 330, 90, 140, RM, 15);
-    DoneButton = new TButton(310, 400, 55, 45, RM, "Button EndTurn normal", "Button EndTurn pressed");
-    Mouse->SetAlphaCursor(RM, "Cursor", "Cursor Mask", 1, 0);
-    Mouse->ShowCursor(1);
-    Map->LoadFromFile(DataFile("test.map").c_str(), RM);
-    MW->SetMap(Map);
-    SW->SetHM(Map->GetHM(0));
-    MW->SetSW(SW);
-    Battle = new TBattle;
-    human1_ = new THumanPlayer(Map, "Human 1");
-    human2_ = new THumanPlayer(Map, "Human 2");
-    for (int32_t s = 0; s < 3; ++s) human1_->Army[s] = s;
-    human1_->InArmy = 3;
-    human2_->Army[0] = 3;
-    human2_->Army[1] = 4;
-    human2_->InArmy = 2;
-    Battle->Player[0] = human1_;
-    Battle->Player[1] = human2_;
-    Battle->Players = 2;
-    TGUIObject* list[] = {MW, SW, LeftPanel, RightPanel, UpPanel, DownPanel, LogoPanel, LeftWeapon, RightWeapon,
-                          DoneButton};
-    TotalGUIObjects = 0;
-    for (TGUIObject* o : list) GUIObject[TotalGUIObjects++] = o;
-  }
-
-  void ShutDown() {
-    delete LeftPanel;
-    delete RightPanel;
-    delete UpPanel;
-    delete DownPanel;
-    delete LogoPanel;
-    delete LeftWeapon;
-    delete RightWeapon;
-    delete DoneButton;
-    LeftPanel = RightPanel = UpPanel = DownPanel = LogoPanel = nullptr;
-    LeftWeapon = RightWeapon = nullptr;
-    DoneButton = nullptr;
-    if (MW) MW->SetSW(nullptr);
-    delete SW;
-    SW = nullptr;
-    delete MW;
-    MW = nullptr;
-    delete Map;
-    Map = nullptr;
-    delete RM2;
-    delete RM;
-    RM2 = RM = nullptr;
-    delete Mouse;
-    Mouse = nullptr;
-    delete Video;
-    Video = nullptr;
-    delete Battle;
-    Battle = nullptr;
-    delete human1_;
-    delete human2_;
-    TotalGUIObjects = 0;
-  }
-
   // Plain visible floor over the room, with the floor picture of the tile
   // unit 0 stands on (a visible tile, so its picture exists).
   static void CarveRoom() {
@@ -284,10 +163,7 @@ class GameSession {
     }
   }
 
-  ScopedTempDir dir_;  // the logs of the session land here
-  uint8_t keysOld_[256] = {};
-  THumanPlayer* human1_ = nullptr;
-  THumanPlayer* human2_ = nullptr;
+  ::GameSession game_;
 };
 
 }  // namespace gametest

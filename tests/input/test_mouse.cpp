@@ -196,4 +196,9 @@ TEST_F(CursorTest, ACursorMostlyOffTheScreenIsClipped) {
   EXPECT_EQ(Back(0, 1), Untouched);
 }
 
+TEST_F(CursorTest, ACursorNameTheArchiveDoesNotKnowIsFatal) {
+  EXPECT_EXIT(mouse_->SetCursor(rm_, "Cursor Sideways", 0, 0), ::testing::ExitedWithCode(1), "");
+  EXPECT_NE(ReadWholeFile("errors.txt").find("Index out of range."), std::string::npos);
+}
+
 }  // namespace

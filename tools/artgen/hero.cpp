@@ -62,7 +62,10 @@ void AddArm(TScene* s, const TBody& b, const TArm& a, const THeroStyle& st, bool
   s->Capsule(b.W(a.shoulder), b.W(a.elbow), 3.3f, st.arms);
   s->Capsule(b.W(a.elbow), b.W(a.wrist), 2.9f, bracer ? st.boots : st.arms);
   s->Sphere(b.W(a.wrist + (a.wrist - a.elbow) * 0.22f), 3.0f, st.pauldrons ? st.helm : st.skin);
-  if (st.pauldrons) s->Ellipsoid(b.W(a.shoulder + V3{0, 0, 1.5f}), {5.5f, 5.5f, 4.2f}, TFrame::Turned(b.yaw), st.helm);
+  if (st.pauldrons)
+    s->Ellipsoid(b.W(a.shoulder + V3{0, 0, 1.5f}), {5.5f, 5.5f, 4.2f}, TFrame::Turned(b.yaw), st.helm);
+  else
+    s->Ellipsoid(b.W(a.shoulder + V3{0, 0, 0.5f}), {4.4f, 4.6f, 3.8f}, TFrame::Turned(b.yaw), st.torso);
 }
 
 void AddWeapon(TScene* s, const TBody& b, const TArm& a, const THeroStyle& st) {
@@ -74,11 +77,16 @@ void AddWeapon(TScene* s, const TBody& b, const TArm& a, const THeroStyle& st) {
   const V3 h = b.W(hand);
   switch (st.weapon) {
     case TWeapon::Axe: {
-      s->Capsule(h - wd * 6.0f, h + wd * 20.0f, 1.3f, st.weaponGrip);
-      TFrame f = TFrame::FromZ(wd);
-      const V3 head = h + wd * 17.0f + f.ex * 3.5f;
-      s->Box(head, {4.5f, 0.9f, 4.5f}, f, st.weaponMetal);
-      s->Cylinder(head + f.ex * 4.0f - f.ey * 1.0f, head + f.ex * 4.0f + f.ey * 1.0f, 5.2f, st.weaponMetal);
+      // Carried upright beside the body, the head above the fist.
+      const V3 up = Norm(b.W(V3{0.1f, 0.25f, 1.0f}));
+      s->Capsule(h - up * 8.0f, h + up * 24.0f, 1.3f, st.weaponGrip);
+      TFrame f = TFrame::FromZ(up);
+      f.ex = Norm(b.fwd - up * Dot(b.fwd, up));
+      f.ey = Cross(up, f.ex);
+      const V3 head = h + up * 19.0f;
+      s->Box(head + f.ex * 2.5f, {3.0f, 0.9f, 3.2f}, f, st.weaponMetal);
+      s->Cylinder(head + f.ex * 5.0f - f.ey * 0.7f, head + f.ex * 5.0f + f.ey * 0.7f, 5.0f, st.weaponMetal);
+      s->Box(head - f.ex * 1.8f, {1.6f, 1.2f, 1.6f}, f, st.weaponMetal);  // the back spike's root
       break;
     }
     case TWeapon::Sword:
@@ -96,25 +104,35 @@ void AddWeapon(TScene* s, const TBody& b, const TArm& a, const THeroStyle& st) {
 
 void AddHead(TScene* s, const TBody& b, float headZ, const THeroStyle& st) {
   const V3 head{0, 0.8f, headZ};
+  const TFrame face = TFrame::Turned(b.yaw - Pi / 2);  // ex to the figure's right, ey forward
   s->Capsule(b.W(0, 0, headZ - 9.0f), b.W(0, 0.4f, headZ - 4.0f), 3.0f, st.skin);
-  s->Sphere(b.W(head), 6.6f, st.skin);
-  s->Sphere(b.W(head + V3{0, 6.3f, -0.8f}), 1.5f, st.skin);  // nose
-  const TMaterial eye = MakeMat(0x1A1410);
-  s->Sphere(b.W(head + V3{-2.3f, 5.6f, 1.0f}), 1.0f, eye);
-  s->Sphere(b.W(head + V3{2.3f, 5.6f, 1.0f}), 1.0f, eye);
+  s->Ellipsoid(b.W(head), {6.0f, 6.4f, 7.0f}, face, st.skin);
+  s->Ellipsoid(b.W(head + V3{0, 2.2f, -3.6f}), {4.6f, 4.2f, 3.4f}, face, st.skin);  // jaw
+  s->Ellipsoid(b.W(head + V3{0, 6.2f, -0.6f}), {1.1f, 1.5f, 2.0f}, face, st.skin);  // nose
+  for (float side : {-1.0f, 1.0f}) {
+    s->Ellipsoid(b.W(head + V3{side * 6.0f, 0.2f, 0}), {1.2f, 1.8f, 2.4f}, face, st.skin);  // ear
+    s->Sphere(b.W(head + V3{side * 2.3f, 5.0f, 1.2f}), 1.05f, MakeMat(0xE8E0D4));          // eye
+    s->Sphere(b.W(head + V3{side * 2.3f, 5.75f, 1.2f}), 0.6f, MakeMat(0x2A3A4C));          // iris
+    s->Capsule(b.W(head + V3{side * 1.3f, 5.7f, 2.6f}), b.W(head + V3{side * 3.4f, 5.1f, 2.9f}), 0.45f,
+               st.beardOn ? st.beard : MakeMat(0x3A2818));  // brow
+  }
+  if (!st.beardOn)
+    s->Capsule(b.W(head + V3{-1.6f, 5.9f, -3.2f}), b.W(head + V3{1.6f, 5.9f, -3.2f}), 0.5f, MakeMat(0x6A3A2A));
   if (st.beardOn) {
-    s->Ellipsoid(b.W(head + V3{0, 3.6f, -4.6f}), {5.0f, 3.6f, 5.4f}, TFrame::Turned(b.yaw), st.beard);
-    s->Capsule(b.W(head + V3{-2.6f, 5.8f, -1.6f}), b.W(head + V3{2.6f, 5.8f, -1.6f}), 1.1f, st.beard);
+    s->Ellipsoid(b.W(head + V3{0, 3.6f, -5.0f}), {5.2f, 3.6f, 5.8f}, face, st.beard);
+    s->Capsule(b.W(head + V3{-3.2f, 5.9f, -2.2f}), b.W(head + V3{0, 6.6f, -1.8f}), 1.0f, st.beard);
+    s->Capsule(b.W(head + V3{3.2f, 5.9f, -2.2f}), b.W(head + V3{0, 6.6f, -1.8f}), 1.0f, st.beard);
   }
   switch (st.gear) {
     case THeadGear::HornedHelm: {
-      s->Ellipsoid(b.W(head + V3{0, -0.4f, 1.6f}), {7.3f, 7.3f, 6.0f}, TFrame::Turned(b.yaw), st.helm);
-      s->Cylinder(b.W(head + V3{0, -0.4f, -0.3f}), b.W(head + V3{0, -0.4f, 1.6f}), 7.6f, st.trim);
+      s->Ellipsoid(b.W(head + V3{0, -0.6f, 3.4f}), {6.9f, 6.9f, 5.6f}, TFrame::Turned(b.yaw), st.helm);
+      s->Cylinder(b.W(head + V3{0, -0.6f, 2.5f}), b.W(head + V3{0, -0.6f, 3.9f}), 7.1f, st.trim);
+      s->Box(b.W(head + V3{0, 6.0f, 1.2f}), {0.8f, 0.7f, 2.6f}, TFrame::Turned(b.yaw - Pi / 2), st.helm);  // nose guard
       for (float side : {-1.0f, 1.0f}) {
-        V3 p = head + V3{side * 6.5f, 0, 2.5f};
-        float r = 2.0f;
+        V3 p = head + V3{side * 6.0f, -0.4f, 4.2f};
+        float r = 1.6f;
         for (int k = 0; k < 4; ++k) {
-          const V3 q = p + V3{side * 2.4f, 0.6f, 2.6f - k * 0.2f + k * 0.9f};
+          const V3 q = p + V3{side * 1.7f, 0.4f, 1.6f + k * 0.7f};
           s->Capsule(b.W(p), b.W(q), r, MakeMat(0xD8CCAA, TTexture::Grain));
           p = q;
           r *= 0.72f;
@@ -124,7 +142,7 @@ void AddHead(TScene* s, const TBody& b, float headZ, const THeroStyle& st) {
       break;
     }
     case THeadGear::Hood:
-      s->Ellipsoid(b.W(head + V3{0, -1.2f, 0.9f}), {7.3f, 7.6f, 7.4f}, TFrame::Turned(b.yaw), st.hair);
+      s->Ellipsoid(b.W(head + V3{0, -2.6f, 1.4f}), {7.0f, 6.6f, 7.4f}, TFrame::Turned(b.yaw), st.hair);
       s->Ellipsoid(b.W(head + V3{0, -2.5f, -5.5f}), {8.0f, 6.0f, 4.0f}, TFrame::Turned(b.yaw), st.cloak);
       break;
     case THeadGear::GreatHelm: {
@@ -152,10 +170,10 @@ void BuildHero(TScene* scene, const THeroStyle& st, float yaw, float phase, bool
   float swingL = 0.04f, swingR = -0.02f, bendL = 0.08f, bendR = 0.1f;
   if (walking) {
     const float s = std::sin(phase), c = std::cos(phase);
-    swingL = 0.46f * s;
-    swingR = -0.46f * s;
-    bendL = 0.1f + 0.85f * std::pow(std::fmax(0.0f, c), 1.5f);
-    bendR = 0.1f + 0.85f * std::pow(std::fmax(0.0f, -c), 1.5f);
+    swingL = 0.4f * s;
+    swingR = -0.4f * s;
+    bendL = 0.1f + 0.7f * std::pow(std::fmax(0.0f, c), 1.5f);
+    bendR = 0.1f + 0.7f * std::pow(std::fmax(0.0f, -c), 1.5f);
   }
   const float hipZ =
       ankleH + std::fmax(LegDrop(thigh, shin, swingL, bendL), LegDrop(thigh, shin, swingR, bendR));
@@ -168,6 +186,7 @@ void BuildHero(TScene* scene, const THeroStyle& st, float yaw, float phase, bool
   scene->Ellipsoid(b.W(0, 0, hipZ + 2.5f), {8.6f * bulk, 5.8f, 5.5f}, TFrame::Turned(yaw), st.legs);
   scene->Ellipsoid(b.W(0, 0.3f, hipZ + 10.0f), {8.4f * bulk, 5.9f, 7.0f}, TFrame::Turned(yaw), st.torso2);
   scene->Ellipsoid(b.W(0, 0.4f, hipZ + 19.0f), {10.6f * bulk, 6.8f, 9.0f}, TFrame::Turned(yaw), st.torso);
+  scene->Ellipsoid(b.W(0, 0.0f, shZ - 2.5f), {12.0f * bulk, 6.2f, 4.6f}, TFrame::Turned(yaw), st.torso);
   scene->Cylinder(b.W(0, 0.2f, hipZ + 5.0f), b.W(0, 0.2f, hipZ + 7.6f), 8.2f * bulk, st.belt);
   scene->Box(b.W(0, 6.5f * 1.0f + 1.4f, hipZ + 6.3f), {2.2f, 0.6f, 1.8f}, TFrame::Turned(yaw - Pi / 2), st.trim);
   if (st.cape)
@@ -179,7 +198,8 @@ void BuildHero(TScene* scene, const THeroStyle& st, float yaw, float phase, bool
   const float bendArmL = st.shield ? 1.25f : 0.35f;
   if (!walking) aSwingL = st.shield ? 0.25f : 0.06f;
   const TArm left = PoseArm(-1, shZ, 11.0f * bulk, aSwingL, bendArmL, st.shield ? -0.5f : 1.6f);
-  const TArm rightArm = PoseArm(1, shZ, 11.0f * bulk, aSwingR, 0.55f, 1.8f);
+  if (st.weapon == TWeapon::Axe) aSwingR = 0.1f - 0.15f * swingR;
+  const TArm rightArm = PoseArm(1, shZ, 11.0f * bulk, aSwingR, st.weapon == TWeapon::Axe ? 1.25f : 0.55f, 1.8f);
   AddArm(scene, b, left, st, st.weapon != TWeapon::LongSword);
   AddArm(scene, b, rightArm, st, st.weapon != TWeapon::LongSword);
   AddWeapon(scene, b, rightArm, st);
@@ -208,7 +228,7 @@ std::array<THeroStyle, 3> MakeStyles() {
     olaf.belt = MakeMat(0x3A2616, TTexture::Grain, 0, 0.2f, 12);
     olaf.helm = MakeMat(0x9A9AA0, TTexture::Metal, 0x6A625A, 0.9f, 30);
     olaf.trim = MakeMat(0xB8902E, TTexture::Metal, 0x7A5A1E, 1.0f, 30);
-    olaf.weaponMetal = MakeMat(0xB4B8BE, TTexture::Metal, 0x707478, 1.0f, 40);
+    olaf.weaponMetal = MakeMat(0x8A9098, TTexture::Metal, 0x50545A, 1.0f, 40);
     olaf.weaponGrip = MakeMat(0x6A4424, TTexture::Wood, 0x4A2C14);
     olaf.gear = THeadGear::HornedHelm;
     olaf.weapon = TWeapon::Axe;
@@ -219,7 +239,7 @@ std::array<THeroStyle, 3> MakeStyles() {
     warrior.skin = MakeMat(0xC89478, TTexture::Skin);
     warrior.hair = MakeMat(0x3E5A2E, TTexture::Cloth, 0x2C421E);
     warrior.beard = warrior.hair;
-    warrior.torso = MakeMat(0x8A5A34, TTexture::Grain, 0, 0.25f, 14);
+    warrior.torso = MakeMat(0x5E3A22, TTexture::Grain, 0, 0.25f, 14);
     warrior.torso2 = MakeMat(0x9A2A22, TTexture::Cloth, 0x701A16);
     warrior.arms = MakeMat(0x9A2A22, TTexture::Cloth, 0x701A16);
     warrior.legs = MakeMat(0x4A4236, TTexture::Cloth, 0x363026);
@@ -242,12 +262,12 @@ std::array<THeroStyle, 3> MakeStyles() {
     knight.hair = MakeMat(0x2A2018);
     knight.beard = knight.hair;
     knight.torso = MakeMat(0x2A4A8A, TTexture::Cloth, 0x1C3466);
-    knight.torso2 = MakeMat(0xA8AEB8, TTexture::Metal, 0x6A6E76, 0.9f, 35);
-    knight.arms = MakeMat(0xA8AEB8, TTexture::Metal, 0x6A6E76, 0.9f, 35);
-    knight.legs = MakeMat(0x9AA0AA, TTexture::Metal, 0x62666E, 0.9f, 35);
-    knight.boots = MakeMat(0x8A9098, TTexture::Metal, 0x5A5E66, 0.9f, 35);
+    knight.torso2 = MakeMat(0x8C94A0, TTexture::Metal, 0x5A5E68, 0.9f, 35);
+    knight.arms = MakeMat(0x8C94A0, TTexture::Metal, 0x5A5E68, 0.9f, 35);
+    knight.legs = MakeMat(0x808894, TTexture::Metal, 0x52565E, 0.9f, 35);
+    knight.boots = MakeMat(0x6E7680, TTexture::Metal, 0x4A4E56, 0.9f, 35);
     knight.belt = MakeMat(0x3A2A1C, TTexture::Grain, 0, 0.2f, 12);
-    knight.helm = MakeMat(0xB4BAC4, TTexture::Metal, 0x70747C, 1.0f, 40);
+    knight.helm = MakeMat(0x9AA2AE, TTexture::Metal, 0x60646C, 1.0f, 40);
     knight.trim = MakeMat(0xD0A840, TTexture::Metal, 0x8A6A20, 1.0f, 30);
     knight.weaponMetal = MakeMat(0xD0D4DA, TTexture::Metal, 0x8A8E94, 1.0f, 60);
     knight.weaponGrip = MakeMat(0x40281A, TTexture::Grain);

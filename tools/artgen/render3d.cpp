@@ -205,12 +205,12 @@ bool Occluded(const std::vector<TPrim>& prims, V3 ro, V3 rd) {
 
 const V3 FillDir = Norm(V3{0.7f, -0.7f, 0.0f} * 0.8f + V3{0.37f, 0.37f, 0.47f} * 0.4f + V3{0, 0, 0.25f});
 
-V3 Shade(const std::vector<TPrim>& prims, const THit& hit, V3 pos, const TLightRig& rig) {
+V3 Shade(const std::vector<TPrim>& prims, const THit& hit, V3 pos, V3 viewD, const TLightRig& rig) {
   const TMaterial& m = hit.prim->mat;
   float spec = 0;
   const V3 alb = Albedo(m, LocalPoint(*hit.prim, pos), &spec);
   V3 n = Norm(hit.n);
-  const V3 v = -ViewD;
+  const V3 v = -viewD;
   if (Dot(n, v) < 0) n = -n;
   if (m.tex == TTexture::Flame) {
     const float facing = Clamp01(Dot(n, v));
@@ -254,6 +254,15 @@ const V3 LightDir = Norm(V3{-0.205f, 0.573f, 0.983f});
 uint32_t Pack(V3 c) {
   auto ch = [](float v) { return static_cast<uint32_t>(Clamp01(v) * 255.0f + 0.5f); };
   return ch(c.x) << 16 | ch(c.y) << 8 | ch(c.z);
+}
+
+TCamera TCamera::Looking(float yaw, float elev) {
+  TCamera c;
+  c.d = Norm(V3{std::cos(yaw) * std::cos(elev), std::sin(yaw) * std::cos(elev), -std::sin(elev)});
+  // The same handedness as the game's view: R = up x D, U = D x R.
+  c.r = Norm(Cross(V3{0, 0, 1}, c.d));
+  c.u = Cross(c.d, c.r);
+  return c;
 }
 
 TFrame TFrame::FromZ(V3 z) {
@@ -346,8 +355,8 @@ TRender RenderScene(const TScene& scene, const TCamera& cam, int32_t w, int32_t 
   };
   std::vector<Rect> rects;
   for (const TPrim& p : prims) {
-    const float sx = cam.ax + Dot(p.bc, ViewR) / cam.unitsPerPixel;
-    const float sy = cam.ay - Dot(p.bc, ViewU) / cam.unitsPerPixel;
+    const float sx = cam.ax + Dot(p.bc, cam.r) / cam.unitsPerPixel;
+    const float sy = cam.ay - Dot(p.bc, cam.u) / cam.unitsPerPixel;
     const float rr = p.br / cam.unitsPerPixel + 1;
     rects.push_back({sx - rr, sy - rr, sx + rr, sy + rr});
   }
@@ -364,10 +373,10 @@ TRender RenderScene(const TScene& scene, const TCamera& cam, int32_t w, int32_t 
       for (int s = 0; s < 4; ++s) {
         const float px = x + 0.25f + 0.5f * (s & 1), py = y + 0.25f + 0.5f * (s >> 1);
         const float wx = (px - cam.ax) * cam.unitsPerPixel, wy = (cam.ay - py) * cam.unitsPerPixel;
-        const V3 ro = ViewR * wx + ViewU * wy - ViewD * 2000.0f;
-        const THit hit = Trace(prims, candidates, ro, ViewD);
+        const V3 ro = cam.r * wx + cam.u * wy - cam.d * 2000.0f;
+        const THit hit = Trace(prims, candidates, ro, cam.d);
         if (!hit.prim) continue;
-        sum = sum + Shade(prims, hit, ro + ViewD * hit.t, rig);
+        sum = sum + Shade(prims, hit, ro + cam.d * hit.t, cam.d, rig);
         ++hits;
       }
       const size_t at = static_cast<size_t>(y) * w + x;

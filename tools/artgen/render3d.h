@@ -100,6 +100,11 @@ class TScene {
 struct TCamera {
   float ax = 30, ay = 60;
   float unitsPerPixel = 1.0f;
+  // The view's axes; the game's own by default. Portraits look more level.
+  V3 r = ViewR, u = ViewU, d = ViewD;
+  // A camera looking toward azimuth yaw (radians, world XY) from elevation
+  // elev above the horizon.
+  static TCamera Looking(float yaw, float elev);
 };
 
 // The lights of the dungeon: a warm key light along LightDir, a dim cool

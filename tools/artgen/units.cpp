@@ -31,11 +31,13 @@ TImage RenderHero(int32_t hero, int32_t d, float phase, bool walking) {
 TImage Portrait(int32_t hero) {
   constexpr int32_t W = 140, H = 210;
   TScene scene;
-  BuildHero(&scene, HeroStyle(hero), 0.95f, 0, false);
-  TCamera cam;
-  cam.unitsPerPixel = 1.0f / 3.3f;
-  cam.ax = 66;
-  cam.ay = 92 + 78.0f * 0.745f * 3.3f;
+  // The hero turned a little to its right, seen from just above eye level.
+  BuildHero(&scene, HeroStyle(hero), 0.55f, 0, false);
+  TCamera cam = TCamera::Looking(0.55f + 3.14159265f + 0.3f, 0.22f);
+  constexpr float zoom = 4.4f;
+  cam.unitsPerPixel = 1.0f / zoom;
+  cam.ax = 70;
+  cam.ay = 84 + 80.0f * cam.u.z * zoom;
   TLightRig rig;
   rig.key = {1.15f, 0.95f, 0.72f};
   const TRender r = RenderScene(scene, cam, W, H, rig);

@@ -611,6 +611,18 @@ bool TCompiler::Build(std::vector<uint8_t>* map) {
           if (p->width != WallW) Error(n.line, n.column, "wall picture \"" + p->name + "\" is not 30 wide");
   for (char c : objectOrder_)
     for (const TName& n : objects_[c].frames) CheckName(n);
+  // Opening a door keeps its number and changes its kind, so closed door n
+  // is shown opened with open door n.
+  int32_t openDoors = 0;
+  for (char c : edgeOrder_)
+    if (edges_[c].kind == TEdgeKind::Open && !edges_[c].alias) ++openDoors;
+  for (char c : edgeOrder_) {
+    const TEdgeDef& e = edges_[c];
+    if (e.kind == TEdgeKind::Door && e.index > openDoors)
+      Error(e.left[0].line, e.left[0].column,
+            std::string("closed door '") + c + "' opens into open door " + std::to_string(e.index) +
+                ", which is not defined: define the open doors in the order of the closed ones");
+  }
   if (sizeI_ == 0) Error(1, 1, "no size");
   if (!errors_->empty()) return false;
   ReadGrid();

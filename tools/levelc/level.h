@@ -14,7 +14,9 @@
 // The grid has two characters per tile: tile (i, j) is column 2i + 1 of line
 // 2j + 1; the character left of it is its west edge, the one above it (line
 // 2j, same column) its north edge; corners (even line, even column) are
-// drawn with '+' or blank. North is up, east to the right.
+// drawn with '+' or blank. North is up, east to the right. A closed door
+// opens into the open door of the same number (both counted in the order
+// they are defined), so every closed door needs its open twin.
 #pragma once
 
 #include <cstdint>

@@ -1,0 +1,93 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+
+#include "battle/battle.h"
+#include "tests/support/game_session.h"
+
+namespace {
+
+const char* const kBanner =
+    "*********************************\n"
+    "*        Vorn test build        *\n"
+    "*********************************\n"
+    "Compiled at ";
+
+const char* const kShutDownLines =
+    "Shutting down...\n"
+    "SW deleted\n"
+    "MW deleted\n"
+    "Map deleted\n"
+    "RM2 deleted\n"
+    "RM deleted\n"
+    "Mouse deleted\n"
+    "TVideo::~TVideo\n"
+    "lpDDSBack->data deleted\n"
+    "lpDDSBack deleted\n"
+    "TinyPTC closed\n"
+    "Video deleted\n"
+    "Exiting\n";
+
+bool EndsWith(const std::string& s, const std::string& tail) {
+  return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+}  // namespace
+
+TEST(FrameLoop, StartUpEscapeAndShutDownLog) {
+  {
+    std::ofstream old("messages.txt");  // not the session's directory: it starts empty anyway
+  }
+  GameSession game("5 key down escape\n");
+  EXPECT_EQ(game.RunFrames(100), PassResult::Escape);
+  EXPECT_EQ(GameTotalFrames(), 6);  // the pass that saw Escape still renders its frame
+  game.ShutDown();
+  std::string log = game.Messages();
+  EXPECT_EQ(log.rfind(kBanner, 0), 0u) << log;
+  for (const char* line : {"Opening resource file (vornmain.res).\n", "Opening resource file (demo.res).\n",
+                           "Creating Map\n", "Creating MapWindow\n", "Creating StatusWindow\n", "Creating Panels\n",
+                           "Loading default cursor.\n", "Loading map.\n", "Map loaded\n", "Entering game loop\n"})
+    EXPECT_NE(log.find(line), std::string::npos) << line;
+  EXPECT_LT(log.find("Creating Map\n"), log.find("Entering game loop\n"));
+  // A run of six frames closes fewer than three measuring windows.
+  EXPECT_NE(log.find("MIN FPS = 10000.00 fps  MAX FPS =    0.00 fps\nTotal frames = 6\n"), std::string::npos) << log;
+  EXPECT_TRUE(EndsWith(log, kShutDownLines)) << log;
+}
+
+TEST(FrameLoop, StatisticsOverALongRun) {
+  GameSession game("", 16);
+  game.RunFrames(1000);  // 16 s of virtual time at 62.5 frames per second
+  game.ShutDown();
+  std::string log = game.Messages();
+  float avg = 0, mn = 0, mx = 0;
+  size_t at = log.find("AVG FPS");
+  ASSERT_NE(at, std::string::npos);
+  ASSERT_EQ(std::sscanf(log.c_str() + at, "AVG FPS = %f fps  MIN FPS = %f fps  MAX FPS = %f fps", &avg, &mn, &mx), 3);
+  EXPECT_NEAR(avg, 62.5, 0.1);
+  EXPECT_NEAR(mn, 62.5, 0.5);
+  EXPECT_NEAR(mx, 62.5, 0.5);
+}
+
+TEST(FrameLoop, QuitMessageEndsWithoutStatistics) {
+  GameSession game("3 quit\n");
+  EXPECT_EQ(game.RunFrames(50), PassResult::Quit);
+  EXPECT_EQ(GameTotalFrames(), 3);  // the pass that takes the message renders nothing
+  game.Abandon();
+  std::string log = game.Messages();
+  EXPECT_EQ(log.find("AVG FPS"), std::string::npos);
+  EXPECT_EQ(log.find("Shutting down"), std::string::npos);
+}
+
+TEST(FrameLoop, HeldEnterEndsOneTurnAFreshPressAnother) {
+  GameSession game(
+      "2 key down return\n"
+      "12 key up return\n"
+      "14 key down return\n"
+      "15 key up return\n");
+  game.RunFrames(12);
+  EXPECT_EQ(Battle->ActivePlayer, 1);  // held for ten frames: one click
+  EXPECT_EQ(Battle->ActiveHumanPlayer, 1);
+  game.RunFrames(6);
+  EXPECT_EQ(Battle->ActivePlayer, 0);
+}

@@ -1,0 +1,30 @@
+#!/usr/bin/env bash
+# The game's command line as a user meets it: a headless run to its orderly
+# end, refusals of bad options and scripts, and no silent success without a display.
+set -u
+vorn="$(readlink -f "$1")"
+data="$(cd "$2" && pwd)"
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+for f in vornmain.res demo.res test.map; do ln -s "$data/$f" "$work/$f"; done
+fail() { echo "FAIL: $*"; exit 1; }
+
+"$vorn" -C "$work" --headless --frames 200 --screenshot 150:"$work/shot.bmp"
+[ $? -eq 0 ] || fail "headless run did not exit 0"
+grep -q "^Total frames = 201$" "$work/messages.txt" || fail "no frame total in messages.txt"
+grep -q "^AVG FPS = " "$work/messages.txt" || fail "no statistics in messages.txt"
+[ "$(tail -n 1 "$work/messages.txt")" = "Exiting" ] || fail "messages.txt does not end with Exiting"
+[ "$(head -c 2 "$work/shot.bmp")" = "BM" ] || fail "no screenshot"
+[ "$(stat -c %s "$work/shot.bmp")" -eq $((54 + 640 * 480 * 3)) ] || fail "screenshot is not 640x480x24"
+
+"$vorn" --bogus 2>"$work/err"; [ $? -eq 2 ] || fail "unknown option must give status 2"
+grep -q "usage:" "$work/err" || fail "no usage message"
+
+printf '0 move 10 10\n1 wiggle\n' > "$work/bad.txt"
+"$vorn" -C "$work" --headless --input "$work/bad.txt" 2>"$work/err"; [ $? -eq 2 ] || fail "bad script must give status 2"
+grep -q "bad.txt:2: unknown event 'wiggle'" "$work/err" || fail "bad script message: $(cat "$work/err")"
+
+(cd "$work" && env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER "$vorn" 2>"$work/err"); rc=$?
+[ $rc -ne 0 ] || fail "no display must not exit 0"
+grep -q "no display" "$work/err" || fail "no display message: $(cat "$work/err")"
+echo "cli: all passed"
