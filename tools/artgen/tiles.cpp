@@ -59,7 +59,9 @@ TImage PaintFloor(const TFloorFn& fn) {
 }
 
 // Flagstones two by two per tile, every second row shifted by half a stone.
-TSurface Flagstone(float u, float v, int32_t seed, float wear, float moss) {
+// Variants share the stones' layout, tints and grain, so any two join at a
+// tile edge; they differ by cracks and stains kept away from the edges.
+TSurface Flagstone(float u, float v, int32_t seed, float wear, float moss, int32_t variant) {
   const int32_t row = static_cast<int32_t>(std::floor(v * 2));
   const float su = u * 2 + (row & 1) * 0.5f;
   const int32_t col = static_cast<int32_t>(std::floor(su));
@@ -76,13 +78,24 @@ TSurface Flagstone(float u, float v, int32_t seed, float wear, float moss) {
     const float m = PeriodicFbm(u * 4, v * 4, 4, 4, seed + 5);
     stone = Mix(stone, V3{0.3f, 0.4f, 0.2f}, moss * SmoothStep(0.55f, 0.75f, m) * SmoothStep(0.2f, 0.02f, edge));
   }
-  // Cracks: thin dark lines where a ridge of noise crosses zero.
-  const float crack = std::fabs(PeriodicFbm(u * 6, v * 6, 6, 3, seed + 17) - 0.5f);
-  if (wear > 0.5f && crack < 0.012f && tint > 0.4f) stone = stone * 0.55f;
+  float dent = 0;
+  if (variant > 0) {
+    const int32_t vs = seed + 1000 * variant;
+    const float interior = SmoothStep(0.05f, 0.15f, std::min(std::min(u, 1 - u), std::min(v, 1 - v)));
+    // A crack: a thin band along a contour of smooth noise, in a few places.
+    const float crack = std::fabs(ValueNoise(u * 4, v * 4, vs) - 0.5f);
+    const float where = ValueNoise(u * 3 + 5, v * 3, vs + 3);
+    if (crack < 0.022f && where > 0.55f && edge > 0.03f) {
+      stone = Mix(stone, stone * 0.45f, interior);
+      dent = -0.004f * interior;
+    }
+    const float stain = Fbm(u * 3 + 7, v * 3, 3, vs + 1);
+    stone = Mix(stone, stone * V3{0.72f, 0.7f, 0.66f}, interior * SmoothStep(0.6f, 0.72f, stain) * (0.5f + wear * 0.5f));
+  }
   const float bevel = SmoothStep(0.0f, 0.06f, edge);
   const V3 mortar{0.2f, 0.18f, 0.16f};
   const V3 colour = edge < 0.025f ? mortar * (0.8f + 0.4f * fine) : stone;
-  return {colour, 0.02f * bevel + 0.004f * grain};
+  return {colour, 0.02f * bevel + 0.004f * grain + dent};
 }
 
 TSurface Cobble(float u, float v, int32_t seed) {
@@ -97,10 +110,10 @@ TSurface Cobble(float u, float v, int32_t seed) {
 }
 
 // Boards along i, four per tile, joints staggered per board.
-TSurface Planks(float u, float v, int32_t seed) {
+TSurface Planks(float u, float v, int32_t seed, int32_t variant) {
   const int32_t board = static_cast<int32_t>(std::floor(v * 4));
   const float fv = Frac(v * 4);
-  const float joint = HashUnit(Wrap(board, 4), 0, seed);
+  const float joint = HashUnit(Wrap(board, 4), 0, seed + 77 * variant);
   const float fu = Frac(u + joint);
   const float grain = PeriodicFbm(u * 3, v * 40, 3, 3, seed + Wrap(board, 4));
   const float rings = 0.5f + 0.5f * std::sin((v * 40 + grain * 6) * 3.1f);
@@ -129,13 +142,22 @@ TSurface Mosaic(float u, float v, int32_t seed) {
 }
 
 void AddFloors(TArtSet* art) {
-  art->Picture("Floor Flagstone", PaintFloor([](float u, float v) { return Flagstone(u, v, 101, 0.3f, 0); }), false);
-  art->Picture("Floor Flagstone Worn",
-               PaintFloor([](float u, float v) { return Flagstone(u, v, 202, 0.9f, 0); }), false);
-  art->Picture("Floor Flagstone Mossy",
-               PaintFloor([](float u, float v) { return Flagstone(u, v, 303, 0.6f, 0.8f); }), false);
+  struct Flags {
+    const char* name;
+    int32_t seed;
+    float wear, moss;
+  };
+  const Flags flags[3] = {{"Floor Flagstone", 101, 0.3f, 0}, {"Floor Flagstone Worn", 202, 0.9f, 0},
+                          {"Floor Flagstone Mossy", 303, 0.6f, 0.8f}};
+  for (const Flags& f : flags)
+    for (int32_t variant = 0; variant < 3; ++variant) {
+      const std::string name = variant ? std::string(f.name) + " " + std::to_string(variant + 1) : f.name;
+      art->Picture(name, PaintFloor([&](float u, float v) { return Flagstone(u, v, f.seed, f.wear, f.moss, variant); }),
+                   false);
+    }
   art->Picture("Floor Cobble", PaintFloor([](float u, float v) { return Cobble(u, v, 404); }), false);
-  art->Picture("Floor Planks", PaintFloor([](float u, float v) { return Planks(u, v, 505); }), false);
+  art->Picture("Floor Planks", PaintFloor([](float u, float v) { return Planks(u, v, 505, 0); }), false);
+  art->Picture("Floor Planks 2", PaintFloor([](float u, float v) { return Planks(u, v, 505, 1); }), false);
   art->Picture("Floor Mosaic", PaintFloor([](float u, float v) { return Mosaic(u, v, 606); }), false);
 }
 
