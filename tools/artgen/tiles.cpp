@@ -255,7 +255,7 @@ struct TOpening {
 
 const TOpening DoorOpening{0.27f, 0, 44, 9};
 const TOpening WindowOpening{0.22f, 30, 50, 6};
-constexpr float FrameGrow = 0.07f;  // width of the dressed-stone frame in s
+constexpr float FrameGrow = 0.1f;  // width of the dressed-stone frame in s
 
 V3 FrameStone(const TWallPoint& p) {
   const float n = Fbm(p.s * 10, p.z * 0.3f, 3, 77);
@@ -294,22 +294,21 @@ TImage ClosedDoor(bool left) {
   });
 }
 
-// Where a point of the opening looks through to the door leaf swung back
-// into the far tile: the leaf stands on the far side, hinged at the
-// opening's far end, at right angles to the wall.
+// What a point of the opening shows of the door leaf. The leaf has swung
+// back into the far tile on its hinge at the opening's near end, so it lies
+// behind the wall beside the opening; only its edge shows by the hinge, and
+// the rest of the opening looks through to the far side.
 bool LeafBehind(bool left, int32_t c, int32_t r, V3* col) {
   const float x = c + 0.5f, y = r + 0.5f;
-  // Hinge column and the leaf's direction on screen (the far side: -i for a
-  // west wall, -j for a north wall; both rise 20 pixels per 30 across).
-  const float hingeS = left ? 0.5f + DoorOpening.halfW : 0.5f - DoorOpening.halfW;
+  const float hingeS = left ? 0.5f - DoorOpening.halfW : 0.5f + DoorOpening.halfW;
   const float hx = hingeS * WallW;
-  const float a = left ? (hx - x) / 30.0f : (x - hx) / 30.0f;  // tiles from the hinge
-  const float leafW = 2 * DoorOpening.halfW;
-  if (a < 0 || a > leafW) return false;
-  const float hingeBase = left ? WallH - 2 * hx / 3 : WallH - 20 + 2 * hx / 3;
-  const float z = hingeBase - 20 * a - y;
-  if (z < 0 || z > DoorOpening.z1 + DoorOpening.archH * 0.5f) return false;
-  *col = DoorLeaf(a / leafW, z, 0.7f);
+  // The leaf's edge: two columns inside the opening next to the hinge.
+  const float across = left ? x - hx : hx - x;
+  if (across < 0 || across > 2.2f) return false;
+  const float base = left ? WallH - 2 * x / 3 : WallH - 20 + 2 * x / 3;
+  const float z = base - y + (left ? -1.0f : 1.0f) * across * 0.66f;
+  if (z < 0 || z > DoorOpening.z1 + DoorOpening.archH * 0.7f) return false;
+  *col = DoorLeaf(0.1f, z, across < 1.1f ? 0.55f : 0.8f);
   return true;
 }
 
