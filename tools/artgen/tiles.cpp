@@ -82,12 +82,17 @@ TSurface Flagstone(float u, float v, int32_t seed, float wear, float moss, int32
   if (variant > 0) {
     const int32_t vs = seed + 1000 * variant;
     const float interior = SmoothStep(0.05f, 0.15f, std::min(std::min(u, 1 - u), std::min(v, 1 - v)));
-    // A crack: a thin band along a contour of smooth noise, in a few places.
-    const float crack = std::fabs(ValueNoise(u * 4, v * 4, vs) - 0.5f);
-    const float where = ValueNoise(u * 3 + 5, v * 3, vs + 3);
-    if (crack < 0.022f && where > 0.55f && edge > 0.03f) {
-      stone = Mix(stone, stone * 0.45f, interior);
-      dent = -0.004f * interior;
+    // A crack across some stones: a jagged line through the stone's middle
+    // at an angle of its own.
+    if (HashUnit(id, 7, vs) > 0.45f && edge > 0.03f) {
+      const float a = HashUnit(id, 8, vs) * 3.14159f;
+      const float du = fu - 0.5f, dv = fv - 0.5f;
+      const float along = du * std::cos(a) + dv * std::sin(a);
+      const float off = -du * std::sin(a) + dv * std::cos(a) + 0.09f * (ValueNoise(along * 9, 0.5f, vs + id) - 0.5f);
+      if (std::fabs(off) < 0.028f && std::fabs(along) < 0.38f) {
+        stone = Mix(stone, stone * 0.42f, interior);
+        dent = -0.004f * interior;
+      }
     }
     const float stain = Fbm(u * 3 + 7, v * 3, 3, vs + 1);
     stone = Mix(stone, stone * V3{0.72f, 0.7f, 0.66f}, interior * SmoothStep(0.6f, 0.72f, stain) * (0.5f + wear * 0.5f));
@@ -367,6 +372,27 @@ TImage Window(bool left, bool near) {
   });
 }
 
+// A red banner with a gold border and emblem hanging from an iron rod.
+bool Banner(const TWallPoint& p, V3* c) {
+  const float ds = p.s - 0.5f;
+  if (std::fabs(ds) < 0.3f && std::fabs(p.z - 71) < 1.2f) {
+    *c = V3{0.25f, 0.24f, 0.26f};  // the rod
+    return true;
+  }
+  const float bottom = 20 + 8 * (1 - std::fabs(ds) / 0.24f);  // a swallowtail cut
+  if (std::fabs(ds) > 0.24f || p.z > 70 || p.z < bottom) return false;
+  const float fold = 0.82f + 0.18f * std::sin(ds * 40.0f);
+  V3 col = V3{0.55f, 0.08f, 0.07f} * fold;
+  const float edge = std::min(0.24f - std::fabs(ds), (p.z - bottom) / 30.0f);
+  if (edge < 0.03f || 70 - p.z < 2.5f) col = V3{0.78f, 0.6f, 0.22f} * fold;
+  // Emblem: a gold ring round a diamond.
+  const float ex = ds * 30, ez = p.z - 50;
+  const float r = std::hypot(ex, ez * 0.8f);
+  if (std::fabs(r - 5.2f) < 0.9f || std::fabs(ex) + std::fabs(ez) * 0.7f < 2.6f) col = V3{0.82f, 0.64f, 0.24f} * fold;
+  *c = col * (0.9f + 0.15f * Fbm(p.s * 30, p.z * 0.3f, 2, 5));
+  return true;
+}
+
 void AddWalls(TArtSet* art) {
   for (bool left : {true, false}) {
     const std::string side = left ? "L" : "R";
@@ -374,6 +400,11 @@ void AddWalls(TArtSet* art) {
                  PaintWall(left, [](const TWallPoint& p, V3* c) { *c = BrickAt(p, 11, 0); return true; }), true);
     art->Picture("Wall " + side + " Brick Mossy",
                  PaintWall(left, [](const TWallPoint& p, V3* c) { *c = BrickAt(p, 11, 1.0f); return true; }), true);
+    art->Picture("Wall " + side + " Banner", PaintWall(left, [](const TWallPoint& p, V3* c) {
+                   if (!Banner(p, c)) *c = BrickAt(p, 11, 0);
+                   return true;
+                 }),
+                 true);
     art->Picture("Door " + side + " Closed", ClosedDoor(left), true);
     art->Picture("Door " + side + " Open Far", OpenDoor(left, false), true);
     art->Picture("Door " + side + " Open Near", OpenDoor(left, true), true);
