@@ -431,9 +431,9 @@ void TCompiler::ReadGrid() {
     for (int32_t c = 0; c < static_cast<int32_t>(text.size()); ++c) {
       const char ch = text[static_cast<size_t>(c)];
       if (c >= cols) {
-        if (ch != ' ') Error(line, c + 1, "grid line longer than " + std::to_string(cols) + " columns");
-        if (ch != ' ') break;
-        continue;
+        if (ch == ' ') continue;
+        Error(line, c + 1, "grid line longer than " + std::to_string(cols) + " columns");
+        break;
       }
       const bool tileRow = r & 1, tileCol = c & 1;
       const std::string quoted = std::string("'") + ch + "'";
@@ -460,8 +460,8 @@ void TCompiler::ReadGrid() {
           continue;
         }
         // A vertical edge is the west edge of the tile right of it, a
-        // horizontal one the north edge of the tile below it.
-        const int32_t i = tileRow ? c / 2 : c / 2, j = tileRow ? r / 2 : r / 2;
+        // horizontal one the north edge of the tile below it: tile (c / 2, r / 2) either way.
+        const int32_t i = c / 2, j = r / 2;
         if (i >= sizeI_ || j >= sizeJ_) {
           Error(line, c + 1, "wall on the map's east or south border: leave void around the dungeon");
           continue;
