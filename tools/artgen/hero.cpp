@@ -188,7 +188,7 @@ void BuildHero(TScene* scene, const THeroStyle& st, float yaw, float phase, bool
   scene->Ellipsoid(b.W(0, 0.4f, hipZ + 19.0f), {10.6f * bulk, 6.8f, 9.0f}, TFrame::Turned(yaw), st.torso);
   scene->Ellipsoid(b.W(0, 0.0f, shZ - 2.5f), {12.0f * bulk, 6.2f, 4.6f}, TFrame::Turned(yaw), st.torso);
   scene->Cylinder(b.W(0, 0.2f, hipZ + 5.0f), b.W(0, 0.2f, hipZ + 7.6f), 8.2f * bulk, st.belt);
-  scene->Box(b.W(0, 6.5f * 1.0f + 1.4f, hipZ + 6.3f), {2.2f, 0.6f, 1.8f}, TFrame::Turned(yaw - Pi / 2), st.trim);
+  scene->Box(b.W(0, 7.9f, hipZ + 6.3f), {2.2f, 0.6f, 1.8f}, TFrame::Turned(yaw - Pi / 2), st.trim);  // buckle
   if (st.cape)
     scene->Box(b.W(0, -6.8f, hipZ + 9.0f), {9.5f * bulk, 1.3f, 17.0f}, TFrame::YawPitch(yaw - Pi / 2, 0.12f),
                st.cloak);

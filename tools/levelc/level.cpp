@@ -15,6 +15,7 @@ struct TFixedUnit {
 constexpr TFixedUnit GameUnits[5] = {{30, 10}, {28, 16}, {30, 16}, {33, 6}, {26, 6}};
 
 constexpr int32_t MaxSide = 1000;
+constexpr size_t MaxErrors = 100;
 constexpr int32_t FloorW = 58, FloorH = 40, WallW = 30;
 
 enum class TEdgeKind : int32_t { Wall = 0, Door = 1, Open = 2, Window = 3 };
@@ -125,7 +126,11 @@ class TCompiler {
   bool Build(std::vector<uint8_t>* map);
 
  private:
-  void Error(int32_t line, int32_t column, const std::string& what) { errors_->push_back({line, column, what}); }
+  // Reports beyond the first hundred add nothing a reader can use.
+  void Error(int32_t line, int32_t column, const std::string& what) {
+    if (errors_->size() < MaxErrors) errors_->push_back({line, column, what});
+    else if (errors_->size() == MaxErrors) errors_->push_back({line, column, "too many errors; stopping here"});
+  }
   void ParseLine(const std::vector<TToken>& t, int32_t line);
   bool DefineSymbol(const TToken& t, int32_t line);
   const TPictureInfo* CheckName(const TName& n);
