@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <set>
 
 #include "tests/data/data_files.h"
@@ -309,6 +310,19 @@ TEST_F(GameDataTest, DemoArchiveOpensAndHoldsNoPictureTheProgramReads) {
   const auto demo = LoadArchive(VORN_DATA_DIR "/demo.res");
   EXPECT_FALSE(demo.empty());
   for (const auto& [name, p] : demo) EXPECT_EQ(pics_->count(name), 0u) << name;
+}
+
+}  // namespace
+
+namespace {
+
+// The same generator makes the same bytes: a fresh run equals the build's archives.
+TEST(GameDataGenerator, IsDeterministic) {
+  ScopedTempDir dir;
+  const std::string cmd = std::string("\"") + VORN_BINARY_DIR + "/tools/artgen/artgen\" . > artgen.txt";
+  ASSERT_EQ(std::system(cmd.c_str()), 0);
+  EXPECT_TRUE(ReadBytes("vornmain.res") == ReadBytes(VORN_DATA_DIR "/vornmain.res"));
+  EXPECT_TRUE(ReadBytes("demo.res") == ReadBytes(VORN_DATA_DIR "/demo.res"));
 }
 
 }  // namespace

@@ -142,6 +142,7 @@ TEST_F(LevelcTest, BadSourcesAreRejectedWithTheirPlace) {
       {"wall on void", withGrid("|. .|", "+-+-+", "    |"), 13, 5, "wall on void"},
       {"open door into void", withGrid("|. .O"), 11, 5, "door or window leads into void"},
       {"wall on the east border", head + Legend + "grid\n\n|. . . .|\n\n\n\nend\n", 11, 9, "wall on the map's east or south border"},
+      {"grid line too long", withGrid("|. .|    x"), 11, 10, "grid line longer than 9 columns"},
       {"grid too short", head + Legend + "grid\n+-+\nend\n", 10, 1, "the grid has 1 lines; size 4 2 needs 5"},
       {"missing picture", head + "floor , \"No Such Floor\"\n" + Legend + good, 3, 9,
        "no picture named \"No Such Floor\""},

@@ -106,7 +106,7 @@ void AddHead(TScene* s, const TBody& b, float headZ, const THeroStyle& st) {
   const V3 head{0, 0.8f, headZ};
   const TFrame face = TFrame::Turned(b.yaw - Pi / 2);  // ex to the figure's right, ey forward
   s->Capsule(b.W(0, 0, headZ - 9.0f), b.W(0, 0.4f, headZ - 4.0f), 3.0f, st.skin);
-  s->Ellipsoid(b.W(head), {6.0f, 6.4f, 7.0f}, face, st.skin);
+  s->Ellipsoid(b.W(head), {6.4f, 6.8f, 7.4f}, face, st.skin);
   s->Ellipsoid(b.W(head + V3{0, 2.2f, -3.6f}), {4.6f, 4.2f, 3.4f}, face, st.skin);  // jaw
   s->Ellipsoid(b.W(head + V3{0, 6.2f, -0.6f}), {1.1f, 1.5f, 2.0f}, face, st.skin);  // nose
   for (float side : {-1.0f, 1.0f}) {
@@ -188,7 +188,7 @@ void BuildHero(TScene* scene, const THeroStyle& st, float yaw, float phase, bool
   scene->Ellipsoid(b.W(0, 0.4f, hipZ + 19.0f), {10.6f * bulk, 6.8f, 9.0f}, TFrame::Turned(yaw), st.torso);
   scene->Ellipsoid(b.W(0, 0.0f, shZ - 2.5f), {12.0f * bulk, 6.2f, 4.6f}, TFrame::Turned(yaw), st.torso);
   scene->Cylinder(b.W(0, 0.2f, hipZ + 5.0f), b.W(0, 0.2f, hipZ + 7.6f), 8.2f * bulk, st.belt);
-  scene->Box(b.W(0, 6.5f * 1.0f + 1.4f, hipZ + 6.3f), {2.2f, 0.6f, 1.8f}, TFrame::Turned(yaw - Pi / 2), st.trim);
+  scene->Box(b.W(0, 7.9f, hipZ + 6.3f), {2.2f, 0.6f, 1.8f}, TFrame::Turned(yaw - Pi / 2), st.trim);  // buckle
   if (st.cape)
     scene->Box(b.W(0, -6.8f, hipZ + 9.0f), {9.5f * bulk, 1.3f, 17.0f}, TFrame::YawPitch(yaw - Pi / 2, 0.12f),
                st.cloak);

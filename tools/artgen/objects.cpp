@@ -145,11 +145,12 @@ TImage WallTorch(bool west, int32_t frame) {
   const V3 wallDir = west ? V3{-1, 0, 0} : V3{0, -1, 0};  // toward the wall
   const V3 mount = wallDir * (T * 0.5f) + V3{0, 0, 58};
   const TMaterial iron = IronMat();
-  s.Box(mount + V3{0, 0, 0}, {3.0f, 3.0f, 6.0f}, TFrame{}, iron);
-  const V3 tip = mount - wallDir * 9.0f + V3{0, 0, 9};
-  s.Capsule(mount - wallDir * 2.0f + V3{0, 0, -5}, tip, 1.9f, DarkWoodMat());
-  s.Cylinder(tip - V3{0, 0, 3}, tip + V3{0, 0, 1}, 3.0f, iron);
-  AddFlame(&s, tip + V3{0, 0, 1}, 4.2f, frame, 5 + west);
+  s.Box(mount + V3{0, 0, 0}, {3.4f, 3.4f, 7.0f}, TFrame{}, iron);
+  s.Capsule(mount + V3{0, 0, -6}, mount - wallDir * 6.0f + V3{0, 0, -2}, 1.2f, iron);  // the bracket's arm
+  const V3 tip = mount - wallDir * 10.0f + V3{0, 0, 10};
+  s.Capsule(mount - wallDir * 2.0f + V3{0, 0, -6}, tip, 2.3f, DarkWoodMat());
+  s.Cylinder(tip - V3{0, 0, 3.5f}, tip + V3{0, 0, 1}, 3.6f, iron);
+  AddFlame(&s, tip + V3{0, 0, 1}, 5.6f, frame, 5 + west);
   return RenderObject(s, 120, nullptr);
 }
 

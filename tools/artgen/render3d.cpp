@@ -155,9 +155,9 @@ V3 LocalPoint(const TPrim& p, V3 w) {
 }
 
 // Albedo and specular strength of a material at a point.
-V3 Albedo(const TMaterial& m, V3 q, float* spec) {
+V3 Albedo(const TMaterial& m, V3 q, float* specular) {
   const float s = m.texScale;
-  *spec = m.spec;
+  *specular = m.specular;
   switch (m.tex) {
     case TTexture::Plain:
       return m.albedo;
@@ -177,7 +177,7 @@ V3 Albedo(const TMaterial& m, V3 q, float* spec) {
     case TTexture::Metal: {
       const float n = Fbm3(q.x * 0.08f * s, q.y * 0.08f * s, q.z * 1.2f * s, 3, 31);
       const float pits = Fbm3(q.x * 0.9f * s, q.y * 0.9f * s, q.z * 0.9f * s, 2, 37);
-      *spec = m.spec * (0.6f + 0.6f * n);
+      *specular = m.specular * (0.6f + 0.6f * n);
       return Mix(m.albedo, m.albedo2, Clamp01(pits * 1.4f - 0.45f)) * (0.88f + 0.24f * n);
     }
     case TTexture::Fur: {
@@ -207,8 +207,8 @@ const V3 FillDir = Norm(V3{0.7f, -0.7f, 0.0f} * 0.8f + V3{0.37f, 0.37f, 0.47f} *
 
 V3 Shade(const std::vector<TPrim>& prims, const THit& hit, V3 pos, V3 viewD, const TLightRig& rig) {
   const TMaterial& m = hit.prim->mat;
-  float spec = 0;
-  const V3 alb = Albedo(m, LocalPoint(*hit.prim, pos), &spec);
+  float specular = 0;
+  const V3 alb = Albedo(m, LocalPoint(*hit.prim, pos), &specular);
   V3 n = Norm(hit.n);
   const V3 v = -viewD;
   if (Dot(n, v) < 0) n = -n;
@@ -222,7 +222,7 @@ V3 Shade(const std::vector<TPrim>& prims, const THit& hit, V3 pos, V3 viewD, con
   const float fill = Clamp01(Dot(n, FillDir));
   const float rim = std::pow(1.0f - Clamp01(Dot(n, v)), 3.0f);
   const V3 h = Norm(LightDir + v);
-  const float sp = diff > 0.3f ? spec * std::pow(Clamp01(Dot(n, h)), m.shine) : 0.0f;
+  const float sp = diff > 0.3f ? specular * std::pow(Clamp01(Dot(n, h)), m.shine) : 0.0f;
   V3 c = alb * (rig.ambient + rig.key * diff + rig.fill * fill) + rig.rim * rim + rig.key * sp;
   if (m.emit > 0) c = Mix(c, alb, m.emit);
   return c;
@@ -386,12 +386,12 @@ TRender RenderScene(const TScene& scene, const TCamera& cam, int32_t w, int32_t 
   return out;
 }
 
-TMaterial MakeMat(uint32_t rgb, TTexture tex, uint32_t rgb2, float spec, float shine, float texScale) {
+TMaterial MakeMat(uint32_t rgb, TTexture tex, uint32_t rgb2, float specular, float shine, float texScale) {
   TMaterial m;
   m.albedo = Rgb(rgb);
   m.albedo2 = Rgb(rgb2 ? rgb2 : rgb);
   m.tex = tex;
-  m.spec = spec;
+  m.specular = specular;
   m.shine = shine;
   m.texScale = texScale;
   return m;

@@ -58,7 +58,7 @@ enum class TTexture : uint8_t { Plain, Grain, Wood, Metal, Fur, Stone, Cloth, Sk
 struct TMaterial {
   V3 albedo{0.6f, 0.6f, 0.6f};
   V3 albedo2{0.4f, 0.4f, 0.4f};  // second colour of textured materials
-  float spec = 0.0f;             // specular strength 0..1
+  float specular = 0.0f;             // specular strength 0..1
   float shine = 20.0f;           // Blinn exponent
   float emit = 0.0f;             // 0 lit; 1 shows albedo unlit (flames, glow)
   TTexture tex = TTexture::Plain;
@@ -127,6 +127,6 @@ struct TRender {
 TRender RenderScene(const TScene& scene, const TCamera& cam, int32_t w, int32_t h, const TLightRig& rig = {});
 
 // A material from colours given as 0x00RRGGBB.
-TMaterial MakeMat(uint32_t rgb, TTexture tex = TTexture::Plain, uint32_t rgb2 = 0, float spec = 0.0f,
+TMaterial MakeMat(uint32_t rgb, TTexture tex = TTexture::Plain, uint32_t rgb2 = 0, float specular = 0.0f,
                   float shine = 20.0f, float texScale = 1.0f);
 TMaterial GlowMat(uint32_t core, uint32_t edge);  // an unlit flame or glow

@@ -59,7 +59,9 @@ TImage PaintFloor(const TFloorFn& fn) {
 }
 
 // Flagstones two by two per tile, every second row shifted by half a stone.
-TSurface Flagstone(float u, float v, int32_t seed, float wear, float moss) {
+// Variants share the stones' layout, tints and grain, so any two join at a
+// tile edge; they differ by cracks and stains kept away from the edges.
+TSurface Flagstone(float u, float v, int32_t seed, float wear, float moss, int32_t variant) {
   const int32_t row = static_cast<int32_t>(std::floor(v * 2));
   const float su = u * 2 + (row & 1) * 0.5f;
   const int32_t col = static_cast<int32_t>(std::floor(su));
@@ -76,13 +78,29 @@ TSurface Flagstone(float u, float v, int32_t seed, float wear, float moss) {
     const float m = PeriodicFbm(u * 4, v * 4, 4, 4, seed + 5);
     stone = Mix(stone, V3{0.3f, 0.4f, 0.2f}, moss * SmoothStep(0.55f, 0.75f, m) * SmoothStep(0.2f, 0.02f, edge));
   }
-  // Cracks: thin dark lines where a ridge of noise crosses zero.
-  const float crack = std::fabs(PeriodicFbm(u * 6, v * 6, 6, 3, seed + 17) - 0.5f);
-  if (wear > 0.5f && crack < 0.012f && tint > 0.4f) stone = stone * 0.55f;
+  float dent = 0;
+  if (variant > 0) {
+    const int32_t vs = seed + 1000 * variant;
+    const float interior = SmoothStep(0.05f, 0.15f, std::min(std::min(u, 1 - u), std::min(v, 1 - v)));
+    // A crack across some stones: a jagged line through the stone's middle
+    // at an angle of its own.
+    if (HashUnit(id, 7, vs) > 0.45f && edge > 0.03f) {
+      const float a = HashUnit(id, 8, vs) * 3.14159f;
+      const float du = fu - 0.5f, dv = fv - 0.5f;
+      const float along = du * std::cos(a) + dv * std::sin(a);
+      const float off = -du * std::sin(a) + dv * std::cos(a) + 0.09f * (ValueNoise(along * 9, 0.5f, vs + id) - 0.5f);
+      if (std::fabs(off) < 0.028f && std::fabs(along) < 0.38f) {
+        stone = Mix(stone, stone * 0.42f, interior);
+        dent = -0.004f * interior;
+      }
+    }
+    const float stain = Fbm(u * 3 + 7, v * 3, 3, vs + 1);
+    stone = Mix(stone, stone * V3{0.72f, 0.7f, 0.66f}, interior * SmoothStep(0.6f, 0.72f, stain) * (0.5f + wear * 0.5f));
+  }
   const float bevel = SmoothStep(0.0f, 0.06f, edge);
   const V3 mortar{0.2f, 0.18f, 0.16f};
   const V3 colour = edge < 0.025f ? mortar * (0.8f + 0.4f * fine) : stone;
-  return {colour, 0.02f * bevel + 0.004f * grain};
+  return {colour, 0.02f * bevel + 0.004f * grain + dent};
 }
 
 TSurface Cobble(float u, float v, int32_t seed) {
@@ -97,10 +115,10 @@ TSurface Cobble(float u, float v, int32_t seed) {
 }
 
 // Boards along i, four per tile, joints staggered per board.
-TSurface Planks(float u, float v, int32_t seed) {
+TSurface Planks(float u, float v, int32_t seed, int32_t variant) {
   const int32_t board = static_cast<int32_t>(std::floor(v * 4));
   const float fv = Frac(v * 4);
-  const float joint = HashUnit(Wrap(board, 4), 0, seed);
+  const float joint = HashUnit(Wrap(board, 4), 0, seed + 77 * variant);
   const float fu = Frac(u + joint);
   const float grain = PeriodicFbm(u * 3, v * 40, 3, 3, seed + Wrap(board, 4));
   const float rings = 0.5f + 0.5f * std::sin((v * 40 + grain * 6) * 3.1f);
@@ -129,13 +147,22 @@ TSurface Mosaic(float u, float v, int32_t seed) {
 }
 
 void AddFloors(TArtSet* art) {
-  art->Picture("Floor Flagstone", PaintFloor([](float u, float v) { return Flagstone(u, v, 101, 0.3f, 0); }), false);
-  art->Picture("Floor Flagstone Worn",
-               PaintFloor([](float u, float v) { return Flagstone(u, v, 202, 0.9f, 0); }), false);
-  art->Picture("Floor Flagstone Mossy",
-               PaintFloor([](float u, float v) { return Flagstone(u, v, 303, 0.6f, 0.8f); }), false);
+  struct Flags {
+    const char* name;
+    int32_t seed;
+    float wear, moss;
+  };
+  const Flags flags[3] = {{"Floor Flagstone", 101, 0.3f, 0}, {"Floor Flagstone Worn", 202, 0.9f, 0},
+                          {"Floor Flagstone Mossy", 303, 0.6f, 0.8f}};
+  for (const Flags& f : flags)
+    for (int32_t variant = 0; variant < 3; ++variant) {
+      const std::string name = variant ? std::string(f.name) + " " + std::to_string(variant + 1) : f.name;
+      art->Picture(name, PaintFloor([&](float u, float v) { return Flagstone(u, v, f.seed, f.wear, f.moss, variant); }),
+                   false);
+    }
   art->Picture("Floor Cobble", PaintFloor([](float u, float v) { return Cobble(u, v, 404); }), false);
-  art->Picture("Floor Planks", PaintFloor([](float u, float v) { return Planks(u, v, 505); }), false);
+  art->Picture("Floor Planks", PaintFloor([](float u, float v) { return Planks(u, v, 505, 0); }), false);
+  art->Picture("Floor Planks 2", PaintFloor([](float u, float v) { return Planks(u, v, 505, 1); }), false);
   art->Picture("Floor Mosaic", PaintFloor([](float u, float v) { return Mosaic(u, v, 606); }), false);
 }
 
@@ -233,7 +260,7 @@ struct TOpening {
 
 const TOpening DoorOpening{0.27f, 0, 44, 9};
 const TOpening WindowOpening{0.22f, 30, 50, 6};
-constexpr float FrameGrow = 0.07f;  // width of the dressed-stone frame in s
+constexpr float FrameGrow = 0.1f;  // width of the dressed-stone frame in s
 
 V3 FrameStone(const TWallPoint& p) {
   const float n = Fbm(p.s * 10, p.z * 0.3f, 3, 77);
@@ -272,22 +299,21 @@ TImage ClosedDoor(bool left) {
   });
 }
 
-// Where a point of the opening looks through to the door leaf swung back
-// into the far tile: the leaf stands on the far side, hinged at the
-// opening's far end, at right angles to the wall.
+// What a point of the opening shows of the door leaf. The leaf has swung
+// back into the far tile on its hinge at the opening's near end, so it lies
+// behind the wall beside the opening; only its edge shows by the hinge, and
+// the rest of the opening looks through to the far side.
 bool LeafBehind(bool left, int32_t c, int32_t r, V3* col) {
   const float x = c + 0.5f, y = r + 0.5f;
-  // Hinge column and the leaf's direction on screen (the far side: -i for a
-  // west wall, -j for a north wall; both rise 20 pixels per 30 across).
-  const float hingeS = left ? 0.5f + DoorOpening.halfW : 0.5f - DoorOpening.halfW;
+  const float hingeS = left ? 0.5f - DoorOpening.halfW : 0.5f + DoorOpening.halfW;
   const float hx = hingeS * WallW;
-  const float a = left ? (hx - x) / 30.0f : (x - hx) / 30.0f;  // tiles from the hinge
-  const float leafW = 2 * DoorOpening.halfW;
-  if (a < 0 || a > leafW) return false;
-  const float hingeBase = left ? WallH - 2 * hx / 3 : WallH - 20 + 2 * hx / 3;
-  const float z = hingeBase - 20 * a - y;
-  if (z < 0 || z > DoorOpening.z1 + DoorOpening.archH * 0.5f) return false;
-  *col = DoorLeaf(a / leafW, z, 0.7f);
+  // The leaf's edge: two columns inside the opening next to the hinge.
+  const float across = left ? x - hx : hx - x;
+  if (across < 0 || across > 2.2f) return false;
+  const float base = left ? WallH - 2 * x / 3 : WallH - 20 + 2 * x / 3;
+  const float z = base - y + (left ? -1.0f : 1.0f) * across * 0.66f;
+  if (z < 0 || z > DoorOpening.z1 + DoorOpening.archH * 0.7f) return false;
+  *col = DoorLeaf(0.1f, z, across < 1.1f ? 0.55f : 0.8f);
   return true;
 }
 
@@ -346,6 +372,27 @@ TImage Window(bool left, bool near) {
   });
 }
 
+// A red banner with a gold border and emblem hanging from an iron rod.
+bool Banner(const TWallPoint& p, V3* c) {
+  const float ds = p.s - 0.5f;
+  if (std::fabs(ds) < 0.3f && std::fabs(p.z - 71) < 1.2f) {
+    *c = V3{0.25f, 0.24f, 0.26f};  // the rod
+    return true;
+  }
+  const float bottom = 20 + 8 * (1 - std::fabs(ds) / 0.24f);  // a swallowtail cut
+  if (std::fabs(ds) > 0.24f || p.z > 70 || p.z < bottom) return false;
+  const float fold = 0.82f + 0.18f * std::sin(ds * 40.0f);
+  V3 col = V3{0.55f, 0.08f, 0.07f} * fold;
+  const float edge = std::min(0.24f - std::fabs(ds), (p.z - bottom) / 30.0f);
+  if (edge < 0.03f || 70 - p.z < 2.5f) col = V3{0.78f, 0.6f, 0.22f} * fold;
+  // Emblem: a gold ring round a diamond.
+  const float ex = ds * 30, ez = p.z - 50;
+  const float r = std::hypot(ex, ez * 0.8f);
+  if (std::fabs(r - 5.2f) < 0.9f || std::fabs(ex) + std::fabs(ez) * 0.7f < 2.6f) col = V3{0.82f, 0.64f, 0.24f} * fold;
+  *c = col * (0.9f + 0.15f * Fbm(p.s * 30, p.z * 0.3f, 2, 5));
+  return true;
+}
+
 void AddWalls(TArtSet* art) {
   for (bool left : {true, false}) {
     const std::string side = left ? "L" : "R";
@@ -353,6 +400,11 @@ void AddWalls(TArtSet* art) {
                  PaintWall(left, [](const TWallPoint& p, V3* c) { *c = BrickAt(p, 11, 0); return true; }), true);
     art->Picture("Wall " + side + " Brick Mossy",
                  PaintWall(left, [](const TWallPoint& p, V3* c) { *c = BrickAt(p, 11, 1.0f); return true; }), true);
+    art->Picture("Wall " + side + " Banner", PaintWall(left, [](const TWallPoint& p, V3* c) {
+                   if (!Banner(p, c)) *c = BrickAt(p, 11, 0);
+                   return true;
+                 }),
+                 true);
     art->Picture("Door " + side + " Closed", ClosedDoor(left), true);
     art->Picture("Door " + side + " Open Far", OpenDoor(left, false), true);
     art->Picture("Door " + side + " Open Near", OpenDoor(left, true), true);

@@ -1,6 +1,10 @@
 // The heroes' skins (88 pictures each) and the two portraits.
+#include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "tools/artgen/artset.h"
 #include "tools/artgen/hero.h"
@@ -64,18 +68,37 @@ TImage Portrait(int32_t hero) {
 }  // namespace
 
 void AddUnits(TArtSet* art) {
+  // The 264 skin pictures are independent: draw them on a few threads, then
+  // add them in their fixed order, so the archive does not depend on timing.
+  struct TJob {
+    std::string name;
+    int32_t hero, dir;
+    float phase;
+    bool walking;
+    TImage img;
+  };
+  std::vector<TJob> jobs;
   for (int32_t hero = 1; hero <= 3; ++hero) {
     const std::string base = "Hero " + std::to_string(hero);
-    for (int32_t d = 0; d < 8; ++d)
-      art->Picture(base + " " + DirName[d], RenderHero(hero, d, 0, false), true, true);
+    for (int32_t d = 0; d < 8; ++d) jobs.push_back({base + " " + DirName[d], hero, d, 0, false, {}});
     for (int32_t d = 0; d < 8; ++d)
       for (int32_t f = 1; f <= 10; ++f) {
         char suffix[16];
         std::snprintf(suffix, sizeof suffix, " %s %02d", DirName[d], f);
-        const float phase = 2.0f * 3.14159265f * f / 10.0f;
-        art->Picture(base + suffix, RenderHero(hero, d, phase, true), true, true);
+        jobs.push_back({base + suffix, hero, d, 2.0f * 3.14159265f * f / 10.0f, true, {}});
       }
   }
+  std::atomic<size_t> next{0};
+  auto work = [&] {
+    for (size_t k; (k = next++) < jobs.size();)
+      jobs[k].img = RenderHero(jobs[k].hero, jobs[k].dir, jobs[k].phase, jobs[k].walking);
+  };
+  const unsigned threads = std::clamp(std::thread::hardware_concurrency(), 1u, 4u);
+  std::vector<std::thread> pool;
+  for (unsigned t = 1; t < threads; ++t) pool.emplace_back(work);
+  work();
+  for (std::thread& t : pool) t.join();
+  for (TJob& j : jobs) art->Picture(j.name, std::move(j.img), true, true);
   art->Picture("Foto 1", Portrait(2), false);
   art->Picture("Foto 2", Portrait(1), false);
 }

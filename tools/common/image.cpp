@@ -63,7 +63,7 @@ bool DecodeBmp(const std::vector<uint8_t>& bytes, TImage* image, TBmpInfo* info,
   return true;
 }
 
-bool ReadWholeFile(const std::string& path, std::vector<uint8_t>* bytes, std::string* error) {
+bool ReadWholeFile(const std::string& path, std::vector<uint8_t>* bytes, std::string* error, uint64_t maxBytes) {
   std::FILE* f = std::fopen(path.c_str(), "rb");
   if (!f) {
     *error = "cannot open " + path;
@@ -72,7 +72,14 @@ bool ReadWholeFile(const std::string& path, std::vector<uint8_t>* bytes, std::st
   bytes->clear();
   uint8_t buf[65536];
   size_t n;
-  while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) bytes->insert(bytes->end(), buf, buf + n);
+  while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) {
+    if (bytes->size() + n > maxBytes) {
+      std::fclose(f);
+      *error = path + " is larger than " + std::to_string(maxBytes) + " bytes";
+      return false;
+    }
+    bytes->insert(bytes->end(), buf, buf + n);
+  }
   const bool bad = std::ferror(f) != 0;
   std::fclose(f);
   if (bad) {

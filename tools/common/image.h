@@ -38,5 +38,7 @@ bool ParseBmpHeader(const std::vector<uint8_t>& bytes, TBmpInfo* info, std::stri
 bool DecodeBmp(const std::vector<uint8_t>& bytes, TImage* image, TBmpInfo* info, std::string* error);
 
 // Whole-file helpers; false with *error set on failure.
-bool ReadWholeFile(const std::string& path, std::vector<uint8_t>* bytes, std::string* error);
+// Files larger than maxBytes are refused rather than read into memory.
+bool ReadWholeFile(const std::string& path, std::vector<uint8_t>* bytes, std::string* error,
+                   uint64_t maxBytes = uint64_t(1) << 30);
 bool WriteWholeFile(const std::string& path, const std::vector<uint8_t>& bytes, std::string* error);

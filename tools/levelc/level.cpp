@@ -15,6 +15,7 @@ struct TFixedUnit {
 constexpr TFixedUnit GameUnits[5] = {{30, 10}, {28, 16}, {30, 16}, {33, 6}, {26, 6}};
 
 constexpr int32_t MaxSide = 1000;
+constexpr size_t MaxErrors = 100;
 constexpr int32_t FloorW = 58, FloorH = 40, WallW = 30;
 
 enum class TEdgeKind : int32_t { Wall = 0, Door = 1, Open = 2, Window = 3 };
@@ -31,9 +32,18 @@ struct TEdgeDef {
   bool alias = false;              // shares the index of an earlier symbol
 };
 
+// A floor symbol with one or more pictures; tiles take one of them by a
+// hash of their position, so large floors do not repeat one tile.
 struct TFloorDef {
-  TName name;
-  int32_t index;
+  std::vector<TName> names;
+  int32_t index;  // floor number of the first picture
+  int32_t At(int32_t i, int32_t j) const {
+    uint32_t h = static_cast<uint32_t>(i) * 0x9E3779B1u ^ static_cast<uint32_t>(j) * 0x85EBCA77u;
+    h ^= h >> 15;
+    h *= 0x2C1B3C6Du;
+    h ^= h >> 12;
+    return index + static_cast<int32_t>(h % names.size());
+  }
 };
 
 struct TObjectDef {
@@ -116,7 +126,11 @@ class TCompiler {
   bool Build(std::vector<uint8_t>* map);
 
  private:
-  void Error(int32_t line, int32_t column, const std::string& what) { errors_->push_back({line, column, what}); }
+  // Reports beyond the first hundred add nothing a reader can use.
+  void Error(int32_t line, int32_t column, const std::string& what) {
+    if (errors_->size() < MaxErrors) errors_->push_back({line, column, what});
+    else if (errors_->size() == MaxErrors) errors_->push_back({line, column, "too many errors; stopping here"});
+  }
   void ParseLine(const std::vector<TToken>& t, int32_t line);
   bool DefineSymbol(const TToken& t, int32_t line);
   const TPictureInfo* CheckName(const TName& n);
@@ -153,6 +167,7 @@ class TCompiler {
   std::map<char, TObjectDef> objects_;
   std::map<char, TEdgeDef> edges_;
   std::vector<char> floorOrder_, objectOrder_, edgeOrder_;
+  int32_t floorPictures_ = 0;
   std::vector<std::string> gridLines_;
   int32_t gridFirstLine_ = 0;
   std::vector<int32_t> floor_;               // floor index per tile, -1 void
@@ -239,12 +254,21 @@ void TCompiler::ParseLine(const std::vector<TToken>& t, int32_t line) {
       }
     units_.push_back({v[0], v[1], v[2], line, t[2].column});
   } else if (kw == "floor") {
-    if (t.size() != 3 || !t[2].quoted) {
-      Error(line, t[0].column, "floor takes a symbol and a picture name in quotes");
+    if (t.size() < 3) {
+      Error(line, t[0].column, "floor takes a symbol and picture names in quotes");
       return;
     }
     if (!DefineSymbol(t[1], line)) return;
-    floors_[t[1].text[0]] = {{t[2].text, line, t[2].column}, static_cast<int32_t>(floorOrder_.size())};
+    TFloorDef f{{}, floorPictures_};
+    for (size_t k = 2; k < t.size(); ++k) {
+      if (!t[k].quoted) {
+        Error(line, t[k].column, "picture names are written in quotes");
+        return;
+      }
+      f.names.push_back({t[k].text, line, t[k].column});
+    }
+    floorPictures_ += static_cast<int32_t>(f.names.size());
+    floors_[t[1].text[0]] = f;
     floorOrder_.push_back(t[1].text[0]);
   } else if (kw == "object") {
     if (t.size() < 3) {
@@ -378,7 +402,7 @@ bool TCompiler::Parse(const std::string& source) {
   if (inGrid) Error(lineNo, 1, "grid without its closing 'end'");
   if (!sawGrid) Error(lineNo, 1, "no grid");
   if (floors_.empty()) Error(lineNo, 1, "no floor defined");
-  if (floors_.size() > 32) Error(lineNo, 1, "at most 32 floors");
+  if (floorPictures_ > 32) Error(lineNo, 1, "at most 32 floor pictures");
   return errors_->empty();
 }
 
@@ -412,9 +436,9 @@ void TCompiler::ReadGrid() {
     for (int32_t c = 0; c < static_cast<int32_t>(text.size()); ++c) {
       const char ch = text[static_cast<size_t>(c)];
       if (c >= cols) {
-        if (ch != ' ') Error(line, c + 1, "grid line longer than " + std::to_string(cols) + " columns");
-        if (ch != ' ') break;
-        continue;
+        if (ch == ' ') continue;
+        Error(line, c + 1, "grid line longer than " + std::to_string(cols) + " columns");
+        break;
       }
       const bool tileRow = r & 1, tileCol = c & 1;
       const std::string quoted = std::string("'") + ch + "'";
@@ -422,10 +446,10 @@ void TCompiler::ReadGrid() {
         const int32_t i = c / 2, j = r / 2;
         if (ch == ' ') continue;
         if (floors_.count(ch)) {
-          floor_[Idx(i, j)] = floors_[ch].index;
+          floor_[Idx(i, j)] = floors_[ch].At(i, j);
         } else if (objects_.count(ch)) {
           const TObjectDef& o = objects_[ch];
-          floor_[Idx(i, j)] = o.floor ? floors_[o.floor].index : 0;  // settled below without floor=
+          floor_[Idx(i, j)] = o.floor ? floors_[o.floor].At(i, j) : 0;  // settled below without floor=
           object_[Idx(i, j)] = &o;
         } else if (edges_.count(ch)) {
           Error(line, c + 1, "edge symbol " + quoted + " where a tile belongs");
@@ -441,8 +465,8 @@ void TCompiler::ReadGrid() {
           continue;
         }
         // A vertical edge is the west edge of the tile right of it, a
-        // horizontal one the north edge of the tile below it.
-        const int32_t i = tileRow ? c / 2 : c / 2, j = tileRow ? r / 2 : r / 2;
+        // horizontal one the north edge of the tile below it: tile (c / 2, r / 2) either way.
+        const int32_t i = c / 2, j = r / 2;
         if (i >= sizeI_ || j >= sizeJ_) {
           Error(line, c + 1, "wall on the map's east or south border: leave void around the dungeon");
           continue;
@@ -601,9 +625,10 @@ void PutI32(std::vector<uint8_t>* b, int32_t v) {
 bool TCompiler::Build(std::vector<uint8_t>* map) {
   // Pictures: their names must be in the archive with the sizes the renderer needs.
   for (char c : floorOrder_)
-    if (const TPictureInfo* p = CheckName(floors_[c].name))
-      if (p->width != FloorW || p->height != FloorH)
-        Error(floors_[c].name.line, floors_[c].name.column, "floor picture \"" + p->name + "\" is not 58 x 40");
+    for (const TName& n : floors_[c].names)
+      if (const TPictureInfo* p = CheckName(n))
+        if (p->width != FloorW || p->height != FloorH)
+          Error(n.line, n.column, "floor picture \"" + p->name + "\" is not 58 x 40");
   for (char c : edgeOrder_)
     for (const auto* side : {&edges_[c].left, &edges_[c].right})
       for (const TName& n : *side)
@@ -637,7 +662,8 @@ bool TCompiler::Build(std::vector<uint8_t>* map) {
     std::vector<std::string> frames;
   };
   std::vector<TRecord> records;
-  for (char c : floorOrder_) records.push_back({0, {floors_[c].name.text}});
+  for (char c : floorOrder_)
+    for (const TName& n : floors_[c].names) records.push_back({0, {n.text}});
   int32_t starts[10];
   starts[0] = 0;
   auto addEdges = [&](TEdgeKind kind, bool left) {

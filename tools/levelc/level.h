@@ -6,7 +6,8 @@
 //   ambient A                     light of every corner before lamps, 0..255
 //   light I J BRIGHT RADIUS       a static lamp at tile coordinates (I, J)
 //   unit N I J                    unit slot N (1..5) stands on tile (I, J)
-//   floor SYM "Name"              a floor picture
+//   floor SYM "Name" ...          a floor; with several pictures each tile
+//                                 takes one by a hash of its position
 //   object SYM pos=P [delay=D] [floor=F] "Frame" ...  a map object, on floor F or the floor around it
 //   edge SYM KIND "Left" "Right"  KIND wall or door (one frame per side)
 //   edge SYM KIND "LFar" "LNear" "RFar" "RNear"      KIND open or window

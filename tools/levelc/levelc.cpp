@@ -21,7 +21,8 @@ int main(int argc, char** argv) {
   const std::string sourcePath = argv[1], archivePath = argv[2], outPath = argv[3];
   std::vector<uint8_t> sourceBytes;
   std::string error;
-  if (!ReadWholeFile(sourcePath, &sourceBytes, &error)) {
+  // A level source is a few kilobytes; anything past 16 MB is not one.
+  if (!ReadWholeFile(sourcePath, &sourceBytes, &error, 16u << 20)) {
     std::fprintf(stderr, "levelc: %s\n", error.c_str());
     return 1;
   }
