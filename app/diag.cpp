@@ -165,6 +165,12 @@ static_assert(sizeof(kCodes) / sizeof(kCodes[0]) == 129);
 
 int32_t mfree = 0;
 
+namespace {
+AssertExitHook g_assertExit = nullptr;
+}
+
+void SetAssertExitHook(AssertExitHook hook) { g_assertExit = hook; }
+
 std::string FormatAssertReport(const char* txt, const char* file, int32_t line, const std::tm& when) {
   char head[96];
   std::snprintf(head, sizeof head, "Abnormal termination at %s %i.%02i.%i %i:%02i:%02i.\n",
@@ -184,6 +190,7 @@ void _assert(const char* txt, const char* file, int32_t line) {
   std::tm local{};
   localtime_r(&now, &local);
   AppendTo(ErrorsFile, FormatAssertReport(txt, file, line, local).c_str());
+  if (g_assertExit) g_assertExit();
   std::exit(1);
 }
 

@@ -11,6 +11,10 @@
 // Appends a report naming txt, the caller's module and line to "errors.txt"
 // and ends the process with exit status 1.
 [[noreturn]] void _assert(const char* txt, const char* file, int32_t line);
+// What follows the report: by default the process exits with status 1. A
+// fuzzing harness installs a hook that unwinds instead; it must not return.
+using AssertExitHook = void (*)();
+void SetAssertExitHook(AssertExitHook hook);
 // The report's text for a given local time (what _assert writes).
 std::string FormatAssertReport(const char* txt, const char* file, int32_t line, const std::tm& when);
 

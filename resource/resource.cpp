@@ -66,21 +66,21 @@ void TurnRows(const BitmapRows& b) {
 }  // namespace
 
 TResourceManager::TResourceManager(const char* fname) : fname_(fname) {
-  file = std::fopen(fname, "rb");
+  file.reset(std::fopen(fname, "rb"));
   if (!file) {
     std::string txt = "Resource file not found (" + fname_ + ").";
     _assert(txt.c_str(), Module, 40);
   }
-  std::fseek(file, 0, SEEK_END);
-  fileSize_ = std::ftell(file);
-  std::fseek(file, 0, SEEK_SET);
+  std::fseek(file.get(), 0, SEEK_END);
+  fileSize_ = std::ftell(file.get());
+  std::fseek(file.get(), 0, SEEK_SET);
 
   uint8_t head[8];
-  if (std::fread(head, 1, 4, file) != 4 || std::memcmp(head, "RDF1", 4) != 0) {
+  if (std::fread(head, 1, 4, file.get()) != 4 || std::memcmp(head, "RDF1", 4) != 0) {
     std::string txt = "Incorrect resource file header (" + fname_ + ").";
     _assert(txt.c_str(), Module, 47);
   }
-  if (std::fread(head + 4, 1, 4, file) != 4) Fail("Resource directory ends early", fname_, __LINE__);
+  if (std::fread(head + 4, 1, 4, file.get()) != 4) Fail("Resource directory ends early", fname_, __LINE__);
   Items = Le32(head + 4);
   // Every entry takes at least 15 bytes, so the count is bounded by the file.
   if (Items < 0 || int64_t(Items) * 15 > fileSize_ - 8) Fail("Resource directory count is not valid", fname_, __LINE__);
@@ -91,14 +91,14 @@ TResourceManager::TResourceManager(const char* fname) : fname_(fname) {
   Item.resize(size_t(Items));
   for (TResourceEntry& e : Item) {
     uint8_t fixed[14];
-    if (std::fread(fixed, 1, 14, file) != 14) Fail("Resource directory ends early", fname_, __LINE__);
+    if (std::fread(fixed, 1, 14, file.get()) != 14) Fail("Resource directory ends early", fname_, __LINE__);
     e.Offset = Le32(fixed);
     e.Length = Le32(fixed + 4);
     e.ArchLength = Le32(fixed + 8);
     e.Method = static_cast<int8_t>(fixed[12]);
     e.Type = static_cast<int8_t>(fixed[13]);
     for (;;) {
-      int c = std::fgetc(file);
+      int c = std::fgetc(file.get());
       if (c == EOF) Fail("Resource directory ends early", fname_, __LINE__);
       if (c == 0) break;
       if (int32_t(e.Name.size()) == MaxNameLength) Fail("Resource name longer than 99 bytes", fname_, __LINE__);
@@ -107,9 +107,7 @@ TResourceManager::TResourceManager(const char* fname) : fname_(fname) {
   }
 }
 
-TResourceManager::~TResourceManager() {
-  if (file) std::fclose(file);
-}
+TResourceManager::~TResourceManager() = default;
 
 int32_t TResourceManager::GetIndexByName(const char* name) const {
   for (int32_t i = 0; i < Items; i++)
@@ -138,8 +136,8 @@ std::vector<uint8_t> TResourceManager::ReadEntryData(int32_t index, int32_t line
     _assert("Error reading resource file.", Module, line + 5);
 
   std::vector<uint8_t> stored(size_t(e.ArchLength));
-  std::fseek(file, e.Offset, SEEK_SET);
-  if (std::fread(stored.data(), 1, stored.size(), file) != stored.size())
+  std::fseek(file.get(), e.Offset, SEEK_SET);
+  if (std::fread(stored.data(), 1, stored.size(), file.get()) != stored.size())
     _assert("Error reading resource file.", Module, line + 5);
 
   std::vector<uint8_t> data;

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -52,7 +53,10 @@ class TResourceManager {
   int32_t Items = 0;
 
  private:
-  std::FILE* file = nullptr;
+  struct FileCloser {
+    void operator()(std::FILE* f) const { std::fclose(f); }
+  };
+  std::unique_ptr<std::FILE, FileCloser> file;  // open for the manager's lifetime
   std::vector<TResourceEntry> Item;
   std::string fname_;
   int64_t fileSize_ = 0;
