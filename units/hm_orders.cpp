@@ -158,7 +158,8 @@ void THM::Process(int time) {
   while (time > 0) {
     if (SmallStep != -1) {
       time = ProcessStep(time);
-      continue;
+      // A completed step goes on to the other orders in this same pass, even with no time left.
+      if (SmallStep != -1) continue;
     }
     if (AttackDir != -1) {
       if (Direction == AttackDir) {

@@ -178,6 +178,26 @@ TEST_F(Unit, OneLongSliceCompletesAStep) {
   EXPECT_EQ(map.GetHMMask(5, 6), 1);
 }
 
+TEST_F(Unit, AStepEndingWithNoTimeLeftStartsTheNextOneInTheSameCall) {
+  // The pass that completes a step goes on to the walk, even with no time left.
+  struct {
+    int dir, toi, toj, slice, ap;
+  } cases[] = {
+      {3, 7, 5, 500, 26},  // straight: exactly 500 ms
+      {4, 7, 7, 750, 24},  // diagonal: exactly 750 ms
+  };
+  for (const auto& c : cases) {
+    THM* u = Make(0, 5, 5, c.dir);
+    u->GoTo(c.toi, c.toj);
+    u->Process(1);  // plans and starts the first step
+    u->Process(c.slice);
+    EXPECT_EQ(u->PosI, 6) << c.dir;
+    EXPECT_EQ(u->SmallStep, 0) << c.dir;
+    EXPECT_EQ(u->AP, c.ap) << c.dir;
+    map.KillHM(0);
+  }
+}
+
 TEST_F(Unit, TurnsTheShorterWayBeforeWalking) {
   THM* u = Make(0, 5, 5, 1);
   u->GoTo(6, 6);
@@ -237,11 +257,9 @@ TEST_F(Unit, WalksAroundAUnitThatMovedIntoTheWay) {
   THM* u = Make(0, 2, 5, 3);
   u->AP = 100;
   u->GoTo(6, 5);
-  u->Process(1);
-  u->Process(500);  // now on (3, 5)
-  ASSERT_EQ(u->PosI, 3);
-  THM* b = Make(1, 4, 5, 5);  // steps into the way
-  (void)b;
+  u->Process(1);  // the first step, toward (3, 5), is planned through (4, 5)
+  ASSERT_EQ(u->SmallStep, 0);
+  Make(1, 4, 5, 5);  // steps into the way while the first step is under way
   for (int k = 0; k < 40 && !u->IsIdle(); k++) u->Process(1000);
   EXPECT_EQ(u->PosI, 6);
   EXPECT_EQ(u->PosJ, 5);
