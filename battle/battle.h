@@ -21,10 +21,10 @@ class TVornPlayer {
   virtual void NewTurn() {}                       // prepares this player's turn
   virtual bool IsHuman() { return false; }
 
-  TMap* Map = nullptr;      // not owned
-  const char* Name = "";    // not owned; shown nowhere
+  TMap* Map = nullptr;         // not owned
+  const char* Name = "";       // not owned; shown nowhere
   int32_t Army[MaxArmy] = {};  // unit slots 0..9; -1 = entry without a unit
-  int32_t InArmy = 0;       // entries of Army in use
+  int32_t InArmy = 0;          // entries of Army in use
 
  protected:
   // Removes entries whose slot is -1 or empty, keeping the order of the rest.
@@ -79,8 +79,8 @@ class TBattle {
 
   TVornPlayer* Player[MaxPlayers] = {};  // entries 0..Players-1, not owned
   int32_t Players = 0;
-  int32_t ActivePlayer = 0;        // index of the player on turn
-  int32_t ActiveHumanPlayer = 0;   // the human who last came on turn
+  int32_t ActivePlayer = 0;       // index of the player on turn
+  int32_t ActiveHumanPlayer = 0;  // the human who last came on turn
 };
 
 // The one battle, created by the start-up.

@@ -18,6 +18,7 @@
 #include "app/input_dispatch.h"
 #include "battle/battle.h"
 #include "input/mouse.h"
+#include "map/map.h"
 #include "platform/platform.h"
 #include "video/video.h"
 #include "view/mapwindow.h"
@@ -64,7 +65,8 @@ class World {
     namespace fs = std::filesystem;
     for (const char* f : {"vornmain.res", "demo.res", "test.map"}) {
       if (!Exists(DataFile(f))) {
-        why = "the game data (vornmain.res, demo.res, test.map) has not been built in " + std::string(VORN_DATA_DIR);
+        why = "the game data (vornmain.res, demo.res, test.map) has not been built in " +
+              std::string(VORN_DATA_DIR);
         return;
       }
     }
@@ -73,7 +75,8 @@ class World {
       why = "no temporary directory";
       return;
     }
-    for (const char* f : {"vornmain.res", "demo.res", "test.map"}) fs::create_symlink(DataFile(f), fs::path(tmpl) / f);
+    for (const char* f : {"vornmain.res", "demo.res", "test.map"})
+      fs::create_symlink(DataFile(f), fs::path(tmpl) / f);
     fs::current_path(tmpl);
     platform::Config config;
     config.headless = true;
@@ -99,9 +102,9 @@ void BM_Frame(benchmark::State& state) {
     w.Frame(2000);
     benchmark::DoNotOptimize(Video->lpDDSBack->data[0]);
   }
-  state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
-  state.counters["us_per_frame"] = benchmark::Counter(static_cast<double>(state.iterations()) * 1e-6,
-                                                      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  state.counters["fps"] =
+      benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+  // The Time column gives the microseconds per frame.
 }
 BENCHMARK(BM_Frame)->Unit(benchmark::kMicrosecond);
 
@@ -116,9 +119,40 @@ void BM_MapWindowDraw(benchmark::State& state) {
     MW->Draw();
     benchmark::DoNotOptimize(Video->lpDDSBack->data[0]);
   }
-  state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+  state.counters["fps"] =
+      benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_MapWindowDraw)->Unit(benchmark::kMicrosecond);
+
+// The parts of a frame that are not the map window's drawing, for the
+// breakdown: the light computation the full draw starts with, and the other
+// screen objects' Draw and Update.
+void BM_CalculateLight(benchmark::State& state) {
+  World& w = World::Get();
+  if (!w.Ready()) {
+    state.SkipWithError(w.Why().c_str());
+    return;
+  }
+  for (auto _ : state) {
+    Map->CalculateLight();
+    benchmark::DoNotOptimize(Map->LNW.data());
+  }
+}
+BENCHMARK(BM_CalculateLight)->Unit(benchmark::kMicrosecond);
+
+void BM_OtherScreenObjects(benchmark::State& state) {
+  World& w = World::Get();
+  if (!w.Ready()) {
+    state.SkipWithError(w.Why().c_str());
+    return;
+  }
+  for (auto _ : state) {
+    for (int32_t k = 1; k < TotalGUIObjects; ++k) GUIObject[k]->Draw();
+    for (int32_t k = 1; k < TotalGUIObjects; ++k) GUIObject[k]->Update();
+    benchmark::DoNotOptimize(Video->lpDDSBack->data[0]);
+  }
+}
+BENCHMARK(BM_OtherScreenObjects)->Unit(benchmark::kMicrosecond);
 
 // A plain copy of the whole 640 x 480 back buffer.
 void BM_BackBufferCopy(benchmark::State& state) {
@@ -128,7 +162,8 @@ void BM_BackBufferCopy(benchmark::State& state) {
     benchmark::DoNotOptimize(to.data());
     benchmark::ClobberMemory();
   }
-  state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+  state.counters["fps"] =
+      benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_BackBufferCopy)->Unit(benchmark::kMicrosecond);
 

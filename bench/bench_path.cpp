@@ -2,7 +2,6 @@
 // growing size, for a near target, a far target and an unreachable one (the
 // full 160 passes). Run: build/bench/vorn_bench --benchmark_filter=Path
 #include <benchmark/benchmark.h>
-
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -47,8 +46,8 @@ void OpenMap(TMap* m, int si, int sj) {
 struct ReferenceSearch {
   std::vector<int32_t> b1, b2, l1, l2;
   int toCheck = 0;
-  void Pass(const TMap& m, std::vector<int32_t>& c1, std::vector<int32_t>& c2, const std::vector<int32_t>& cs1,
-            std::vector<int32_t>& cs2) {
+  void Pass(const TMap& m, std::vector<int32_t>& c1, std::vector<int32_t>& c2,
+            const std::vector<int32_t>& cs1, std::vector<int32_t>& cs2) {
     static const int di[8] = {-1, 1, 0, 0, -1, 1, -1, 1}, dj[8] = {0, 0, -1, 1, -1, -1, 1, 1};
     int n = 0;
     for (int e = 0; e < toCheck; e++) {
@@ -130,32 +129,52 @@ BENCHMARK(BM_PathOpenMapReference)
     ->ArgNames({"size", "target"})
     ->Unit(benchmark::kMicrosecond);
 
-// The game's level: from the first unit to the farthest tile it can reach.
-void BM_PathTestMap(benchmark::State& state) {
+// The game's level, loaded once for all its cases.
+struct TestLevel {
+  std::unique_ptr<TVideo> video;
+  std::unique_ptr<TResourceManager> rm;
+  std::unique_ptr<TMap> map;
+};
+
+TestLevel* LoadTestLevel() {
+  static TestLevel level;
+  static bool tried = false;
+  if (tried) return level.map ? &level : nullptr;
+  tried = true;
   const std::string dir = VORN_DATA_DIR;
   const std::string mapFile = dir + "/test.map", resFile = dir + "/vornmain.res";
-  if (!FileExists(mapFile) || !FileExists(resFile)) {
+  if (!FileExists(mapFile) || !FileExists(resFile)) return nullptr;
+  Headless();
+  level.video = std::make_unique<TVideo>(640, 480, 32);
+  Video = level.video.get();
+  level.rm = std::make_unique<TResourceManager>(resFile.c_str());
+  level.map = std::make_unique<TMap>(level.video.get());
+  level.map->LoadFromFile(mapFile.c_str(), level.rm.get());
+  return &level;
+}
+
+// From the first unit: 0 to the farthest tile it has a path to, 1 to a tile it
+// cannot reach (the search runs until its wave dies out).
+void BM_PathTestMap(benchmark::State& state) {
+  TestLevel* level = LoadTestLevel();
+  if (!level) {
     state.SkipWithError("test.map or vornmain.res not built");
     for (auto _ : state) {
     }
     return;
   }
-  Headless();
-  TVideo video(640, 480, 32);
-  Video = &video;
-  auto rm = std::make_unique<TResourceManager>(resFile.c_str());
-  auto map = std::make_unique<TMap>(&video);
-  map->LoadFromFile(mapFile.c_str(), rm.get());
+  TMap* map = level->map.get();
   THM* hm = map->GetHM(0);
   const int si = hm->PosI, sj = hm->PosJ;
-  // Find the farthest tile with a stored path by one full search.
   int ti = si, tj = sj, best = 0;
   TPath path;
-  for (int i = 0; i < map->SizeI; i++)
+  for (int i = 0; i < map->SizeI; i++) {
     for (int j = 0; j < map->SizeJ; j++) {
       const int c = map->IsPath(si, sj, i, j);
-      if (c > best && map->GeneratePath(&path, si, sj, i, j)) best = c, ti = i, tj = j;
+      if (state.range(0) == 0 && c > best && map->GeneratePath(&path, si, sj, i, j)) best = c, ti = i, tj = j;
+      if (state.range(0) == 1 && c == 0 && !(i == si && j == sj)) ti = i, tj = j;
     }
+  }
   for (auto _ : state) {
     benchmark::DoNotOptimize(map->GeneratePath(&path, si, sj, ti, tj));
     benchmark::ClobberMemory();
@@ -163,10 +182,7 @@ void BM_PathTestMap(benchmark::State& state) {
   state.counters["tiles"] = static_cast<double>(map->SizeI) * map->SizeJ;
   state.counters["cost"] = best;
   state.counters["steps"] = path.len;
-  map.reset();
-  rm.reset();
-  Video = nullptr;
 }
-BENCHMARK(BM_PathTestMap)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PathTestMap)->Arg(0)->Arg(1)->ArgName("unreachable")->Unit(benchmark::kMicrosecond);
 
 }  // namespace

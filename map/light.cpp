@@ -11,6 +11,7 @@
 namespace {
 
 constexpr int32_t MaxLight = 255;
+constexpr int MaxRadius = 1000;  // tiles; keeps the visited square's bounds in range
 constexpr int UnitBright = 140, UnitRadius = 5;
 constexpr int BulletBright = 90, BulletRadius = 4;
 
@@ -34,13 +35,15 @@ void TMap::AddLightSource(float i, float j, int Bright, int Radius) {
   AddLightSourceRect(i, j, Bright, Radius, 0, 0, SizeI - 1, SizeJ - 1);
 }
 
-void TMap::AddLightSourceRect(float i, float j, int Bright, int Radius, int MinI, int MinJ, int MaxI, int MaxJ) {
+void TMap::AddLightSourceRect(float i, float j, int Bright, int Radius, int MinI, int MinJ, int MaxI,
+                              int MaxJ) {
   // Only tiles of the map can be lit; a rectangle reaching outside is clipped to it.
   MinI = std::max(MinI, 0);
   MinJ = std::max(MinJ, 0);
   MaxI = std::min(MaxI, SizeI - 1);
   MaxJ = std::min(MaxJ, SizeJ - 1);
   if (MinI > MaxI || MinJ > MaxJ) return;
+  Radius = std::clamp(Radius, 0, MaxRadius);
   if (!std::isfinite(i) || !std::isfinite(j) || std::fabs(i) > 1e6f || std::fabs(j) > 1e6f) return;
 
   const float at = static_cast<float>(Bright / std::exp(0.4 * Radius) + 5);

@@ -61,7 +61,8 @@ void TPicture::LoadFrameAlpha(TResourceManager* RM, int frame, const char* name,
   CheckFrame(frame);
   Frame[frame] = TSprite{};
   FrameName[frame] = name;
-  SetFrameSurface(&Frame[frame], RM->GetSurfaceWithAlpha(RM->GetIndexByName(name), RM->GetIndexByName(alpha)));
+  SetFrameSurface(&Frame[frame],
+                  RM->GetSurfaceWithAlpha(RM->GetIndexByName(name), RM->GetIndexByName(alpha)));
 }
 
 // ---- Map objects ----------------------------------------------------------

@@ -57,9 +57,9 @@ class TPicture {
   // As LoadFrame, with `alpha` as the frame's mask image. FrameName records `name`.
   void LoadFrameAlpha(TResourceManager* RM, int frame, const char* name, const char* alpha);
 
-  uint8_t Frames = 0;                // number of frames
-  uint8_t Delay = 0;                 // frame period in 10 ms: a frame lasts Delay * 10 + 1 ms
-  std::unique_ptr<TSprite[]> Frame;  // Frames entries, owned (their surfaces are released by ~TMap)
+  uint8_t Frames = 0;                  // number of frames
+  uint8_t Delay = 0;                   // frame period in 10 ms: a frame lasts Delay * 10 + 1 ms
+  std::unique_ptr<TSprite[]> Frame;    // Frames entries, owned (their surfaces are released by ~TMap)
   std::vector<std::string> FrameName;  // resource name of every frame
 
  private:
@@ -76,15 +76,16 @@ class TMapObject {
   unsigned char GetFrameN();
   unsigned char GetFrameN(uint32_t now);  // the same with an explicit tick count (ms)
 
-  uint8_t LastFrame = 0;           // frame shown now
-  uint32_t LastTime = 0;           // tick count (ms) at which LastFrame began
-  uint16_t SpriteN = 0;            // collection index of the picture, kept mod 256; 0: not drawn
-  uint16_t ID = 0;                 // kept from the file, not interpreted
-  uint16_t Flags = 0;              // kept from the file, not interpreted
-  uint8_t Pos = 0;                 // 0 blocks the tile, layer 2; 1 layer 1; 2 layer 2; other: not drawn
-  uint8_t DataLen = 0;             // length of Data in bytes
-  std::vector<uint8_t> Data;       // kept from the file, not interpreted
-  TPicture* Sprite = nullptr;      // the picture shown (full index), into the collection; never null after loading
+  uint8_t LastFrame = 0;      // frame shown now
+  uint32_t LastTime = 0;      // tick count (ms) at which LastFrame began
+  uint16_t SpriteN = 0;       // collection index of the picture, kept mod 256; 0: not drawn
+  uint16_t ID = 0;            // kept from the file, not interpreted
+  uint16_t Flags = 0;         // kept from the file, not interpreted
+  uint8_t Pos = 0;            // 0 blocks the tile, layer 2; 1 layer 1; 2 layer 2; other: not drawn
+  uint8_t DataLen = 0;        // length of Data in bytes
+  std::vector<uint8_t> Data;  // kept from the file, not interpreted
+  TPicture* Sprite =
+      nullptr;  // the picture shown (full index), into the collection; never null after loading
 };
 
 // Every picture and object of a level. Each kind of picture occupies a range
@@ -106,9 +107,9 @@ class TSpriteCollection {
   int32_t LWindow_start = 0;
   int32_t RWindow_start = 0;
   int32_t Object_start = 0;
-  int32_t BlockCursor_start = 0;   // far-side tile cursor; equals the file's picture count
-  int32_t BlockCursor2_start = 0;  // near-side tile cursor; BlockCursor_start + 1
-  int32_t TotalSprites = 0;        // the file's pictures plus the two cursors
+  int32_t BlockCursor_start = 0;        // far-side tile cursor; equals the file's picture count
+  int32_t BlockCursor2_start = 0;       // near-side tile cursor; BlockCursor_start + 1
+  int32_t TotalSprites = 0;             // the file's pictures plus the two cursors
   std::unique_ptr<TPicture[]> Sprites;  // TotalSprites pictures, owned
   int32_t TotalObjects = 0;
   std::unique_ptr<TMapObject[]> Objects;  // TotalObjects objects, owned
@@ -188,8 +189,8 @@ class TMap {
   // Adds a point light (position in tiles) to the corners of tiles MinI..MaxI x MinJ..MaxJ only.
   void AddLightSourceRect(float i, float j, int Bright, int Radius, int MinI, int MinJ, int MaxI, int MaxJ);
 
-  int32_t SizeI = 0;  // tiles along i
-  int32_t SizeJ = 0;  // tiles along j
+  int32_t SizeI = 0;           // tiles along i
+  int32_t SizeJ = 0;           // tiles along j
   std::vector<TMapEntry> Map;  // tile records
   // Current light of each tile's corners, 0..255 after CalculateLight.
   std::vector<int32_t> LNW, LNE, LSW, LSE;
@@ -200,12 +201,12 @@ class TMap {
   // Path-finding work buffers, one element per tile, sized once at load:
   // buf1/buf2 costs, buf3/buf4 wave lists of tile indices.
   std::vector<int32_t> buf1, buf2, buf3, buf4;
-  int32_t ToCheck = 0;          // entries in the current wave list
-  THM* HM[MaxHM] = {};          // unit slots, owned; null = empty
+  int32_t ToCheck = 0;               // entries in the current wave list
+  THM* HM[MaxHM] = {};               // unit slots, owned; null = empty
   TBullet* Bullet[MaxBullets] = {};  // projectile slots, owned; 0..Bullets-1 in use, never null
-  int32_t Bullets = 0;          // projectiles in flight, 0..10
-  TResourceManager* RM = nullptr;  // the level's archive, not owned
-  TSpriteCollection SC;         // the level's pictures and objects
+  int32_t Bullets = 0;               // projectiles in flight, 0..10
+  TResourceManager* RM = nullptr;    // the level's archive, not owned
+  TSpriteCollection SC;              // the level's pictures and objects
 
  private:
   // One wave pass: costs b1 -> b2, list cs1 (ToCheck entries) -> cs2.

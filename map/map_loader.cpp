@@ -43,7 +43,8 @@ class TMapReader {
   const std::string& Name() const { return name_; }
 
   void Bytes(void* dst, int64_t n, const char* what) {
-    if (n < 0 || n > remaining_ || (n > 0 && std::fread(dst, 1, static_cast<size_t>(n), f_) != static_cast<size_t>(n)))
+    if (n < 0 || n > remaining_ ||
+        (n > 0 && std::fread(dst, 1, static_cast<size_t>(n), f_) != static_cast<size_t>(n)))
       Fail(name_, std::string("the file ends early (") + what + ")", __LINE__);
     remaining_ -= n;
   }
@@ -60,8 +61,8 @@ class TMapReader {
   uint32_t U32(const char* what) {
     uint8_t b[4];
     Bytes(b, 4, what);
-    return static_cast<uint32_t>(b[0]) | static_cast<uint32_t>(b[1]) << 8 | static_cast<uint32_t>(b[2]) << 16 |
-           static_cast<uint32_t>(b[3]) << 24;
+    return static_cast<uint32_t>(b[0]) | static_cast<uint32_t>(b[1]) << 8 |
+           static_cast<uint32_t>(b[2]) << 16 | static_cast<uint32_t>(b[3]) << 24;
   }
   int32_t I32(const char* what) { return static_cast<int32_t>(U32(what)); }
   // A zero-terminated name of at most 99 bytes.
@@ -91,17 +92,23 @@ class TMapReader {
   int64_t remaining_ = 0;
 };
 
-bool PictureIndexOk(const TSpriteCollection& sc, int64_t index) { return index >= 0 && index < sc.TotalSprites; }
+bool PictureIndexOk(const TSpriteCollection& sc, int64_t index) {
+  return index >= 0 && index < sc.TotalSprites;
+}
 
 // The frames a tile's wall needs: open doors and windows are drawn in two halves.
 int FramesForWall(uint32_t kind) { return (kind == WallDoorOpen || kind == WallWindow) ? 2 : 1; }
 
 int32_t WallStart(const TSpriteCollection& sc, bool west, uint32_t kind) {
   switch (kind) {
-    case WallDoorClosed: return west ? sc.LDoorCl_start : sc.RDoorCl_start;
-    case WallDoorOpen: return west ? sc.LDoorOp_start : sc.RDoorOp_start;
-    case WallWindow: return west ? sc.LWindow_start : sc.RWindow_start;
-    default: return west ? sc.LWall_start : sc.RWall_start;
+    case WallDoorClosed:
+      return west ? sc.LDoorCl_start : sc.RDoorCl_start;
+    case WallDoorOpen:
+      return west ? sc.LDoorOp_start : sc.RDoorOp_start;
+    case WallWindow:
+      return west ? sc.LWindow_start : sc.RWindow_start;
+    default:
+      return west ? sc.LWall_start : sc.RWall_start;
   }
 }
 
@@ -119,10 +126,13 @@ void TMap::LoadFromFile(const char* name, TResourceManager* _RM) {
   SizeJ = in.I32("header");
   if (SizeI <= 0 || SizeJ <= 0) Fail(file, "the grid size must be positive", __LINE__);
   const int64_t S = static_cast<int64_t>(SizeI) * SizeJ;
-  // The counts and start indices (48 bytes) and the grid's five blocks must fit the rest of the file, which also bounds every allocation.
-  if (S > (in.Remaining() - 48) / GridBytesPerTile) Fail(file, "the grid size does not fit the file", __LINE__);
+  // The counts and start indices (48 bytes) and the grid's five blocks must fit the rest of the file, which
+  // also bounds every allocation.
+  if (S > (in.Remaining() - 48) / GridBytesPerTile)
+    Fail(file, "the grid size does not fit the file", __LINE__);
 
-  for (auto* a : {&SrcLNW, &SrcLNE, &SrcLSW, &SrcLSE, &LNW, &LNE, &LSW, &LSE, &HMMask, &buf1, &buf2, &buf3, &buf4})
+  for (auto* a :
+       {&SrcLNW, &SrcLNE, &SrcLSW, &SrcLSE, &LNW, &LNE, &LSW, &LSE, &HMMask, &buf1, &buf2, &buf3, &buf4})
     a->assign(static_cast<size_t>(S), 0);
   Map.assign(static_cast<size_t>(S), TMapEntry{});
 
@@ -194,8 +204,10 @@ void TMap::CheckPictures(const std::string& file) const {
   for (int32_t t = 0; t < SC.TotalObjects; t++) {
     const TMapObject& o = SC.Objects[t];
     if (o.Pos > 2 || o.SpriteN == 0) continue;  // not drawn
-    if (o.Sprite->Frames == 0 || !PictureIndexOk(SC, o.SpriteN) || SC.Sprites[o.SpriteN].Frames < o.Sprite->Frames)
-      Fail(file, "object " + std::to_string(t + 1) + " shows a picture without the frames it animates", __LINE__);
+    if (o.Sprite->Frames == 0 || !PictureIndexOk(SC, o.SpriteN) ||
+        SC.Sprites[o.SpriteN].Frames < o.Sprite->Frames)
+      Fail(file, "object " + std::to_string(t + 1) + " shows a picture without the frames it animates",
+           __LINE__);
   }
   for (int32_t i = 0; i < SizeI; i++) {
     for (int32_t j = 0; j < SizeJ; j++) {
@@ -211,6 +223,10 @@ void TMap::CheckPictures(const std::string& file) const {
         const int64_t pic = static_cast<int64_t>(WallStart(SC, west != 0, kind)) + n - 1;
         if (!PictureIndexOk(SC, pic) || SC.Sprites[pic].Frames < FramesForWall(kind))
           Fail(file, where + " names a wall picture outside the collection", __LINE__);
+        // A closed door can be opened in play: its open picture must exist too.
+        const int64_t open = static_cast<int64_t>(WallStart(SC, west != 0, WallDoorOpen)) + n - 1;
+        if (kind == WallDoorClosed && (!PictureIndexOk(SC, open) || SC.Sprites[open].Frames < 2))
+          Fail(file, where + " has a closed door without an open picture", __LINE__);
       }
     }
   }
@@ -225,8 +241,8 @@ void TMap::CreateUnits() {
     int player;
   };
   static const UnitDef units[5] = {
-      {"Olaf", "Foto 2", 30, 10, 5, "Hero 1", 0},      {"Warrior", "Foto 1", 28, 16, 3, "Hero 2", 0},
-      {"Knight", "Foto 2", 30, 16, 1, "Hero 3", 0},    {"Bad Olaf1", "Foto 2", 33, 6, 5, "Hero 1", 1},
+      {"Olaf", "Foto 2", 30, 10, 5, "Hero 1", 0},     {"Warrior", "Foto 1", 28, 16, 3, "Hero 2", 0},
+      {"Knight", "Foto 2", 30, 16, 1, "Hero 3", 0},   {"Bad Olaf1", "Foto 2", 33, 6, 5, "Hero 1", 1},
       {"Bad Olaf2", "Foto 2", 26, 6, 5, "Hero 1", 1},
   };
   for (int s = 0; s < 5; s++) {

@@ -56,7 +56,8 @@ int TMap::CanMove(int i, int j, int di, int dj, int res) const {
   // Diagonal: both L-shaped detours around the corner must be open.
   const int32_t a = f + di * SizeJ;  // (i + di, j)
   const int32_t b = f + dj;          // (i, j + dj)
-  if (StraightOpen(f, a, di, 0) && StraightOpen(f, b, 0, dj) && StraightOpen(b, t, di, 0) && StraightOpen(a, t, 0, dj))
+  if (StraightOpen(f, a, di, 0) && StraightOpen(f, b, 0, dj) && StraightOpen(b, t, di, 0) &&
+      StraightOpen(a, t, 0, dj))
     return 3;
   return fail;
 }

@@ -34,8 +34,11 @@ class DesktopBackend final : public detail::Backend {
     sdlStarted_ = true;
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
 
+    // Whole-number factors keep every pixel the same size; on a screen too small
+    // for twice the picture a fractional fit is the better use of it.
     SDL_DisplayMode desktop{};
-    bool fits = SDL_GetDesktopDisplayMode(0, &desktop) == 0 && desktop.w >= w && desktop.h >= h;
+    bool integer = config_.window ||
+                   (SDL_GetDesktopDisplayMode(0, &desktop) == 0 && desktop.w >= 2 * w && desktop.h >= 2 * h);
     Uint32 flags = SDL_WINDOW_SHOWN;
     int32_t ww = w, wh = h;
     if (config_.window) {
@@ -51,7 +54,7 @@ class DesktopBackend final : public detail::Backend {
     if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
     if (!renderer_) return Fail("cannot create a renderer");
     SDL_RenderSetLogicalSize(renderer_, w, h);
-    SDL_RenderSetIntegerScale(renderer_, fits ? SDL_TRUE : SDL_FALSE);
+    SDL_RenderSetIntegerScale(renderer_, integer ? SDL_TRUE : SDL_FALSE);
     texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, w, h);
     if (!texture_) return Fail("cannot create the frame texture");
     SDL_ShowCursor(SDL_DISABLE);

@@ -128,7 +128,8 @@ bool TBullet::SubStep(int t, bool* hit) {
   int32_t pj = PosJ * 120 + ShftJ + 60;
   const int32_t ti = ToI * 120 + 60, tj = ToJ * 120 + 60;
   const int32_t vi = ti - pi, vj = tj - pj;
-  const int32_t l = static_cast<int32_t>(std::sqrt(static_cast<double>(vi) * vi + static_cast<double>(vj) * vj));
+  const int32_t l =
+      static_cast<int32_t>(std::sqrt(static_cast<double>(vi) * vi + static_cast<double>(vj) * vj));
   if (l == 0) {
     Finish();  // arrived
     return false;

@@ -32,8 +32,8 @@ class TBullet {
   void FlyTo(int i, int j);
   void LoadSkin(TResourceManager* RM, const char* skinname);  // "<skinname> 01" .. " 05", up to a gap
   void DeleteSkin();
-  TSprite* GetCurrentSprite();               // null when the skin is empty; 100 ms per picture
-  TSprite* GetCurrentSprite(uint32_t now);   // the same with an explicit tick count (ms)
+  TSprite* GetCurrentSprite();              // null when the skin is empty; 100 ms per picture
+  TSprite* GetCurrentSprite(uint32_t now);  // the same with an explicit tick count (ms)
   // Advances the flight by `time` ms (-1: real time since the last call), at most 1000 ms.
   void Process(int time);
   bool Finished() const { return finished != 0; }
@@ -48,25 +48,25 @@ class TBullet {
   int32_t Tag = 0;        // the slot it was created in
   int32_t ToI = -1;       // target tile; meaningful only while InFlight()
   int32_t ToJ = -1;
-  int32_t Active = 0;     // declared, always 0
+  int32_t Active = 0;  // declared, always 0
   std::string Name;
-  int32_t Sprites = 0;    // skin pictures loaded, 0..5
+  int32_t Sprites = 0;              // skin pictures loaded, 0..5
   TSprite Skin[BulletSkinEntries];  // surfaces owned by the projectile
-  TMap* Map;              // not owned
-  uint32_t LastTimeMove = 0;  // tick count (ms) of the last Process
-  uint32_t LastTimeDraw = 0;  // tick count (ms) at which the current picture began
-  int32_t LastFrame = 0;      // current skin picture
-  int32_t finished = 0;       // 1 once the flight has ended
+  TMap* Map;                        // not owned
+  uint32_t LastTimeMove = 0;        // tick count (ms) of the last Process
+  uint32_t LastTimeDraw = 0;        // tick count (ms) at which the current picture began
+  int32_t LastFrame = 0;            // current skin picture
+  int32_t finished = 0;             // 1 once the flight has ended
   // The thrower. It may die while the projectile flies: never dereferenced,
   // only kept for identity; the hit test compares FromTag.
   THM* FromHM;
-  int32_t FromTag = 0;    // the thrower's Tag at creation (0: none)
-  int32_t Player = 0;     // declared, unused
-  int32_t PosI = -1;      // tile
+  int32_t FromTag = 0;  // the thrower's Tag at creation (0: none)
+  int32_t Player = 0;   // declared, unused
+  int32_t PosI = -1;    // tile
   int32_t PosJ = -1;
-  int32_t ShftI = 0;      // offset from the tile's centre, 1/120 tile, -60..59
+  int32_t ShftI = 0;  // offset from the tile's centre, 1/120 tile, -60..59
   int32_t ShftJ = 0;
-  int32_t thrown = 0;     // 1 once FlyTo has set a target (flight state, apart from ToI/ToJ)
+  int32_t thrown = 0;  // 1 once FlyTo has set a target (flight state, apart from ToI/ToJ)
 
  private:
   void Finish();

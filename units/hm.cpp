@@ -1,11 +1,12 @@
 // Unit data: construction, position and mask registration, skins.
+#include "units/hm.h"
+
 #include <cstdio>
 #include <string>
 
 #include "app/diag.h"
 #include "platform/platform.h"
 #include "resource/resource.h"
-#include "units/hm.h"
 #include "video/video.h"
 
 namespace {

@@ -46,7 +46,7 @@ class THM {
 
   // Skin: the 88 pictures "<skinname><suffix>" (missing ones stay empty).
   void LoadSkin(TResourceManager* RM, const char* skinname);
-  void DeleteSkin();  // releases every loaded skin surface
+  void DeleteSkin();            // releases every loaded skin surface
   TSprite* GetCurrentSprite();  // never null; its surf may be null
 
   void NewTurn() { AP = MaxAP; }
@@ -72,38 +72,38 @@ class THM {
   void DrawMinStatus(unsigned short* buf_, int kx, int ky, int x, int y, tagRECT* clip);
 
   // Fields, in the order of the unit record.
-  int32_t PosI = -1;        // tile i, -1 while off the map
-  int32_t PosJ = -1;        // tile j
-  int32_t Direction = -1;   // facing, 1..8
-  int32_t Speed = 0;        // declared, unused
-  int32_t Tag = 0;          // slot + 1, written into the unit mask (never 0)
-  int32_t ToDir = -1;       // direction to turn to; -1 none
-  int32_t ToI = -1;         // walk target tile; -1 none
+  int32_t PosI = -1;       // tile i, -1 while off the map
+  int32_t PosJ = -1;       // tile j
+  int32_t Direction = -1;  // facing, 1..8
+  int32_t Speed = 0;       // declared, unused
+  int32_t Tag = 0;         // slot + 1, written into the unit mask (never 0)
+  int32_t ToDir = -1;      // direction to turn to; -1 none
+  int32_t ToI = -1;        // walk target tile; -1 none
   int32_t ToJ = -1;
-  int32_t FireI = -1;       // fireball target tile; -1 none
+  int32_t FireI = -1;  // fireball target tile; -1 none
   int32_t FireJ = -1;
-  int32_t Attack = 0;       // 1 while the walk target is an enemy to approach
-  int32_t AttackDir = -1;   // direction to face the adjacent attack target; -1 none
-  int32_t SmallStep = -1;   // progress of the step under way, 0..120; -1 none
-  std::string Name;         // display name
-  std::string FotoResName;  // resource name of the portrait
-  int32_t Belong = 0;       // declared, unused
-  int32_t MoveSprites = 0;  // walking frames per direction, 0..10
+  int32_t Attack = 0;         // 1 while the walk target is an enemy to approach
+  int32_t AttackDir = -1;     // direction to face the adjacent attack target; -1 none
+  int32_t SmallStep = -1;     // progress of the step under way, 0..120; -1 none
+  std::string Name;           // display name
+  std::string FotoResName;    // resource name of the portrait
+  int32_t Belong = 0;         // declared, unused
+  int32_t MoveSprites = 0;    // walking frames per direction, 0..10
   TSprite Skin[SkinEntries];  // surfaces owned by the unit
-  TMap* Map;                // the unit's map, not owned
-  uint32_t LastTime = 0;    // tick count (ms) of the last processing
-  int32_t Selected = 0;     // 1 while shown in the status window (written by it)
-  int32_t Dead = 0;         // 1 once the death animation has ended
-  int32_t Death = 0;        // death-animation steps left
-  int32_t AP = 30;          // action points left this turn
-  int32_t MaxAP = 32;       // action points given at every turn start
+  TMap* Map;                  // the unit's map, not owned
+  uint32_t LastTime = 0;      // tick count (ms) of the last processing
+  int32_t Selected = 0;       // 1 while shown in the status window (written by it)
+  int32_t Dead = 0;           // 1 once the death animation has ended
+  int32_t Death = 0;          // death-animation steps left
+  int32_t AP = 30;            // action points left this turn
+  int32_t MaxAP = 32;         // action points given at every turn start
   int32_t Health = 90;
   int32_t MaxHealth = 100;
   int32_t Mana = 50;
   int32_t MaxMana = 100;
-  int32_t Player = 0;       // index into TBattle::Player, set by the creator
-  int32_t ShftI = 0;        // drawn at i = PosI - ShftI / 120, 1/120 tile, -60..60
-  int32_t ShftJ = 0;        // drawn at j = PosJ - ShftJ / 120
+  int32_t Player = 0;  // index into TBattle::Player, set by the creator
+  int32_t ShftI = 0;   // drawn at i = PosI - ShftI / 120, 1/120 tile, -60..60
+  int32_t ShftJ = 0;   // drawn at j = PosJ - ShftJ / 120
 
  private:
   // One eighth toward `target`, or (time <= 80) save the time and end the call.

@@ -21,6 +21,8 @@ void THM::GoTo(int i, int j) {
   ToI = i;
   ToJ = j;
   FireI = FireJ = -1;
+  // A plain walk is never an attack, even after an attack that ran out of action points.
+  Attack = 0;
 }
 
 void THM::AttackTo(int i, int j) {
@@ -33,12 +35,14 @@ void THM::FireTo(int i, int j) {
   FireI = i;
   FireJ = j;
   ToI = ToJ = -1;
+  Attack = 0;
 }
 
 void THM::RotateTo(int dir) {
   // Turning toward a direction outside 1..8 would never end.
   ToDir = ValidDir(dir) ? dir : -1;
   ToI = ToJ = FireI = FireJ = -1;
+  Attack = 0;
 }
 
 int THM::GetPath(TPath* path, int i, int j) { return Map->GeneratePath(path, PosI, PosJ, i, j); }
@@ -81,22 +85,59 @@ int THM::ProcessStep(int time) {
   const int left = diagonal ? static_cast<int>(time - (delta * 1500 / 120) / 2.0) : time - delta * 500 / 120;
 
   switch (Direction) {
-    case 1: ShftI = 0; ShftJ += delta; break;
-    case 2: ShftI -= delta; ShftJ += delta; break;
-    case 3: ShftI -= delta; ShftJ = 0; break;
-    case 4: ShftI -= delta; ShftJ -= delta; break;
-    case 5: ShftI = 0; ShftJ -= delta; break;
-    case 6: ShftI += delta; ShftJ -= delta; break;
-    case 7: ShftI += delta; ShftJ = 0; break;
-    case 8: ShftI += delta; ShftJ += delta; break;
-    default: break;
+    case 1:
+      ShftI = 0;
+      ShftJ += delta;
+      break;
+    case 2:
+      ShftI -= delta;
+      ShftJ += delta;
+      break;
+    case 3:
+      ShftI -= delta;
+      ShftJ = 0;
+      break;
+    case 4:
+      ShftI -= delta;
+      ShftJ -= delta;
+      break;
+    case 5:
+      ShftI = 0;
+      ShftJ -= delta;
+      break;
+    case 6:
+      ShftI += delta;
+      ShftJ -= delta;
+      break;
+    case 7:
+      ShftI += delta;
+      ShftJ = 0;
+      break;
+    case 8:
+      ShftI += delta;
+      ShftJ += delta;
+      break;
+    default:
+      break;
   }
   // Past the middle of the step the unit is registered on the tile it enters.
   int di = 0, dj = 0;
-  if (ShftI < -60) { ShftI += 120; di = 1; }
-  if (ShftI > 60) { ShftI -= 120; di = -1; }
-  if (ShftJ < -60) { ShftJ += 120; dj = 1; }
-  if (ShftJ > 60) { ShftJ -= 120; dj = -1; }
+  if (ShftI < -60) {
+    ShftI += 120;
+    di = 1;
+  }
+  if (ShftI > 60) {
+    ShftI -= 120;
+    di = -1;
+  }
+  if (ShftJ < -60) {
+    ShftJ += 120;
+    dj = 1;
+  }
+  if (ShftJ > 60) {
+    ShftJ -= 120;
+    dj = -1;
+  }
   if (di != 0 || dj != 0) SetPos(PosI + di, PosJ + dj);
   if (SmallStep == StepUnits) SmallStep = -1;
   return left;

@@ -40,7 +40,9 @@ void TMapWindow::MouseOn(int32_t x, int32_t y, int32_t lb, int32_t rb) {
 
 void TMapWindow::MouseAway() { BlockCursorI = BlockCursorJ = -1; }
 
-bool TMapWindow::IsActivePlayersUnit(const THM* hm) const { return Battle && hm && hm->Player == Battle->ActivePlayer; }
+bool TMapWindow::IsActivePlayersUnit(const THM* hm) const {
+  return Battle && hm && hm->Player == Battle->ActivePlayer;
+}
 
 // The action points the selected unit would pay to walk to the cursor tile,
 // negated when it has fewer; 0 when there is nothing to preview.

@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "gui/statuswindow.h"
-#include "view/number.h"
 #include "video/video.h"
+#include "view/number.h"
 
 TMapWindow* MW = nullptr;
 
@@ -79,7 +79,8 @@ void TMapWindow::DrawInteger(int32_t value, int32_t x, int32_t y) {
     uint32_t* dst = lpCache->data + static_cast<size_t>(row) * lpCache->kx;
     CopySpan(dst, src, LeftCapColumn, n.Left, CapW, left, right);
     int32_t dx = n.Left + CapW;
-    for (int32_t k = 0; k < n.Digits; ++k, dx += DigitW) CopySpan(dst, src, DigitW * n.Digit[k], dx, DigitW, left, right);
+    for (int32_t k = 0; k < n.Digits; ++k, dx += DigitW)
+      CopySpan(dst, src, DigitW * n.Digit[k], dx, DigitW, left, right);
     CopySpan(dst, src, RightCapColumn, dx, CapW, left, right);
   }
 }

@@ -33,17 +33,18 @@ enum class TDrawKind : uint8_t {
   RWall,
   LWNear,  // near part of an open left door or window
   RWNear,
-  Object,  // map object (Id: collection index of its picture)
-  Unit,    // unit (Id: its slot)
-  Bullet,  // projectile (Id: its slot)
-  Cursor,  // far layer of the tile cursor
-  Cursor2, // near layer of the tile cursor
-  Status,  // a unit's status box (Id: its slot)
+  Object,   // map object (Id: collection index of its picture)
+  Unit,     // unit (Id: its slot)
+  Bullet,   // projectile (Id: its slot)
+  Cursor,   // far layer of the tile cursor
+  Cursor2,  // near layer of the tile cursor
+  Status,   // a unit's status box (Id: its slot)
 };
 struct TDrawEvent {
   TDrawKind Kind;
   int32_t I, J;  // the tile whose pass drew the piece
-  int32_t X, Y;  // the reference point used (screen pixels)
+  int32_t X, Y;  // screen pixels: the tile's reference point; for units, projectiles and boxes their drawing
+                 // position
   int32_t Id;
 };
 struct TDrawTrace {
@@ -52,8 +53,10 @@ struct TDrawTrace {
   int32_t Count = 0;    // events recorded (at most Capacity)
   int32_t Dropped = 0;  // events that found the trace full
   void Add(const TDrawEvent& e) {
-    if (Count < Capacity) Events[Count++] = e;
-    else ++Dropped;
+    if (Count < Capacity)
+      Events[Count++] = e;
+    else
+      ++Dropped;
   }
 };
 
@@ -144,7 +147,8 @@ class TMapWindow final : public TGUIObject {
   void DrawTileRWNear(int32_t x, int32_t y, int32_t WObj, int32_t i, int32_t j, int32_t Wall);
   void DrawLeftWallPicture(int32_t x, int32_t y, int32_t picture, int32_t frame, int32_t i, int32_t j);
   void DrawRightWallPicture(int32_t x, int32_t y, int32_t picture, int32_t frame, int32_t i, int32_t j);
-  void drawwall(int32_t x, int32_t y, int32_t kx, int32_t ky, int32_t BrL, int32_t BrR, const MYSURFACE* surf);
+  void drawwall(int32_t x, int32_t y, int32_t kx, int32_t ky, int32_t BrL, int32_t BrR,
+                const MYSURFACE* surf);
   void DrawObject(int32_t x, int32_t y, int32_t sprN, int32_t frameN);
   void DrawHM(int32_t x, int32_t y, THM* hm);
   void DrawBullet(int32_t x, int32_t y, TBullet* b);
@@ -166,17 +170,17 @@ class TMapWindow final : public TGUIObject {
   bool IsActivePlayersUnit(const THM* hm) const;
   void OpenDoorBetween(int32_t fi, int32_t fj, int32_t ti, int32_t tj);
 
-  MYSURFACE* lpCache;      // the back buffer; borrowed from the video device
-  MYSURFACE* lpmsPathLen;  // the digits picture; owned
-  tagRECT Clip;            // clip rectangle of all drawing (screen pixels)
-  int32_t WinX, WinY;      // screen position of the top-left corner
-  int32_t WinXSize, WinYSize;  // pixels
+  MYSURFACE* lpCache;            // the back buffer; borrowed from the video device
+  MYSURFACE* lpmsPathLen;        // the digits picture; owned
+  tagRECT Clip;                  // clip rectangle of all drawing (screen pixels)
+  int32_t WinX, WinY;            // screen position of the top-left corner
+  int32_t WinXSize, WinYSize;    // pixels
   int32_t TransparentWalls = 0;  // 1: walls half transparent, unshaded; copied from SW every full draw
-  int32_t ScrollSpeedX = 0, ScrollSpeedY = 0;  // pixels per 30 ms, -20..20
+  int32_t ScrollSpeedX = 0, ScrollSpeedY = 0;    // pixels per 30 ms, -20..20
   int32_t LastMapPosX = 700, LastMapPosY = 800;  // scroll position at the end of the last draw
-  int32_t MapPosX = 700, MapPosY = 800;  // world pixel at the top-left corner; never negative
+  int32_t MapPosX = 700, MapPosY = 800;          // world pixel at the top-left corner; never negative
   int32_t BlockCursorI = -1, BlockCursorJ = -1;  // tile under the mouse; -1, -1 none
-  int32_t BlockCursorType = 0;  // picture variant of the tile cursor; always 0
+  int32_t BlockCursorType = 0;                   // picture variant of the tile cursor; always 0
   int32_t PathLen = 0;          // previewed action-point cost; negative: unaffordable; 0: none
   TMap* Map = nullptr;          // not owned
   TVideo* Video;                // not owned
@@ -185,7 +189,7 @@ class TMapWindow final : public TGUIObject {
 
   // Scroll timing kept between ScrollDirection calls.
   bool ScrollClockStarted = false;
-  uint32_t ScrollLastTick = 0;       // ms
+  uint32_t ScrollLastTick = 0;      // ms
   int32_t ScrollFrameTime[3] = {};  // the three previous frame times, newest first (ms)
 
   // The units drawn since the last status boxes, for their boxes.

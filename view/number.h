@@ -8,15 +8,15 @@
 
 namespace view {
 
-constexpr int32_t DigitW = 7;            // pixels per digit
-constexpr int32_t CapW = 3;              // pixels per cap
-constexpr int32_t NumberH = 14;          // rows drawn
-constexpr int32_t NegativeBand = 13;     // first source row of the negative band
-constexpr int32_t LeftCapColumn = 84;    // first source column of the left cap
-constexpr int32_t RightCapColumn = 94;   // first source column of the right cap
-constexpr int32_t DigitsPictureW = 97;   // the picture needs at least this many columns
-constexpr int32_t DigitsPictureH = 27;   // and rows
-constexpr int32_t MaxNumberDigits = 5;   // from the ten-thousands place
+constexpr int32_t DigitW = 7;           // pixels per digit
+constexpr int32_t CapW = 3;             // pixels per cap
+constexpr int32_t NumberH = 14;         // rows drawn
+constexpr int32_t NegativeBand = 13;    // first source row of the negative band
+constexpr int32_t LeftCapColumn = 84;   // first source column of the left cap
+constexpr int32_t RightCapColumn = 94;  // first source column of the right cap
+constexpr int32_t DigitsPictureW = 97;  // the picture needs at least this many columns
+constexpr int32_t DigitsPictureH = 27;  // and rows
+constexpr int32_t MaxNumberDigits = 5;  // from the ten-thousands place
 constexpr int32_t MaxNumberMagnitude = 99999;
 
 struct TNumberLayout {

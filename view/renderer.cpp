@@ -37,11 +37,15 @@ int32_t MaskAt(const TMap& map, int32_t i, int32_t j) {
 int32_t TMapWindow::TileScreenX(int32_t i, int32_t j) const {
   return WinX + view::TileWorldX(i, j, Map->SizeJ) - MapPosX;
 }
-int32_t TMapWindow::TileScreenY(int32_t i, int32_t j) const { return WinY + view::TileWorldY(i, j) - MapPosY; }
+int32_t TMapWindow::TileScreenY(int32_t i, int32_t j) const {
+  return WinY + view::TileWorldY(i, j) - MapPosY;
+}
 
 void TMapWindow::DrawBackground() {
-  if (BG) Video->PutSprite(lpCache, 0, 0, BG->kx, BG->ky, BG, &Clip, 1);
-  else Video->Clear(lpCache, &Clip);
+  if (BG)
+    Video->PutSprite(lpCache, 0, 0, BG->kx, BG->ky, BG, &Clip, 1);
+  else
+    Video->Clear(lpCache, &Clip);
 }
 
 void TMapWindow::FullDraw() {
@@ -75,13 +79,16 @@ void TMapWindow::DrawRows(bool floors) {
 
 void TMapWindow::DrawTileFloors(int32_t x, int32_t y, int32_t i, int32_t j) {
   const TMapEntry ME = EntryAt(*Map, i, j);
+  Note(ME.Visible ? TDrawKind::Floor : TDrawKind::ClearFloor, i, j, x, y);
+  // The last rows lie below the window; their diamonds would be clipped away.
+  if (x >= Clip.right || x + view::TileBoxW <= Clip.left || y >= Clip.bottom ||
+      y + view::TileBoxH <= Clip.top)
+    return;
   if (ME.Visible) {
     DrawTileFloor(x, y, ME.Floor, i, j);
-    Note(TDrawKind::Floor, i, j, x, y);
-    return;
+  } else {
+    Video->ClearTileFloor(lpCache, x, y, &Clip);
   }
-  Video->ClearTileFloor(lpCache, x, y, &Clip);
-  Note(TDrawKind::ClearFloor, i, j, x, y);
 }
 
 namespace {
@@ -104,8 +111,10 @@ void TMapWindow::DrawTileLR(int32_t x, int32_t y, int32_t i, int32_t j, int32_t 
     Note(TDrawKind::FloorRepaint, i, j, x, y);
   }
   if (ME.LWall != 0 && (MEl.Visible || ME.Visible)) {
-    if (IsOpening(ME.LWObj)) DrawTileLWFar(x, y, ME.LWObj, i, j, ME.LWall);
-    else DrawTileLWall(x, y, ME.LWObj, i, j, ME.LWall);
+    if (IsOpening(ME.LWObj))
+      DrawTileLWFar(x, y, ME.LWObj, i, j, ME.LWall);
+    else
+      DrawTileLWall(x, y, ME.LWObj, i, j, ME.LWall);
   }
   if (ME.Visible) DrawObjectOfClass(x, y, i, j, ME, true);
   if (ME.RWall != 0 && (MEr.Visible || ME.Visible) && IsOpening(ME.RWObj)) {
@@ -221,7 +230,8 @@ void TMapWindow::DrawTileFloor(int32_t x, int32_t y, int32_t f, int32_t i, int32
     return;
   }
   const size_t k = static_cast<size_t>(i) * Map->SizeJ + j;
-  Video->PutSpriteFloorShaded(lpCache, x, y, Map->LNW[k], Map->LSW[k], Map->LNE[k], Map->LSE[k], s->surf, &Clip);
+  Video->PutSpriteFloorShaded(lpCache, x, y, Map->LNW[k], Map->LSW[k], Map->LNE[k], Map->LSE[k], s->surf,
+                              &Clip);
 }
 
 void TMapWindow::DrawTileLWall(int32_t x, int32_t y, int32_t WObj, int32_t i, int32_t j, int32_t Wall) {
@@ -278,7 +288,8 @@ void TMapWindow::DrawTileRWNear(int32_t x, int32_t y, int32_t WObj, int32_t i, i
 // The left wall stands on the edge shared with tile (i-1, j): its SW end
 // takes the brighter of LSW(i, j) and LSE(i-1, j), its NW end of LNW(i, j)
 // and LNE(i-1, j). x is the tile's reference point.
-void TMapWindow::DrawLeftWallPicture(int32_t x, int32_t y, int32_t picture, int32_t frame, int32_t i, int32_t j) {
+void TMapWindow::DrawLeftWallPicture(int32_t x, int32_t y, int32_t picture, int32_t frame, int32_t i,
+                                     int32_t j) {
   const TSprite* s = Map->SC.GetSprite(picture, frame);
   const size_t k = static_cast<size_t>(i) * Map->SizeJ + j;
   int32_t brL = Map->LSW[k], brR = Map->LNW[k];
@@ -308,8 +319,10 @@ void TMapWindow::DrawRightWallPicture(int32_t x, int32_t y, int32_t picture, int
 void TMapWindow::drawwall(int32_t x, int32_t y, int32_t kx, int32_t ky, int32_t BrL, int32_t BrR,
                           const MYSURFACE* surf) {
   if (!surf) return;
-  if (TransparentWalls) Video->PutSpriteTransp(lpCache, x, y, kx, ky, surf, &Clip);
-  else Video->PutSpriteLRShaded(lpCache, x, y, kx, ky, BrL, BrR, surf, &Clip);
+  if (TransparentWalls)
+    Video->PutSpriteTransp(lpCache, x, y, kx, ky, surf, &Clip);
+  else
+    Video->PutSpriteLRShaded(lpCache, x, y, kx, ky, BrL, BrR, surf, &Clip);
 }
 
 void TMapWindow::DrawShadowed(int32_t x, int32_t y, const TSprite* s) {
@@ -336,7 +349,8 @@ void TMapWindow::DrawBullet(int32_t x, int32_t y, TBullet* b) {
 
 void TMapWindow::DrawHMStatus(int32_t x, int32_t y, THM* hm) {
   if (!hm) _assert("NULL HM pointer !", "draw", __LINE__);
-  hm->DrawMinStatus(reinterpret_cast<unsigned short*>(lpCache->data), lpCache->kx, lpCache->ky, x, y - 55, &Clip);
+  hm->DrawMinStatus(reinterpret_cast<unsigned short*>(lpCache->data), lpCache->kx, lpCache->ky, x, y - 55,
+                    &Clip);
 }
 
 void TMapWindow::DrawTileBlockCursor(int32_t x, int32_t y, int32_t t) {

@@ -331,3 +331,25 @@ TEST_F(ScriptedDispatchTest, AScriptedClickOnTheButtonFinishesTheTurn) {
 }
 
 }  // namespace
+
+namespace {
+
+// Every cursor the dispatch may ask for is in the game's archive: a missing
+// one would end the program the first time the pointer reached that edge.
+TEST_F(DispatchTest, EveryEdgeCursorIsInTheGameArchive) {
+  const std::string path = std::string(VORN_DATA_DIR) + "/vornmain.res";
+  if (!std::filesystem::exists(path)) GTEST_SKIP() << "the game data has not been built";
+  TResourceManager game(path.c_str());
+  RM = &game;
+  const int32_t points[][2] = {{320, 240}, {320, 2}, {5, 240}, {635, 240}, {320, 475},
+                               {5, 5},     {635, 5}, {5, 475}, {635, 475}, {320, 240}};
+  for (const auto& p : points) {
+    Pointer(p[0], p[1]);
+    ProcessMouse();
+    ASSERT_NE(Mouse->CursorPicture(), nullptr);
+    EXPECT_EQ(Mouse->CursorPicture()->kx, 32) << Mouse->CursorName();
+    EXPECT_EQ(Mouse->CursorPicture()->ky, 32) << Mouse->CursorName();
+  }
+}
+
+}  // namespace

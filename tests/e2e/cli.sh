@@ -2,8 +2,8 @@
 # The game's command line as a user meets it: a headless run to its orderly
 # end, refusals of bad options and scripts, and no silent success without a display.
 set -u
-vorn="$1"
-data="$2"
+vorn="$(readlink -f "$1")"
+data="$(cd "$2" && pwd)"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 for f in vornmain.res demo.res test.map; do ln -s "$data/$f" "$work/$f"; done

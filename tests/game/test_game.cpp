@@ -40,8 +40,8 @@ class GameTest : public ::testing::Test {
 };
 
 TEST_F(GameTest, SelectAUnitAndSeeItsPathCost) {
-  script->ClickTile(2, 28, 9, Left);     // select unit 1
-  script->MoveToTile(12, 31, 10);         // two straight steps east and one diagonal
+  script->ClickTile(2, 28, 9, Left);  // select unit 1
+  script->MoveToTile(12, 31, 10);     // two straight steps east and one diagonal
   script->MoveToTile(20, 31, 11);
   script->MoveToTile(24, 31, 10);
   Start();
@@ -99,14 +99,14 @@ TEST_F(GameTest, WalkGoesRoundAUnitThatMovedIntoTheWay) {
 // The unit stands in a closed cell whose north wall holds a closed door.
 TEST_F(GameTest, TurnFreeThenOpenADoorWithTheRightButtonAndWalkThrough) {
   script->MoveToTile(2, 26, 10);
-  script->ClickTile(10, 26, 10, Left);  // no way out yet
+  script->ClickTile(10, 26, 10, Left);   // no way out yet
   script->ClickTile(30, 26, 11, Right);  // turn north
   script->ClickTile(70, 26, 11, Right);  // open the door
   script->ClickTile(80, 26, 10, Left);   // walk through
   Start();
-  GameSession::SetWall(26, 12, true, WallPlain);   // west edge
-  GameSession::SetWall(27, 12, true, WallPlain);   // east edge
-  GameSession::SetWall(26, 13, false, WallPlain);  // south edge
+  GameSession::SetWall(26, 12, true, WallPlain);        // west edge
+  GameSession::SetWall(27, 12, true, WallPlain);        // east edge
+  GameSession::SetWall(26, 13, false, WallPlain);       // south edge
   GameSession::SetWall(26, 12, false, WallDoorClosed);  // north edge
   game->RunTo(10);
   EXPECT_EQ(MW->GetPathLen(), 0);
@@ -118,7 +118,8 @@ TEST_F(GameTest, TurnFreeThenOpenADoorWithTheRightButtonAndWalkThrough) {
   EXPECT_EQ(GameSession::Entry(26, 12).RWObj, WallDoorClosed);
   game->RunTo(78);
   EXPECT_EQ(GameSession::Entry(26, 12).RWObj, WallDoorOpen);
-  EXPECT_TRUE(game->RunUntil([] { return PosOf(Unit(0)) == std::make_pair(26, 10) && Unit(0)->IsIdle(); }, 300));
+  EXPECT_TRUE(
+      game->RunUntil([] { return PosOf(Unit(0)) == std::make_pair(26, 10) && Unit(0)->IsIdle(); }, 300));
   EXPECT_EQ(Unit(0)->AP, 26);
 }
 
@@ -186,7 +187,7 @@ TEST_F(GameTest, ShownUnitThatDiesLeavesTheStatusWindow) {
 
 TEST_F(GameTest, EndTurnsBothWaysWithRefilledActionPoints) {
   script->Key(3, "return", true).Key(6, "return", false);
-  script->Move(10, 337, 422).Click(12, Left);  // the end-turn button
+  script->Move(10, 337, 422).Click(12, Left);                // the end-turn button
   script->Key(30, "return", true).Key(60, "return", false);  // held: one click
   Start();
   game->RunTo(9);
@@ -224,6 +225,47 @@ TEST_F(GameTest, ScrollToEachEdgeAndStopThere) {
   game->RunTo(980);
   EXPECT_EQ(MW->GetScrollSpeedX(), 0);
   EXPECT_EQ(MW->GetScrollSpeedY(), 0);
+}
+
+// A game of three turns: "Human 1" throws ten fireballs at an enemy and ends
+// the turn, "Human 2" selects that unit, turns it and ends the turn, "Human 1"
+// selects its own unit again and finishes the enemy with eight more, which
+// dies and leaves the map, the status window and, at the next turn, its army.
+TEST_F(GameTest, FireballsKillAnEnemyOverThreeTurns) {
+  int32_t f = 2;
+  for (int32_t k = 0; k < 10; ++k, f += 30) script->ClickTile(f, 29, 12, Left);
+  script->Key(310, "return", true).Key(313, "return", false);
+  script->ClickTile(320, 29, 12, Left);   // Human 2 selects its unit
+  script->ClickTile(330, 30, 12, Right);  // and turns it east
+  script->Key(360, "return", true).Key(363, "return", false);
+  script->ClickTile(370, 26, 12, Left);  // Human 1 selects its unit again
+  f = 380;
+  for (int32_t k = 0; k < 8; ++k, f += 30) script->ClickTile(f, 29, 12, Left);
+  script->Key(700, "return", true).Key(703, "return", false);
+  Start();
+  GameSession::Place(3, 29, 12, 5);
+  THM* target = Unit(3);
+
+  game->RunTo(308);
+  EXPECT_EQ(target->Health, 90 - 10 * 5);
+  EXPECT_EQ(Unit(0)->AP, 30);  // fireballs cost nothing
+  game->RunTo(358);
+  EXPECT_EQ(Battle->ActivePlayer, 1);
+  EXPECT_EQ(SW->GetHM(), target);
+  EXPECT_EQ(target->GetDir(), 3);
+  game->RunTo(378);
+  EXPECT_EQ(Battle->ActivePlayer, 0);
+  EXPECT_EQ(SW->GetHM(), Unit(0));
+  EXPECT_EQ(Unit(0)->AP, 32);
+  game->RunTo(698);
+  EXPECT_EQ(Unit(3), nullptr);
+  EXPECT_EQ(Map->GetHMMask(29, 12), 0);
+  EXPECT_EQ(Map->Bullets, 0);
+  EXPECT_NE(SW->GetHM(), target);
+  game->RunTo(710);
+  EXPECT_EQ(Battle->ActivePlayer, 1);
+  EXPECT_EQ(Battle->Player[1]->InArmy, 1);
+  EXPECT_EQ(Unit(4)->AP, 32);
 }
 
 }  // namespace

@@ -85,10 +85,13 @@ std::vector<uint8_t> Bmp(int w, int h, int bpp, const std::vector<uint8_t>& pixe
 }
 }  // namespace
 
-std::vector<uint8_t> Bmp24(int w, int h, uint8_t r, uint8_t g, uint8_t bl) { return Bmp(w, h, 24, {bl, g, r}); }
+std::vector<uint8_t> Bmp24(int w, int h, uint8_t r, uint8_t g, uint8_t bl) {
+  return Bmp(w, h, 24, {bl, g, r});
+}
 std::vector<uint8_t> Bmp8(int w, int h, uint8_t value) { return Bmp(w, h, 8, {value}); }
 
-void WriteArchive(const std::string& file, const std::vector<std::pair<std::string, std::vector<uint8_t>>>& entries) {
+void WriteArchive(const std::string& file,
+                  const std::vector<std::pair<std::string, std::vector<uint8_t>>>& entries) {
   uint32_t dirSize = 0;
   for (const auto& e : entries) dirSize += 15 + static_cast<uint32_t>(e.first.size());
   ByteWriter w;
@@ -114,7 +117,7 @@ void WriteLevelArchive(const std::string& file, const std::vector<std::string>& 
   WriteArchive(file, entries);
 }
 
-std::vector<uint8_t> MapFileSpec::Build() const {
+std::vector<uint8_t> MapFileLayout::Build() const {
   ByteWriter w;
   w.U32(lead), w.U32(sizeI), w.U32(sizeJ), w.U32(static_cast<uint32_t>(pictures.size()));
   for (int32_t s : starts) w.U32(s);

@@ -62,12 +62,13 @@ struct ByteWriter {
 std::vector<uint8_t> Bmp24(int w, int h, uint8_t r, uint8_t g, uint8_t bl);
 std::vector<uint8_t> Bmp8(int w, int h, uint8_t value);
 // An uncompressed "RDF1" archive of the named entries.
-void WriteArchive(const std::string& file, const std::vector<std::pair<std::string, std::vector<uint8_t>>>& entries);
+void WriteArchive(const std::string& file,
+                  const std::vector<std::pair<std::string, std::vector<uint8_t>>>& entries);
 // The three cursor images every level needs, plus `extra` 4x4 pictures.
 void WriteLevelArchive(const std::string& file, const std::vector<std::string>& extra);
 
 // A map file described field by field; Build() lays it out as the loader reads it.
-struct MapFileSpec {
+struct MapFileLayout {
   struct Picture {
     uint8_t delay = 0;
     std::vector<std::string> frames;

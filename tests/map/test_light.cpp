@@ -94,7 +94,7 @@ TEST_F(Light, UnitsAndProjectilesAddUpAndAreCapped) {
 TEST_F(Light, UnitLightFollowsItsShiftAndProjectileItsOffset) {
   map.HM[0] = new THM(&map, "A", "F", 10, 10, 3, 1);
   map.HM[0]->ShftI = -60;  // half way east: drawn at i = 10.5
-  std::srand(7);  // the same flicker in every computation below
+  std::srand(7);           // the same flicker in every computation below
   map.CalculateLight();
   const std::vector<int32_t> unitLNW = map.LNW;
   delete map.HM[0];
@@ -126,7 +126,8 @@ TEST(LightFlicker, OnlyTheThreeLightsInsideTheirRectangles) {
     for (int j = 0; j < 30; j++) {
       const bool inA = i >= 25 && i <= 38 && j >= 21 && j <= 27;
       const bool inB = i >= 20 && i <= 38 && j >= 1 && j <= 10;
-      const int32_t sum = map.LNW[i * sj + j] + map.LNE[i * sj + j] + map.LSW[i * sj + j] + map.LSE[i * sj + j];
+      const int32_t sum =
+          map.LNW[i * sj + j] + map.LNE[i * sj + j] + map.LSW[i * sj + j] + map.LSE[i * sj + j];
       if (!inA && !inB) {
         EXPECT_EQ(sum, 0) << i << "," << j;
       }

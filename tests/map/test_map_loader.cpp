@@ -1,6 +1,8 @@
 // The map file layout as the loader reads it, and its refusal of damaged files.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
+#include <cstdlib>
 #include <functional>
 
 #include "map/map.h"
@@ -19,8 +21,8 @@ class MapLoader : public ::testing::Test {
     WriteLevelArchive("level.res", {"A", "B"});
     rm = std::make_unique<TResourceManager>("level.res");
   }
-  void Load(const MapFileSpec& spec) {
-    WriteBytes("level.map", spec.Build());
+  void Load(const MapFileLayout& layout) {
+    WriteBytes("level.map", layout.Build());
     map.LoadFromFile("level.map", rm.get());
   }
   TempDir dir;
@@ -30,8 +32,8 @@ class MapLoader : public ::testing::Test {
 };
 
 TEST_F(MapLoader, NoPicturesNoObjectsGivesTheTwoCursors) {
-  MapFileSpec spec;
-  Load(spec);
+  MapFileLayout layout;
+  Load(layout);
   EXPECT_EQ(map.SC.TotalSprites, 2);
   EXPECT_EQ(map.SC.BlockCursor_start, 0);
   EXPECT_EQ(map.SC.BlockCursor2_start, 1);
@@ -52,13 +54,13 @@ TEST_F(MapLoader, NoPicturesNoObjectsGivesTheTwoCursors) {
 }
 
 TEST_F(MapLoader, PictureRecordIsDelayThenCountThenNames) {
-  MapFileSpec spec;
-  spec.pictures = {{3, {"A", "B"}}, {0, {}}};
-  spec.objects = {{0, 7, 8, 3, {}}};  // read only if the picture records took exactly their bytes
-  const std::vector<uint8_t> bytes = spec.Build();
+  MapFileLayout layout;
+  layout.pictures = {{3, {"A", "B"}}, {0, {}}};
+  layout.objects = {{0, 7, 8, 3, {}}};  // read only if the picture records took exactly their bytes
+  const std::vector<uint8_t> bytes = layout.Build();
   const std::vector<uint8_t> record(bytes.begin() + 56, bytes.begin() + 62);
   EXPECT_EQ(record, (std::vector<uint8_t>{3, 2, 'A', 0, 'B', 0}));
-  Load(spec);
+  Load(layout);
   const TPicture& p = map.SC.Sprites[0];
   EXPECT_EQ(p.Delay, 3);
   ASSERT_EQ(p.Frames, 2);
@@ -72,11 +74,11 @@ TEST_F(MapLoader, PictureRecordIsDelayThenCountThenNames) {
 }
 
 TEST_F(MapLoader, ObjectRecordsKeepTheirFieldsAndData) {
-  MapFileSpec spec;
-  spec.pictures = {{0, {"A"}}, {5, {"A", "B"}}};
-  spec.starts[9] = 0;  // Object_start
-  spec.objects = {{1, 11, 12, 0, {}}, {1, 21, 22, 2, {9, 8, 7}}, {0, 31, 32, 1, {}}};
-  Load(spec);
+  MapFileLayout layout;
+  layout.pictures = {{0, {"A"}}, {5, {"A", "B"}}};
+  layout.starts[9] = 0;  // Object_start
+  layout.objects = {{1, 11, 12, 0, {}}, {1, 21, 22, 2, {9, 8, 7}}, {0, 31, 32, 1, {}}};
+  Load(layout);
   ASSERT_EQ(map.SC.TotalObjects, 3);
   const TMapObject& a = map.SC.Objects[0];
   EXPECT_EQ(a.Sprite, &map.SC.Sprites[1]);
@@ -91,28 +93,29 @@ TEST_F(MapLoader, ObjectRecordsKeepTheirFieldsAndData) {
 }
 
 TEST_F(MapLoader, ObjectPictureIndexIsKeptModulo256) {
-  MapFileSpec spec;
-  spec.pictures.resize(301);
-  spec.pictures[44].frames = {"A"};
-  spec.pictures[300].frames = {"B"};
-  spec.starts[9] = 200;
-  spec.objects = {{100, 0, 0, 0, {}}};
-  Load(spec);
+  MapFileLayout layout;
+  layout.pictures.resize(301);
+  layout.pictures[44].frames = {"A"};
+  layout.pictures[300].frames = {"B"};
+  layout.starts[9] = 200;
+  layout.objects = {{100, 0, 0, 0, {}}};
+  Load(layout);
   EXPECT_EQ(map.SC.Objects[0].Sprite, &map.SC.Sprites[300]);
   EXPECT_EQ(map.SC.Objects[0].SpriteN, 44);
 }
 
 TEST_F(MapLoader, GridAndLightBlocksInFileOrder) {
-  MapFileSpec spec;
-  spec.lead = 0xDEADBEEF;  // ignored
-  spec.sizeI = 2, spec.sizeJ = 3;
-  spec.pictures = {{0, {"A"}}};
+  MapFileLayout layout;
+  layout.lead = 0xDEADBEEF;  // ignored
+  layout.sizeI = 2, layout.sizeJ = 3;
+  layout.pictures = {{0, {"A"}}};
   for (int k = 0; k < 6; k++) {
-    spec.tiles.push_back(0x80000000u);
-    spec.nw.push_back(10 + k), spec.ne.push_back(20 + k), spec.se.push_back(30 + k), spec.sw.push_back(40 + k);
+    layout.tiles.push_back(0x80000000u);
+    layout.nw.push_back(10 + k), layout.ne.push_back(20 + k), layout.se.push_back(30 + k),
+        layout.sw.push_back(40 + k);
   }
-  spec.tiles[5] |= 7u << 19;  // an object index beyond the (empty) table is kept and means no object
-  Load(spec);
+  layout.tiles[5] |= 7u << 19;  // an object index beyond the (empty) table is kept and means no object
+  Load(layout);
   EXPECT_EQ(map.SizeI, 2);
   EXPECT_EQ(map.SizeJ, 3);
   EXPECT_EQ(map.SrcLNW[4], 14);
@@ -125,17 +128,19 @@ TEST_F(MapLoader, GridAndLightBlocksInFileOrder) {
 }
 
 TEST_F(MapLoader, CreatesTheFiveUnitsOfTheLevel) {
-  MapFileSpec spec;
-  spec.sizeI = 34, spec.sizeJ = 17;
-  spec.pictures = {{0, {"A"}}};
-  spec.tiles.assign(34 * 17, 0x80000000u);
-  Load(spec);
+  MapFileLayout layout;
+  layout.sizeI = 34, layout.sizeJ = 17;
+  layout.pictures = {{0, {"A"}}};
+  layout.tiles.assign(34 * 17, 0x80000000u);
+  Load(layout);
   struct Expect {
     int i, j, tag, player, dir;
     const char* name;
     const char* foto;
-  } units[5] = {{30, 10, 1, 0, 5, "Olaf", "Foto 2"},      {28, 16, 2, 0, 3, "Warrior", "Foto 1"},
-                {30, 16, 3, 0, 1, "Knight", "Foto 2"},    {33, 6, 4, 1, 5, "Bad Olaf1", "Foto 2"},
+  } units[5] = {{30, 10, 1, 0, 5, "Olaf", "Foto 2"},
+                {28, 16, 2, 0, 3, "Warrior", "Foto 1"},
+                {30, 16, 3, 0, 1, "Knight", "Foto 2"},
+                {33, 6, 4, 1, 5, "Bad Olaf1", "Foto 2"},
                 {26, 6, 5, 1, 5, "Bad Olaf2", "Foto 2"}};
   int marked = 0;
   for (int32_t v : map.HMMask) marked += v != 0;
@@ -155,10 +160,11 @@ TEST_F(MapLoader, CreatesTheFiveUnitsOfTheLevel) {
   }
   EXPECT_EQ(map.GetHM(5), nullptr);
   EXPECT_EQ(map.Bullets, 0);
-  EXPECT_NE(ReadText("messages.txt").find("LoadSkin sprites loaded ( 0/88). Move sprites: 0\n"), std::string::npos);
+  EXPECT_NE(ReadText("messages.txt").find("LoadSkin sprites loaded ( 0/88). Move sprites: 0\n"),
+            std::string::npos);
 
   // Loading again replaces the level and its units instead of stacking them.
-  Load(spec);
+  Load(layout);
   marked = 0;
   for (int32_t v : map.HMMask) marked += v != 0;
   EXPECT_EQ(marked, 5);
@@ -167,12 +173,12 @@ TEST_F(MapLoader, CreatesTheFiveUnitsOfTheLevel) {
 
 // ---- Refusals -------------------------------------------------------------
 
-MapFileSpec ValidSpec() {
-  MapFileSpec spec;
-  spec.sizeI = 3, spec.sizeJ = 2;
-  spec.pictures = {{0, {"A"}}, {0, {"A", "B"}}};
-  spec.tiles.assign(6, 0x80000000u);
-  return spec;
+MapFileLayout ValidLayout() {
+  MapFileLayout layout;
+  layout.sizeI = 3, layout.sizeJ = 2;
+  layout.pictures = {{0, {"A"}}, {0, {"A", "B"}}};
+  layout.tiles.assign(6, 0x80000000u);
+  return layout;
 }
 
 std::vector<uint8_t> Truncated(std::vector<uint8_t> b, size_t drop) {
@@ -203,65 +209,66 @@ TEST_P(MapLoaderRefusal, EndsWithAReportNamingTheFile) {
   EXPECT_NE(report.find(c.message), std::string::npos) << report;
 }
 
-MapFileSpec With(std::function<void(MapFileSpec&)> f) {
-  MapFileSpec s = ValidSpec();
+MapFileLayout With(std::function<void(MapFileLayout&)> f) {
+  MapFileLayout s = ValidLayout();
   f(s);
   return s;
 }
 
 const RefusalCase kRefusals[] = {
     {"EmptyFile", [] { return std::vector<uint8_t>{}; }, "ends early (header)"},
-    {"HeaderCut", [] { return Truncated(ValidSpec().Build(), ValidSpec().Build().size() - 10); },
+    {"HeaderCut", [] { return Truncated(ValidLayout().Build(), ValidLayout().Build().size() - 10); },
      "ends early (header)"},
-    {"ZeroSizeI", [] { return With([](MapFileSpec& s) { s.sizeI = 0; }).Build(); }, "grid size must be positive"},
-    {"NegativeSizeJ", [] { return With([](MapFileSpec& s) { s.sizeJ = -4; }).Build(); },
+    {"ZeroSizeI", [] { return With([](MapFileLayout& s) { s.sizeI = 0; }).Build(); },
+     "grid size must be positive"},
+    {"NegativeSizeJ", [] { return With([](MapFileLayout& s) { s.sizeJ = -4; }).Build(); },
      "grid size must be positive"},
     {"SizeOverflows",
      [] {
-       auto b = ValidSpec().Build();
+       auto b = ValidLayout().Build();
        Put32(&b, 4, 0x10000), Put32(&b, 8, 0x10000);
        return b;
      },
      "grid size does not fit"},
     {"SizeBeyondFile",
      [] {
-       auto b = ValidSpec().Build();
+       auto b = ValidLayout().Build();
        Put32(&b, 4, 40);
        return b;
      },
      "grid size does not fit"},
-    {"LastLightBlockCut", [] { return Truncated(ValidSpec().Build(), 4); }, "ends early (light)"},
+    {"LastLightBlockCut", [] { return Truncated(ValidLayout().Build(), 4); }, "ends early (light)"},
     {"TileBlockCut",
      [] {
-       MapFileSpec s = ValidSpec();
+       MapFileLayout s = ValidLayout();
        s.objects = {{0, 0, 0, 1, std::vector<uint8_t>(200, 1)}};
        return Truncated(s.Build(), 4 * 6 * 4 + 2);
      },
      "ends early (tile records)"},
     {"PictureCountHuge",
      [] {
-       auto b = ValidSpec().Build();
+       auto b = ValidLayout().Build();
        Put32(&b, 12, 0x7FFFFFFF);
        return b;
      },
      "picture count does not fit"},
     {"PictureCountNegative",
      [] {
-       auto b = ValidSpec().Build();
+       auto b = ValidLayout().Build();
        Put32(&b, 12, 0xFFFFFFFF);
        return b;
      },
      "picture count does not fit"},
-    {"StartIndexBeyond", [] { return With([](MapFileSpec& s) { s.starts[3] = 4; }).Build(); },
+    {"StartIndexBeyond", [] { return With([](MapFileLayout& s) { s.starts[3] = 4; }).Build(); },
      "start index lies outside"},
-    {"StartIndexNegative", [] { return With([](MapFileSpec& s) { s.starts[0] = -1; }).Build(); },
+    {"StartIndexNegative", [] { return With([](MapFileLayout& s) { s.starts[0] = -1; }).Build(); },
      "start index lies outside"},
     {"NameOver99Bytes",
-     [] { return With([](MapFileSpec& s) { s.pictures[0].frames[0] = std::string(100, 'x'); }).Build(); },
+     [] { return With([](MapFileLayout& s) { s.pictures[0].frames[0] = std::string(100, 'x'); }).Build(); },
      "longer than 99 bytes"},
     {"NameRunsOffTheEnd",
      [] {
-       MapFileSpec s;
+       MapFileLayout s;
        s.sizeI = s.sizeJ = 1;
        s.pictures = {{0, {std::string(40, 'A')}}};
        std::vector<uint8_t> b = s.Build();
@@ -271,18 +278,20 @@ const RefusalCase kRefusals[] = {
      "ends early (frame name)"},
     {"ObjectCountHuge",
      [] {
-       MapFileSpec s = ValidSpec();
+       MapFileLayout s = ValidLayout();
        auto b = s.Build();
        Put32(&b, 56 + 4 + 6, 0x40000000);  // after "0 1 A\0" and "0 2 A\0 B\0"
        return b;
      },
      "object count does not fit"},
     {"ObjectPictureBeyond",
-     [] { return With([](MapFileSpec& s) { s.objects = {{4, 0, 0, 3, {}}}; }).Build(); },
+     [] {
+       return With([](MapFileLayout& s) { s.objects = {{4, 0, 0, 3, {}}}; }).Build();
+     },
      "object's picture lies outside"},
     {"ObjectDataCut",
      [] {
-       MapFileSpec s = ValidSpec();
+       MapFileLayout s = ValidLayout();
        s.sizeI = s.sizeJ = 1;
        s.tiles.resize(1);
        s.objects = {{0, 0, 0, 1, std::vector<uint8_t>(200, 1)}};
@@ -293,34 +302,78 @@ const RefusalCase kRefusals[] = {
      "ends early (object data)"},
     {"DrawnObjectWithoutFrames",
      [] {
-       return With([](MapFileSpec& s) {
+       return With([](MapFileLayout& s) {
                 s.pictures.push_back({});
                 s.objects = {{2, 0, 0, 1, {}}};
               })
            .Build();
      },
      "object 1 shows a picture"},
-    {"FloorPictureBeyond",
-     [] { return With([](MapFileSpec& s) { s.tiles[4] |= 9; }).Build(); }, "tile (2, 0) names a floor picture"},
+    {"FloorPictureBeyond", [] { return With([](MapFileLayout& s) { s.tiles[4] |= 9; }).Build(); },
+     "tile (2, 0) names a floor picture"},
     {"WindowNeedsTwoFrames",
      [] {
-       return With([](MapFileSpec& s) { s.tiles[1] |= (1u << 5) | (3u << 15); }).Build();  // picture 0: 1 frame
+       return With([](MapFileLayout& s) { s.tiles[1] |= (1u << 5) | (3u << 15); })
+           .Build();  // picture 0: 1 frame
      },
      "tile (0, 1) names a wall picture"},
-    {"NorthWallBeyond",
-     [] { return With([](MapFileSpec& s) { s.tiles[0] |= 5u << 10; }).Build(); }, "names a wall picture"},
+    {"ClosedDoorWithoutOpenPicture",
+     [] {
+       return With([](MapFileLayout& s) {
+                s.starts[3] = 0;                       // open west doors from picture 0: one frame
+                s.tiles[2] |= (1u << 5) | (1u << 15);  // closed west door 1: drawn from picture 0
+              })
+           .Build();
+     },
+     "tile (1, 0) has a closed door without an open picture"},
+    {"NorthWallBeyond", [] { return With([](MapFileLayout& s) { s.tiles[0] |= 5u << 10; }).Build(); },
+     "names a wall picture"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Corrupt, MapLoaderRefusal, ::testing::ValuesIn(kRefusals),
                          [](const ::testing::TestParamInfo<RefusalCase>& i) { return i.param.name; });
+
+// Damaged files either load or end through the assertion report (exit status
+// 1): never a crash, whatever the damage.
+TEST_F(MapLoader, DamagedFilesNeverCrash) {
+  MapFileLayout layout = ValidLayout();
+  layout.objects = {{1, 2, 3, 0, {4, 5}}, {0, 0, 0, 2, {}}};
+  layout.tiles[3] |= (1u << 5) | (2u << 15) | (1u << 19);
+  const std::vector<uint8_t> good = layout.Build();
+  auto loadsOrReports = [](int status) {
+    return WIFEXITED(status) && (WEXITSTATUS(status) == 0 || WEXITSTATUS(status) == 1);
+  };
+  std::vector<std::vector<uint8_t>> files;
+  for (size_t len = 0; len < good.size(); len += 5) files.emplace_back(good.begin(), good.begin() + len);
+  uint32_t seed = 99;
+  auto next = [&seed] { return seed = seed * 1664525u + 1013904223u; };
+  for (int k = 0; k < 60; k++) {
+    std::vector<uint8_t> b = good;
+    for (int n = 1 + next() % 4; n > 0; n--) b[next() % b.size()] = static_cast<uint8_t>(next() >> 24);
+    files.push_back(b);
+  }
+  for (size_t k = 0; k < files.size(); k++) {
+    WriteBytes("damaged.map", files[k]);
+    EXPECT_EXIT(
+        {
+          map.LoadFromFile("damaged.map", rm.get());
+          std::exit(0);
+        },
+        loadsOrReports, "")
+        << "file " << k;
+  }
+}
 
 TEST_F(MapLoader, MissingFileIsReported) {
   EXPECT_EXIT(map.LoadFromFile("nothing.map", rm.get()), ::testing::ExitedWithCode(1), "");
   EXPECT_NE(ReadText("errors.txt").find("Cannot open map file.\n"), std::string::npos);
 }
 
-TEST_F(MapLoader, ValidSpecLoads) {
-  Load(ValidSpec());
+TEST_F(MapLoader, ValidLayoutLoads) {
+  MapFileLayout layout = ValidLayout();
+  layout.starts[3] = 1;                       // open west doors: picture 1 has two frames
+  layout.tiles[2] |= (1u << 5) | (1u << 15);  // a closed west door that can be opened
+  Load(layout);
   EXPECT_EQ(map.SC.TotalSprites, 4);
   EXPECT_EQ(map.SC.BlockCursor_start, 2);
 }

@@ -15,9 +15,26 @@ TEST(Delta2Direction, Table) {
   struct {
     int di, dj, dir;
   } cases[] = {
-      {0, 0, 5}, {3, 1, 3},  {2, 1, 4},   {5, 2, 4},  {-1, -5, 1}, {-2, 2, 6}, {1, 0, 3}, {-1, 0, 7},
-      {0, 1, 5}, {0, -1, 1}, {1, -1, 2},  {-1, -1, 8}, {1, 1, 4},  {-1, 1, 6}, {-3, 1, 7}, {1, 3, 5},
-      {1, -3, 1}, {-5, -2, 8}, {1000000, 382000, 4}, {1000000, 381999, 3},
+      {0, 0, 5},
+      {3, 1, 3},
+      {2, 1, 4},
+      {5, 2, 4},
+      {-1, -5, 1},
+      {-2, 2, 6},
+      {1, 0, 3},
+      {-1, 0, 7},
+      {0, 1, 5},
+      {0, -1, 1},
+      {1, -1, 2},
+      {-1, -1, 8},
+      {1, 1, 4},
+      {-1, 1, 6},
+      {-3, 1, 7},
+      {1, 3, 5},
+      {1, -3, 1},
+      {-5, -2, 8},
+      {1000000, 382000, 4},
+      {1000000, 381999, 3},
   };
   for (const auto& c : cases) EXPECT_EQ(Delta2Direction(c.di, c.dj), c.dir) << c.di << "," << c.dj;
   // The direction table agrees with the step vectors.
@@ -94,9 +111,10 @@ TEST_F(PathRules, DiagonalNeedsBothDetours) {
       {"west wall of (5,5)", [](TMap& m) { Tile(&m, 5, 5).LWall = 1; }, true},
       {"north wall of (4,5)", [](TMap& m) { Tile(&m, 4, 5).RWall = 1; }, true},
       {"north wall of (5,5)", [](TMap& m) { Tile(&m, 5, 5).RWall = 1; }, true},
-      {"window on (5,5) west", [](TMap& m) { Tile(&m, 5, 5).LWall = 1, Tile(&m, 5, 5).LWObj = WallWindow; }, true},
-      {"open door on (5,5) west", [](TMap& m) { Tile(&m, 5, 5).LWall = 1, Tile(&m, 5, 5).LWObj = WallDoorOpen; },
-       false},
+      {"window on (5,5) west", [](TMap& m) { Tile(&m, 5, 5).LWall = 1, Tile(&m, 5, 5).LWObj = WallWindow; },
+       true},
+      {"open door on (5,5) west",
+       [](TMap& m) { Tile(&m, 5, 5).LWall = 1, Tile(&m, 5, 5).LWObj = WallDoorOpen; }, false},
       {"north wall of (5,4)", [](TMap& m) { Tile(&m, 5, 4).RWall = 1; }, false},
       {"west wall of (4,5)", [](TMap& m) { Tile(&m, 4, 5).LWall = 1; }, false},
       {"void (4,5)", [](TMap& m) { Tile(&m, 4, 5).Visible = 0; }, true},
@@ -163,7 +181,7 @@ TEST(PathCorridor, SeventyNineStepsButNotEighty) {
   ASSERT_EQ(map.GeneratePath(&path, 0, 0, 79, 0), 1);
   EXPECT_EQ(path.len, 79);
   for (int k = 0; k < 79; k++) EXPECT_EQ(path.dirs[k], 3);
-  EXPECT_EQ(map.IsPath(0, 0, 80, 0), 160);  // reached...
+  EXPECT_EQ(map.IsPath(0, 0, 80, 0), 160);             // reached...
   EXPECT_EQ(map.GeneratePath(&path, 0, 0, 80, 0), 0);  // ...but too long to store
   EXPECT_EQ(path.len, 0);
   EXPECT_EQ(path.exist, 0);
@@ -181,8 +199,8 @@ TEST(PathCorridor, SearchStopsAfter160Passes) {
 struct ReferenceSearch {
   std::vector<int32_t> b1, b2, l1, l2;
   int toCheck = 0;
-  void Pass(const TMap& m, std::vector<int32_t>& c1, std::vector<int32_t>& c2, const std::vector<int32_t>& cs1,
-            std::vector<int32_t>& cs2) {
+  void Pass(const TMap& m, std::vector<int32_t>& c1, std::vector<int32_t>& c2,
+            const std::vector<int32_t>& cs1, std::vector<int32_t>& cs2) {
     static const int di[8] = {-1, 1, 0, 0, -1, 1, -1, 1}, dj[8] = {0, 0, -1, 1, -1, -1, 1, 1};
     int n = 0;
     for (int e = 0; e < toCheck; e++) {

@@ -134,8 +134,8 @@ TEST_F(Bullet, DiagonalPastACorner) {
       {"open", [](TMap&) {}, false},
       {"west wall of the east side tile", [](TMap& m) { Tile(&m, 6, 5).LWall = 1; }, true},
       {"north wall of the target", [](TMap& m) { Tile(&m, 6, 6).RWall = 1; }, true},
-      {"window on the target's west", [](TMap& m) { Tile(&m, 6, 6).LWall = 1, Tile(&m, 6, 6).LWObj = WallWindow; },
-       false},
+      {"window on the target's west",
+       [](TMap& m) { Tile(&m, 6, 6).LWall = 1, Tile(&m, 6, 6).LWObj = WallWindow; }, false},
       {"void side tile", [](TMap& m) { Tile(&m, 5, 6).Visible = 0; }, true},
       {"unit on a side tile", [](TMap& m) { m.HMMask[5 * 40 + 6] = 9; }, false},
   };
@@ -155,12 +155,12 @@ TEST_F(Bullet, FlyToExtendsTheAimWithinFortyTiles) {
   struct {
     int i, j, toI, toJ;
   } cases[] = {
-      {8, 5, 44, 5},    // 3 east: k = 13
-      {5, 30, 5, 30},   // 25 away: kept
-      {5, 25, 5, 45},   // 20 away: k = 2
-      {46, 5, 5, 5},    // 41 away: k = 0, the own tile
-      {5, 5, 5, 5},     // the own tile
-      {6, 6, 33, 33},   // diagonal, 40 / 1.414 = 28
+      {8, 5, 44, 5},   // 3 east: k = 13
+      {5, 30, 5, 30},  // 25 away: kept
+      {5, 25, 5, 45},  // 20 away: k = 2
+      {46, 5, 5, 5},   // 41 away: k = 0, the own tile
+      {5, 5, 5, 5},    // the own tile
+      {6, 6, 33, 33},  // diagonal, 40 / 1.414 = 28
   };
   for (const auto& c : cases) {
     TBullet b(&map, nullptr, "Test", 5, 5, 0);
@@ -249,7 +249,7 @@ TEST_F(Bullet, SkinIsTheUnbrokenRunAndCyclesEvery100Ms) {
   const uint32_t t0 = b.LastTimeDraw;
   EXPECT_EQ(b.GetCurrentSprite(t0 + 99), &b.Skin[0]);
   EXPECT_EQ(b.GetCurrentSprite(t0 + 150), &b.Skin[1]);
-  EXPECT_EQ(b.LastTimeDraw, t0 + 100);  // 50 ms carried
+  EXPECT_EQ(b.LastTimeDraw, t0 + 100);                  // 50 ms carried
   EXPECT_EQ(b.GetCurrentSprite(t0 + 399), &b.Skin[1]);  // two more periods
   EXPECT_EQ(b.GetCurrentSprite(t0 + 400), &b.Skin[0]);
   EXPECT_EQ(b.Skin[0].kx, 3);

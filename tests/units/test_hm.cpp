@@ -68,7 +68,8 @@ TEST_F(Unit, SkinWithAGapAndTheCurrentPicture) {
   THM* u = Make(0, 1, 1, 5);
   u->LoadSkin(&rm, "Hero");
   EXPECT_EQ(u->MoveSprites, 3);  // the highest N walking frame found
-  EXPECT_NE(ReadText("messages.txt").find("LoadSkin sprites loaded ( 4/88). Move sprites: 3\n"), std::string::npos);
+  EXPECT_NE(ReadText("messages.txt").find("LoadSkin sprites loaded ( 4/88). Move sprites: 3\n"),
+            std::string::npos);
   TSprite* s = u->GetCurrentSprite();
   EXPECT_EQ(s, &u->Skin[4]);
   EXPECT_EQ(s->kx, 7);
@@ -267,6 +268,21 @@ TEST_F(Unit, AttackWalksUpToTheEnemyAndFacesIt) {
   EXPECT_EQ(u->Attack, 0);
   EXPECT_EQ(u->AttackDir, -1);
   EXPECT_EQ(map.GetHMMask(5, 5), 2);  // restored after every planning
+}
+
+TEST_F(Unit, AnAttackCutShortDoesNotTurnTheNextWalkIntoOne) {
+  THM* u = Make(0, 2, 5, 3);
+  Make(1, 6, 5, 5);
+  u->AP = 2;  // one step, then the points run out
+  u->AttackTo(6, 5);
+  for (int k = 0; k < 5; k++) u->Process(1000);
+  EXPECT_EQ(u->PosI, 3);
+  EXPECT_EQ(u->ToI, -1);
+  u->NewTurn();
+  u->GoTo(4, 5);  // a plain walk ends on its tile, not beside it
+  for (int k = 0; k < 5; k++) u->Process(1000);
+  EXPECT_EQ(u->PosI, 4);
+  EXPECT_EQ(u->Attack, 0);
 }
 
 TEST_F(Unit, FireTurnsThenThrowsWithoutActionPoints) {

@@ -43,7 +43,7 @@ TEST_F(CommandsTest, PathPreviewCostsTwoPerStraightAndThreePerDiagonalStep) {
   PointAt(5, 4);
   PointAt(5, 3);
   EXPECT_EQ(mw->GetPathLen(), -7);  // unaffordable
-  PointAt(2, 2);  // the unit's own tile: no path
+  PointAt(2, 2);                    // the unit's own tile: no path
   EXPECT_EQ(mw->GetPathLen(), 0);
   PointAt(6, 6);  // a tile taken by a unit cannot be reached
   EXPECT_EQ(mw->GetPathLen(), 0);
@@ -141,8 +141,10 @@ TEST_F(CommandsTest, RightClickTurnsThenOpensTheDoorThenDoesNothing) {
   for (const Case& c : cases) {
     own->SetDir(c.direction == 1 ? 5 : 1);
     own->ToDir = -1;
-    if (c.northEdge) SetRightWall(c.hi, c.hj, WallDoorClosed);
-    else SetLeftWall(c.hi, c.hj, WallDoorClosed);
+    if (c.northEdge)
+      SetRightWall(c.hi, c.hj, WallDoorClosed);
+    else
+      SetLeftWall(c.hi, c.hj, WallDoorClosed);
     PointAt(c.ti, c.tj);
 
     mw->MouseRBDown(0, 0);  // first: turn only
@@ -226,6 +228,22 @@ TEST_F(CommandsTest, DeadSelectedUnitIsNeverUsed) {
   mw->MouseRBDown(0, 0);
   mw->Draw();
   EXPECT_EQ(enemy->FireI, -1);
+}
+
+TEST_F(CommandsTest, WithNoMapOrNoBattleNothingHappens) {
+  ::Battle = nullptr;
+  PointAt(4, 5);
+  EXPECT_EQ(mw->GetPathLen(), 0);
+  mw->MouseLBDown(0, 0);
+  EXPECT_EQ(own->ToI, -1);
+  ::Battle = battle.get();
+  mw->SetMap(nullptr);
+  mw->MouseOn(100, 100, 0, 0);
+  EXPECT_EQ(mw->GetBlockCursorI(), -1);
+  mw->MouseLBDown(0, 0);
+  mw->MouseRBDown(0, 0);
+  EXPECT_EQ(own->ToI, -1);
+  EXPECT_EQ(own->ToDir, -1);
 }
 
 }  // namespace

@@ -1,10 +1,10 @@
-#include "view/projection.h"
-
 #include <gtest/gtest.h>
 
 #include <random>
 #include <set>
 #include <utility>
+
+#include "view/projection.h"
 
 namespace {
 
@@ -83,10 +83,9 @@ TEST(Projection, QuarterOfTheDiamond) {
     TQuarter q;
   };
   const Case cases[] = {
-      {10, -8, TQuarter::UpperRight}, {-10, -8, TQuarter::UpperLeft},
-      {-10, 8, TQuarter::LowerLeft},  {10, 8, TQuarter::LowerRight},
-      {0, -19, TQuarter::UpperRight},  // the top corner: r1 = r2
-      {-29, 0, TQuarter::LowerLeft},   // the left corner: r1 + r2 = 120
+      {10, -8, TQuarter::UpperRight}, {-10, -8, TQuarter::UpperLeft}, {-10, 8, TQuarter::LowerLeft},
+      {10, 8, TQuarter::LowerRight},  {0, -19, TQuarter::UpperRight},  // the top corner: r1 = r2
+      {-29, 0, TQuarter::LowerLeft},                                   // the left corner: r1 + r2 = 120
   };
   const int32_t sj = 30, i = 20, j = 11;
   for (const Case& c : cases) {
@@ -106,10 +105,10 @@ TEST(Projection, FirstRowOfEachQuarter) {
     bool alongJFirst;
   };
   const Case cases[] = {
-      {10, -8, 0, -1, true},   // upper right: (i0, j0 - 1), +j first
-      {-10, -8, -1, 0, false}, // upper left: (i0 - 1, j0), +i first
-      {-10, 8, 0, 0, true},    // lower left: T, +j first
-      {10, 8, 0, 0, false},    // lower right: T, +i first
+      {10, -8, 0, -1, true},    // upper right: (i0, j0 - 1), +j first
+      {-10, -8, -1, 0, false},  // upper left: (i0 - 1, j0), +i first
+      {-10, 8, 0, 0, true},     // lower left: T, +j first
+      {10, 8, 0, 0, false},     // lower right: T, +i first
   };
   const int32_t sj = 30, i = 23, j = 21;
   for (const Case& c : cases) {

@@ -31,7 +31,8 @@ class RendererTest : public ViewFixture {
     return -1;
   }
   static int32_t CountOf(const std::vector<TDrawEvent>& ev, TDrawKind kind) {
-    return static_cast<int32_t>(std::count_if(ev.begin(), ev.end(), [&](const TDrawEvent& e) { return e.Kind == kind; }));
+    return static_cast<int32_t>(
+        std::count_if(ev.begin(), ev.end(), [&](const TDrawEvent& e) { return e.Kind == kind; }));
   }
   int32_t RefX(int32_t i, int32_t j) const { return 10 + view::TileWorldX(i, j, SizeJ) - mw->GetMapPosX(); }
   int32_t RefY(int32_t i, int32_t j) const { return 10 + view::TileWorldY(i, j) - mw->GetMapPosY(); }
@@ -78,12 +79,12 @@ TEST_F(RendererTest, DrawIntegerWidthsBandsAndSourceColumns) {
 
 TEST_F(RendererTest, DrawIntegerIsClippedToTheWindow) {
   FillBack(0x11111111);
-  mw->Draw();  // the clip rectangle becomes the window (10, 10)-(490, 330)
+  mw->Draw();                    // the clip rectangle becomes the window (10, 10)-(490, 330)
   mw->DrawInteger(123, -20, 5);  // columns -3..23, rows 5..18
   EXPECT_EQ(BackPixel(9, 12), 0x11111111u);
   EXPECT_EQ(BackPixel(10, 9), 0x11111111u);
-  EXPECT_EQ(BackPixel(10, 10), 5u * 1000 + 17 + 1);  // source row 5; offset 13 is column 3 of the digit 2
-  EXPECT_EQ(BackPixel(23, 18), 13u * 1000 + 1 + 96);      // right cap, last row
+  EXPECT_EQ(BackPixel(10, 10), 5u * 1000 + 17 + 1);   // source row 5; offset 13 is column 3 of the digit 2
+  EXPECT_EQ(BackPixel(23, 18), 13u * 1000 + 1 + 96);  // right cap, last row
 }
 
 TEST_F(RendererTest, FullDrawVisits22RowsOf9Tiles) {
@@ -140,7 +141,8 @@ TEST_F(RendererTest, UnitWalkingNorthStaysInFrontOfTheTileItLeft) {
       if (ev[k].Kind == TDrawKind::Status) continue;
       EXPECT_FALSE(ev[k].I == 5 && ev[k].J == 4) << "tile (5, 4) drawn over the unit, " << p.shftJ;
     }
-    const auto box = std::find_if(ev.begin(), ev.end(), [](const TDrawEvent& s) { return s.Kind == TDrawKind::Status; });
+    const auto box =
+        std::find_if(ev.begin(), ev.end(), [](const TDrawEvent& s) { return s.Kind == TDrawKind::Status; });
     EXPECT_GT(box - ev.begin(), unit);
   }
 }
@@ -161,8 +163,8 @@ TEST_F(RendererTest, StandingUnitOrderWithinItsTile) {
   ASSERT_GE(unit, 0);
   EXPECT_EQ(ev[unit].X, RefX(6, 6));
   EXPECT_EQ(ev[unit].Y, RefY(6, 6));
-  const TDrawKind order[] = {TDrawKind::LWFar,  TDrawKind::RWall,  TDrawKind::Cursor, TDrawKind::Object,
-                             TDrawKind::Unit,   TDrawKind::LWNear, TDrawKind::Cursor2, TDrawKind::Status};
+  const TDrawKind order[] = {TDrawKind::LWFar, TDrawKind::RWall,  TDrawKind::Cursor,  TDrawKind::Object,
+                             TDrawKind::Unit,  TDrawKind::LWNear, TDrawKind::Cursor2, TDrawKind::Status};
   int32_t last = -1;
   for (TDrawKind k : order) {
     const int32_t at = IndexOf(ev, k, 6, 6);
@@ -179,12 +181,14 @@ TEST_F(RendererTest, FloorRepaintOverAUnitBehindAWall) {
     uint32_t kind;
     bool repaint;
   };
-  const Case cases[] = {{true, WallPlain, true},     {true, WallDoorClosed, true}, {true, WallDoorOpen, false},
-                        {true, WallWindow, true},    {false, WallPlain, true},     {false, WallDoorOpen, false}};
+  const Case cases[] = {{true, WallPlain, true},  {true, WallDoorClosed, true}, {true, WallDoorOpen, false},
+                        {true, WallWindow, true}, {false, WallPlain, true},     {false, WallDoorOpen, false}};
   for (const Case& c : cases) {
     SetEntry(6, 6, Entry(7, 7));  // plain floor again
-    if (c.leftWall) SetLeftWall(6, 6, c.kind);
-    else SetRightWall(6, 6, c.kind);
+    if (c.leftWall)
+      SetLeftWall(6, 6, c.kind);
+    else
+      SetRightWall(6, 6, c.kind);
     // The unit stands on the neighbour across the wall.
     THM* hm = AddUnit(0, c.leftWall ? 5 : 6, c.leftWall ? 6 : 5, 0);
     const std::vector<TDrawEvent> ev = DrawTraced();
@@ -226,8 +230,8 @@ TEST_F(RendererTest, ProjectilePassAndPositionBySign) {
     int32_t si, sj;
     Pass pass;
   };
-  const Case cases[] = {{-10, -10, LR},   {0, -5, LR},       {-10, 0, EarlyRL}, {0, 0, EarlyRL},
-                        {10, 0, LateRL},  {5, -5, LateRL},   {-5, 5, LateRL},   {59, 59, LateRL}};
+  const Case cases[] = {{-10, -10, LR},  {0, -5, LR},     {-10, 0, EarlyRL}, {0, 0, EarlyRL},
+                        {10, 0, LateRL}, {5, -5, LateRL}, {-5, 5, LateRL},   {59, 59, LateRL}};
   SetLeftWall(4, 4, WallWindow);
   TMapEntry marker = Entry(5, 3);  // a first-layer object right of (4, 4) in its row: the end of the LR steps
   marker.Object = 1;
@@ -302,7 +306,6 @@ TEST_F(RendererTest, SeeThroughWallsFollowTheStatusWindow) {
   EXPECT_EQ(BackPixel(x, y), ((behind >> 1) & 0x7F7F7Fu) + ((0x00800000u >> 1) & 0x7F7F7Fu));
 }
 
-
 // The floors of pass 1 (or blank diamonds) cover every pixel of the window
 // wherever it is scrolled, so nothing of an earlier frame shows through.
 TEST_F(RendererTest, PassOnePaintsEveryPixelOfTheWindow) {
@@ -318,6 +321,90 @@ TEST_F(RendererTest, PassOnePaintsEveryPixelOfTheWindow) {
     EXPECT_EQ(stale, 0) << "scrolled to " << pos;
     EXPECT_EQ(BackPixel(9, 100), 0x00ABCDEFu);  // outside the window: untouched
     EXPECT_EQ(BackPixel(490, 100), 0x00ABCDEFu);
+  }
+}
+
+// Floors take their four corner lights; a wall takes at each end the brighter
+// of the two tiles that meet there (its own tile alone on the map's border).
+class RendererLightTest : public RendererTest {
+ protected:
+  void SetCorners(int32_t i, int32_t j, int32_t nw, int32_t ne, int32_t sw, int32_t se) {
+    const size_t k = static_cast<size_t>(i) * SizeJ + j;
+    map->SrcLNW[k] = nw;
+    map->SrcLNE[k] = ne;
+    map->SrcLSW[k] = sw;
+    map->SrcLSE[k] = se;
+  }
+  // A channel of value c under the wall ramp from light l to r, at column `col`.
+  static uint32_t Ramp(uint32_t c, int32_t l, int32_t r, int32_t col) {
+    const int32_t h = 256 * (r - l) / 29;
+    const int32_t m = 128 * l + col * (h >> 1);
+    return c * static_cast<uint32_t>(m) / 32768;
+  }
+  uint32_t Red(int32_t x, int32_t y) const { return (BackPixel(x, y) >> 16) & 0xFF; }
+  uint32_t Green(int32_t x, int32_t y) const { return (BackPixel(x, y) >> 8) & 0xFF; }
+};
+
+TEST_F(RendererLightTest, FloorCornersAndWallEndsTakeTheirLights) {
+  SetCorners(7, 3, 200, 120, 40, 252);  // a floor alone
+  mw->Draw();
+  const int32_t fx = RefX(7, 3), fy = RefY(7, 3);
+  EXPECT_EQ(BackPixel(fx + 28, fy) & 0xFF, 0x40u * 200 / 256);                             // top: NW
+  EXPECT_NEAR(static_cast<int>(BackPixel(fx, fy + 19) & 0xFF), 0x40 * 40 / 256, 1);        // left: SW
+  EXPECT_NEAR(static_cast<int>(BackPixel(fx + 57, fy + 19) & 0xFF), 0x40 * 120 / 256, 1);  // right: NE
+  EXPECT_NEAR(static_cast<int>(BackPixel(fx + 28, fy + 39) & 0xFF), 0x40 * 252 / 256, 1);  // bottom: SE
+
+  // Left wall of (5, 5): SW end max(LSW(5,5), LSE(4,5)), NW end max(LNW(5,5), LNE(4,5)).
+  SetCorners(5, 5, 220, 50, 100, 128);
+  SetCorners(4, 5, 128, 40, 128, 180);
+  SetCorners(5, 4, 128, 128, 30, 150);
+  SetLeftWall(5, 5, WallPlain);
+  SetRightWall(5, 5, WallPlain);
+  // On the map's border the tile's own lights alone.
+  SetCorners(0, 5, 90, 128, 70, 128);
+  SetLeftWall(0, 5, WallPlain);
+  mw->Draw();
+  const int32_t x = RefX(5, 5), y = RefY(5, 5) - 40;  // a row inside both wall pictures
+  EXPECT_EQ(Red(x, y), Ramp(0x80, 180, 220, 0));
+  EXPECT_EQ(Red(x + 28, y), Ramp(0x80, 180, 220, 28));
+  // Right wall: NW end max(LNW(5,5), LSW(5,4)), NE end max(LNE(5,5), LSE(5,4)).
+  EXPECT_EQ(Green(x + 30, y), Ramp(0x80, 220, 150, 0));
+  EXPECT_EQ(Green(x + 58, y), Ramp(0x80, 220, 150, 28));
+  const int32_t bx = RefX(0, 5), by = RefY(0, 5) - 40;
+  EXPECT_EQ(Red(bx, by), Ramp(0x80, 70, 90, 0));
+  EXPECT_EQ(Red(bx + 28, by), Ramp(0x80, 70, 90, 28));
+}
+
+TEST_F(RendererTest, ObjectsDrawnOnlyWithinTheTableAndTheirLayers) {
+  PointAt(6, 3);  // the cursor's far layer marks the start of the tile's RL steps
+  struct Case {
+    uint32_t object;  // the tile record's Object
+    uint16_t spriteN;
+    uint8_t pos;
+    bool drawn;
+  };
+  const Case cases[] = {{1, viewtest::PicObject, 1, true},
+                        {2, viewtest::PicObject, 2, true},
+                        {2, viewtest::PicObject, 0, true},
+                        {2, viewtest::PicObject, 3, false},
+                        {1, 0, 1, false},
+                        {3, viewtest::PicObject, 1, false},
+                        {1, viewtest::PicObject + 256, 1, true}};  // only the low 8 bits count
+  for (const Case& c : cases) {
+    TMapObject& obj = map->SC.Objects[c.object <= 2 ? c.object - 1 : 0];
+    obj.SpriteN = c.spriteN;
+    obj.Pos = c.pos;
+    TMapEntry e = Entry(6, 3);
+    e.Object = c.object;
+    SetEntry(6, 3, e);
+    const std::vector<TDrawEvent> ev = DrawTraced();
+    const int32_t at = IndexOf(ev, TDrawKind::Object, 6, 3);
+    EXPECT_EQ(at >= 0, c.drawn) << c.object << " " << c.spriteN << " " << int(c.pos);
+    if (at >= 0) {
+      EXPECT_EQ(ev[at].Id, viewtest::PicObject);
+      // Layer 1 in the LR pass, before the tile's RL steps (its cursor layer).
+      EXPECT_EQ(at < IndexOf(ev, TDrawKind::Cursor, 6, 3), c.pos == 1) << int(c.pos);
+    }
   }
 }
 

@@ -113,7 +113,9 @@ class ViewFixture : public ::testing::Test {
   }
 
   TMapEntry Entry(int32_t i, int32_t j) const { return map->Map[static_cast<size_t>(i) * SizeJ + j]; }
-  void SetEntry(int32_t i, int32_t j, const TMapEntry& e) { map->Map[static_cast<size_t>(i) * SizeJ + j] = e; }
+  void SetEntry(int32_t i, int32_t j, const TMapEntry& e) {
+    map->Map[static_cast<size_t>(i) * SizeJ + j] = e;
+  }
   void SetLeftWall(int32_t i, int32_t j, uint32_t kind) {
     TMapEntry e = Entry(i, j);
     e.LWall = 1;
