@@ -9,7 +9,9 @@
 //                                 the digit N in the grid on its tile
 //   floor SYM "Name" ...          a floor; with several pictures each tile
 //                                 takes one by a hash of its position
-//   object SYM pos=P [delay=D] [floor=F] "Frame" ...  a map object, on floor F or the floor around it
+//   object SYM pos=P [delay=D] [floor=F] "Frame" ...
+//                                 a map object (pos 0 blocks, 1 lies flat, 2
+//                                 stands), on floor F or the floor around it
 //   edge SYM KIND "Left" "Right"  KIND wall or door (one frame per side)
 //   edge SYM KIND "LFar" "LNear" "RFar" "RNear"      KIND open or window
 //   grid ... end                  the map, 2J + 1 lines
