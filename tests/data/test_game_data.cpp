@@ -191,8 +191,9 @@ TEST_F(GameDataTest, KeyedPicturesKeepTheKeyAndShadowRules) {
     EXPECT_NE(key, Yellow) << name;
     int32_t keys = 0, solid = 0;
     for (uint32_t c : p->px) (c == key ? keys : solid)++;
-    // Keyed pictures are mostly see-through around their shape.
-    EXPECT_GT(keys, int32_t(p->px.size() / 5)) << name;
+    // Keyed pictures are see-through around their shape: walls above their
+    // slanted tops, sprites over most of their box.
+    EXPECT_GT(keys, int32_t(p->px.size() / (shadowed.count(name) ? 3 : 10))) << name;
     EXPECT_GT(solid, 0) << name;
   }
   // Pure yellow halves the floor; nothing but shadows may use it.

@@ -142,6 +142,8 @@ TEST_F(LevelcTest, BadSourcesAreRejectedWithTheirPlace) {
       {"wall on void", withGrid("|. .|", "+-+-+", "    |"), 13, 5, "wall on void"},
       {"open door into void", withGrid("|. .O"), 11, 5, "door or window leads into void"},
       {"wall on the east border", head + Legend + "grid\n\n|. . . .|\n\n\n\nend\n", 11, 9, "wall on the map's east or south border"},
+      {"unit on a wall", withGrid("|.1.|"), 11, 3, "unit 1 on a wall"},
+      {"unit digit off its tile", withGrid("|. 1|"), 11, 4, "unit 1 is at (1, 0) but the game places it at (30, 10)"},
       {"grid line too long", withGrid("|. .|    x"), 11, 10, "grid line longer than 9 columns"},
       {"grid too short", head + Legend + "grid\n+-+\nend\n", 10, 1, "the grid has 1 lines; size 4 2 needs 5"},
       {"missing picture", head + "floor , \"No Such Floor\"\n" + Legend + good, 3, 9,

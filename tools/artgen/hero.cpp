@@ -108,16 +108,16 @@ void AddHead(TScene* s, const TBody& b, float headZ, const THeroStyle& st) {
   s->Capsule(b.W(0, 0, headZ - 9.0f), b.W(0, 0.4f, headZ - 4.0f), 3.0f, st.skin);
   s->Ellipsoid(b.W(head), {6.4f, 6.8f, 7.4f}, face, st.skin);
   s->Ellipsoid(b.W(head + V3{0, 2.2f, -3.6f}), {4.6f, 4.2f, 3.4f}, face, st.skin);  // jaw
-  s->Ellipsoid(b.W(head + V3{0, 6.2f, -0.6f}), {1.1f, 1.5f, 2.0f}, face, st.skin);  // nose
+  s->Ellipsoid(b.W(head + V3{0, 6.8f, -0.6f}), {1.1f, 1.5f, 2.0f}, face, st.skin);  // nose
   for (float side : {-1.0f, 1.0f}) {
     s->Ellipsoid(b.W(head + V3{side * 6.0f, 0.2f, 0}), {1.2f, 1.8f, 2.4f}, face, st.skin);  // ear
-    s->Sphere(b.W(head + V3{side * 2.3f, 5.0f, 1.2f}), 1.05f, MakeMat(0xE8E0D4));          // eye
-    s->Sphere(b.W(head + V3{side * 2.3f, 5.75f, 1.2f}), 0.6f, MakeMat(0x2A3A4C));          // iris
-    s->Capsule(b.W(head + V3{side * 1.3f, 5.7f, 2.6f}), b.W(head + V3{side * 3.4f, 5.1f, 2.9f}), 0.45f,
+    s->Sphere(b.W(head + V3{side * 2.3f, 5.6f, 1.2f}), 1.1f, MakeMat(0xE8E0D4));           // eye
+    s->Sphere(b.W(head + V3{side * 2.3f, 6.45f, 1.2f}), 0.62f, MakeMat(0x2A3A4C));         // iris
+    s->Capsule(b.W(head + V3{side * 1.3f, 6.4f, 2.7f}), b.W(head + V3{side * 3.4f, 5.8f, 3.0f}), 0.5f,
                st.beardOn ? st.beard : MakeMat(0x3A2818));  // brow
   }
   if (!st.beardOn)
-    s->Capsule(b.W(head + V3{-1.6f, 5.9f, -3.2f}), b.W(head + V3{1.6f, 5.9f, -3.2f}), 0.5f, MakeMat(0x6A3A2A));
+    s->Capsule(b.W(head + V3{-1.6f, 6.0f, -3.4f}), b.W(head + V3{1.6f, 6.0f, -3.4f}), 0.45f, MakeMat(0x6A3A2A));
   if (st.beardOn) {
     s->Ellipsoid(b.W(head + V3{0, 3.6f, -5.0f}), {5.2f, 3.6f, 5.8f}, face, st.beard);
     s->Capsule(b.W(head + V3{-3.2f, 5.9f, -2.2f}), b.W(head + V3{0, 6.6f, -1.8f}), 1.0f, st.beard);
@@ -161,7 +161,7 @@ void AddHead(TScene* s, const TBody& b, float headZ, const THeroStyle& st) {
 
 }  // namespace
 
-void BuildHero(TScene* scene, const THeroStyle& st, float yaw, float phase, bool walking) {
+void BuildHero(TScene* scene, const THeroStyle& st, float yaw, float phase, bool walking, bool bust) {
   TBody b;
   b.yaw = yaw;
   b.fwd = {std::cos(yaw), std::sin(yaw), 0};
@@ -200,6 +200,19 @@ void BuildHero(TScene* scene, const THeroStyle& st, float yaw, float phase, bool
   const TArm left = PoseArm(-1, shZ, 11.0f * bulk, aSwingL, bendArmL, st.shield ? -0.5f : 1.6f);
   if (st.weapon == TWeapon::Axe) aSwingR = 0.1f - 0.15f * swingR;
   const TArm rightArm = PoseArm(1, shZ, 11.0f * bulk, aSwingR, st.weapon == TWeapon::Axe ? 1.25f : 0.55f, 1.8f);
+  if (bust) {
+    // A portrait shows head and shoulders: one broad mass over the chest,
+    // the tops of the arms folded into it.
+    scene->Ellipsoid(b.W(0, -0.3f, shZ - 3.5f), {14.5f * bulk, 7.2f, 6.5f}, TFrame::Turned(yaw), st.torso);
+    for (float side : {-1.0f, 1.0f}) {
+      const V3 top{side * 10.5f * bulk, 0, shZ - 4.0f};
+      scene->Capsule(b.W(top), b.W(top + V3{side * 1.5f, 0.5f, -14.0f}), 4.2f, st.arms);
+      if (st.pauldrons)
+        scene->Ellipsoid(b.W(top + V3{0, 0, 3.0f}), {6.0f, 6.0f, 4.4f}, TFrame::Turned(yaw), st.helm);
+    }
+    AddHead(scene, b, shZ + 10.5f, st);
+    return;
+  }
   AddArm(scene, b, left, st, st.weapon != TWeapon::LongSword);
   AddArm(scene, b, rightArm, st, st.weapon != TWeapon::LongSword);
   AddWeapon(scene, b, rightArm, st);

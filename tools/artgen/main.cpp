@@ -1,11 +1,13 @@
 // artgen: draws every picture of the game and writes the two archives.
 //
-//   artgen OUTDIR     writes OUTDIR/vornmain.res and OUTDIR/demo.res
+//   artgen OUTDIR     writes OUTDIR/vornmain.res and OUTDIR/demo.res (making OUTDIR)
 //
 // Everything is drawn by code, deterministically: the same build makes the
 // same bytes. Exit status 1 when an archive cannot be written.
 #include <cstdio>
+#include <filesystem>
 #include <string>
+#include <system_error>
 
 #include "tools/artgen/artset.h"
 
@@ -15,6 +17,12 @@ int main(int argc, char** argv) {
     return 2;
   }
   const std::string dir = argv[1];
+  std::error_code ec;
+  std::filesystem::create_directories(dir, ec);
+  if (ec) {
+    std::fprintf(stderr, "artgen: cannot make %s: %s\n", dir.c_str(), ec.message().c_str());
+    return 1;
+  }
   TArtSet main;
   AddScreen(&main);
   AddTiles(&main);

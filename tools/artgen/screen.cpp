@@ -164,7 +164,26 @@ TImage Sword(int32_t frame) {
   s.Sphere(f.ToWorld({0, -11, -3}), 2.2f, gold);
   s.Capsule({0, 0, -5}, {0, 0, -19}, 2.0f, grip);
   s.Sphere({0, 0, -22}, 3.2f, gold);
-  return WeaponFrame(s, 0.72f, 95, 10);
+  TImage img = WeaponFrame(s, 0.72f, 95, 10);
+  // A glint runs up the blade in the first ten frames of the loop.
+  if (frame < 10) {
+    const float z = 8 + 72 * frame / 9.0f;
+    const V3 at = V3{0, 0, z};
+    const float cx = 45 + Dot(at, ViewR) / 0.72f, cy = 95 - Dot(at, ViewU) / 0.72f;
+    for (int32_t dy = -10; dy <= 10; ++dy)
+      for (int32_t dx = -10; dx <= 10; ++dx) {
+        const int32_t x = static_cast<int32_t>(cx) + dx, y = static_cast<int32_t>(cy) + dy;
+        if (!img.Inside(x, y)) continue;
+        // A four-pointed star: bright along the axes, a soft core.
+        const float ax = std::fabs(static_cast<float>(dx)), ay = std::fabs(static_cast<float>(dy));
+        const float ray = std::max(Clamp01(1 - ax / 10.5f) * Clamp01(1.2f - ay * 0.8f),
+                                   Clamp01(1 - ay / 10.5f) * Clamp01(1.2f - ax * 0.8f));
+        const float core = Clamp01(1.2f - std::hypot(ax, ay) / 3.0f);
+        const float k = std::max(ray, core) * (frame == 0 || frame == 9 ? 0.6f : 1.0f);
+        if (k > 0) img.At(x, y) = Pack(Mix(Rgb(img.At(x, y)), V3{1.0f, 0.98f, 0.9f}, k));
+      }
+  }
+  return img;
 }
 
 TImage Shield(int32_t frame) {

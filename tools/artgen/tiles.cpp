@@ -84,7 +84,7 @@ TSurface Flagstone(float u, float v, int32_t seed, float wear, float moss, int32
     const float interior = SmoothStep(0.05f, 0.15f, std::min(std::min(u, 1 - u), std::min(v, 1 - v)));
     // A crack across some stones: a jagged line through the stone's middle
     // at an angle of its own.
-    if (HashUnit(id, 7, vs) > 0.45f && edge > 0.03f) {
+    if (HashUnit(id, 7, vs) > 0.68f && edge > 0.03f) {
       const float a = HashUnit(id, 8, vs) * 3.14159f;
       const float du = fu - 0.5f, dv = fv - 0.5f;
       const float along = du * std::cos(a) + dv * std::sin(a);
@@ -227,13 +227,31 @@ float BaseShade(float z) { return 0.62f + 0.38f * SmoothStep(0, 14, z); }
 
 using TWallFn = std::function<bool(const TWallPoint&, V3*)>;  // false: leave key
 
-TImage PaintWall(bool left, const TWallFn& fn) {
+// The top of the wall, seen from above: the wall is a little thick, its
+// body behind the face (west of a left wall, north of a right wall), so its
+// capstones show as a band over the face's top edge.
+constexpr float CapBand = 3.2f;  // pixels: 0.08 tile of thickness, seen from above
+
+bool CapColour(bool left, int32_t c, int32_t r, V3* col) {
+  const float x = c + 0.5f, y = r + 0.5f;
+  const float top = (left ? WallH - 2 * x / 3 : WallH - 20 + 2 * x / 3) - FaceH;
+  const float a = (top - y) / CapBand;  // 0 at the face's edge, 1 at the far edge
+  if (a < 0 || a > 1) return false;
+  const float n = Fbm(x * 0.6f, y * 0.6f, 2, 31);
+  *col = a > 0.75f ? V3{0.3f, 0.28f, 0.25f} : V3{0.72f, 0.68f, 0.6f} * (0.9f + 0.2f * n);
+  return true;
+}
+
+TImage PaintWall(bool left, const TWallFn& fn, bool cap = true) {
   TImage img(WallW, WallH, KeyColour);
   for (int32_t r = 0; r < WallH; ++r)
     for (int32_t c = 0; c < WallW; ++c) {
       TWallPoint p;
-      if (!FacePoint(left, c, r, &p)) continue;
       V3 col;
+      if (!FacePoint(left, c, r, &p)) {
+        if (cap && CapColour(left, c, r, &col)) img.At(c, r) = Pack(col);
+        continue;
+      }
       if (fn(p, &col)) img.At(c, r) = Pack(col);
     }
   img.At(0, 0) = KeyColour;
@@ -324,6 +342,8 @@ TImage OpenDoor(bool left, bool near) {
     for (int32_t c = 0; c < WallW; ++c) {
       TWallPoint p;
       if (!FacePoint(left, c, r, &p)) {
+        V3 cap;
+        if (!near && CapColour(left, c, r, &cap)) img.At(c, r) = Pack(cap);
         continue;
       }
       const bool hole = DoorOpening.Inside(p), frame = !hole && DoorOpening.Inside(p, FrameGrow);
@@ -369,7 +389,7 @@ TImage Window(bool left, bool near) {
     if (frame) return false;
     *c = BrickAt(p, 11, 0);
     return true;
-  });
+  }, !near);
 }
 
 // A red banner with a gold border and emblem hanging from an iron rod.

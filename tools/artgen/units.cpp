@@ -36,7 +36,7 @@ TImage Portrait(int32_t hero) {
   constexpr int32_t W = 140, H = 210;
   TScene scene;
   // The hero turned a little to its right, seen from just above eye level.
-  BuildHero(&scene, HeroStyle(hero), 0.55f, 0, false);
+  BuildHero(&scene, HeroStyle(hero), 0.55f, 0, false, true);
   TCamera cam = TCamera::Looking(0.55f + 3.14159265f + 0.3f, 0.22f);
   constexpr float zoom = 4.4f;
   cam.unitsPerPixel = 1.0f / zoom;

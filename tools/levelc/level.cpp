@@ -172,13 +172,15 @@ class TCompiler {
   int32_t gridFirstLine_ = 0;
   std::vector<int32_t> floor_;               // floor index per tile, -1 void
   std::vector<const TObjectDef*> object_;    // per tile
+  std::vector<uint8_t> unitTile_;            // per tile: a unit's digit stands there
   std::vector<const TEdgeDef*> west_, north_;
 };
 
 bool TCompiler::DefineSymbol(const TToken& t, int32_t line) {
   if (t.quoted || t.text.size() != 1 || t.text[0] == ' ' || t.text[0] == '+' || t.text[0] == '#' ||
+      (t.text[0] >= '1' && t.text[0] <= '5') ||
       static_cast<unsigned char>(t.text[0]) < 33 || static_cast<unsigned char>(t.text[0]) > 126) {
-    Error(line, t.column, "a symbol is one printable character other than '+' and '#'");
+    Error(line, t.column, "a symbol is one printable character other than '+', '#' and the unit digits 1..5");
     return false;
   }
   const char c = t.text[0];
@@ -423,6 +425,7 @@ void TCompiler::ReadGrid() {
   const size_t s = static_cast<size_t>(sizeI_) * sizeJ_;
   floor_.assign(s, -1);
   object_.assign(s, nullptr);
+  unitTile_.assign(s, 0);
   west_.assign(s, nullptr);
   north_.assign(s, nullptr);
   const int32_t rows = 2 * sizeJ_ + 1, cols = 2 * sizeI_ + 1;
@@ -451,6 +454,15 @@ void TCompiler::ReadGrid() {
           const TObjectDef& o = objects_[ch];
           floor_[Idx(i, j)] = o.floor ? floors_[o.floor].At(i, j) : 0;  // settled below without floor=
           object_[Idx(i, j)] = &o;
+        } else if (ch >= '1' && ch <= '5') {
+          // A unit's place, on the floor around it.
+          const int32_t n = ch - '0';
+          bool twice = false;
+          for (const TUnit& u : units_) twice |= u.n == n;
+          if (twice) Error(line, c + 1, "unit " + std::to_string(n) + " is placed twice");
+          else units_.push_back({n, i, j, line, c + 1});
+          floor_[Idx(i, j)] = 0;
+          unitTile_[Idx(i, j)] = 1;
         } else if (edges_.count(ch)) {
           Error(line, c + 1, "edge symbol " + quoted + " where a tile belongs");
         } else {
@@ -458,6 +470,10 @@ void TCompiler::ReadGrid() {
         }
       } else if (tileRow || tileCol) {  // an edge
         if (ch == ' ') continue;
+        if (ch >= '1' && ch <= '5') {
+          Error(line, c + 1, std::string("unit ") + ch + " on a wall: units stand on tiles, not on edges");
+          continue;
+        }
         const auto it = edges_.find(ch);
         if (it == edges_.end()) {
           Error(line, c + 1, (floors_.count(ch) || objects_.count(ch) ? "tile symbol " : "unknown symbol ") + quoted +
@@ -472,6 +488,8 @@ void TCompiler::ReadGrid() {
           continue;
         }
         (tileRow ? west_ : north_)[Idx(i, j)] = &it->second;
+      } else if (ch >= '1' && ch <= '5') {
+        Error(line, c + 1, std::string("unit ") + ch + " on a wall: units stand on tiles, not on corners");
       } else if (ch != ' ' && ch != '+' && !edges_.count(ch)) {
         Error(line, c + 1, "unknown symbol " + quoted + " at a corner (use '+' or blank)");
       }
@@ -487,12 +505,12 @@ void TCompiler::SettleObjectFloors() {
   for (int32_t i = 0; i < sizeI_; ++i)
     for (int32_t j = 0; j < sizeJ_; ++j) {
       const TObjectDef* o = object_[Idx(i, j)];
-      if (!o || o->floor) continue;
+      if (!unitTile_[Idx(i, j)] && (!o || o->floor)) continue;
       int32_t votes[32] = {0};
       const int32_t di[8] = {-1, 1, 0, 0, -1, 1, -1, 1}, dj[8] = {0, 0, -1, 1, -1, -1, 1, 1};
       for (int32_t k = 0; k < 8; ++k) {
         const int32_t ni = i + di[k], nj = j + dj[k];
-        if (Visible(ni, nj) && !object_[Idx(ni, nj)]) votes[floor_[Idx(ni, nj)]] += k < 4 ? 3 : 1;
+        if (Visible(ni, nj) && !object_[Idx(ni, nj)] && !unitTile_[Idx(ni, nj)]) votes[floor_[Idx(ni, nj)]] += k < 4 ? 3 : 1;
       }
       int32_t best = 0;
       for (int32_t f = 1; f < 32; ++f)

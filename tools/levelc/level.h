@@ -5,10 +5,13 @@
 //   size I J                      tiles along i and j
 //   ambient A                     light of every corner before lamps, 0..255
 //   light I J BRIGHT RADIUS       a static lamp at tile coordinates (I, J)
-//   unit N I J                    unit slot N (1..5) stands on tile (I, J)
+//   unit N I J                    unit N (1..5) stands on tile (I, J); or write
+//                                 the digit N in the grid on its tile
 //   floor SYM "Name" ...          a floor; with several pictures each tile
 //                                 takes one by a hash of its position
-//   object SYM pos=P [delay=D] [floor=F] "Frame" ...  a map object, on floor F or the floor around it
+//   object SYM pos=P [delay=D] [floor=F] "Frame" ...
+//                                 a map object (pos 0 blocks, 1 lies flat, 2
+//                                 stands), on floor F or the floor around it
 //   edge SYM KIND "Left" "Right"  KIND wall or door (one frame per side)
 //   edge SYM KIND "LFar" "LNear" "RFar" "RNear"      KIND open or window
 //   grid ... end                  the map, 2J + 1 lines
