@@ -131,3 +131,26 @@ TEST(Headless, ClockFramesMouseAndScreenshots) {
   EXPECT_EQ(keys[platform::VK_ESCAPE], platform::KeyDown);  // after --frames 2
   platform::CloseOutput();
 }
+
+// A move off the screen is reported whole (the game's mouse clamps it), but the
+// pointer then rests on the edge, so the next move lands where the script says.
+TEST(Headless, AMoveAfterOneOffTheScreenLandsOnItsPosition) {
+  platform::Config cfg;
+  cfg.headless = true;
+  std::string err;
+  ASSERT_TRUE(platform::ParseInputScript("0 move 700 -20\n1 move 600 100\n", "s", &cfg.input, &err));
+  platform::Configure(cfg);
+  ASSERT_NE(platform::OpenOutput("t", 640, 480), nullptr);
+  ASSERT_TRUE(platform::AcquireMouse());
+  platform::MouseSample m;
+  ASSERT_EQ(platform::ReadMouse(&m), platform::MouseRead::Ok);
+  EXPECT_EQ(m.dx, 700 - 320);
+  EXPECT_EQ(m.dy, -20 - 240);
+  ASSERT_EQ(platform::ReadMouse(&m), platform::MouseRead::Ok);
+  EXPECT_EQ(m.dx, 0);  // reported once
+  platform::Present(nullptr);  // frame 0 done: the events of frame 1 apply
+  ASSERT_EQ(platform::ReadMouse(&m), platform::MouseRead::Ok);
+  EXPECT_EQ(m.dx, 600 - 639);
+  EXPECT_EQ(m.dy, 100 - 0);
+  platform::CloseOutput();
+}
