@@ -60,6 +60,26 @@ TEST(InputScript, RefusesBadLinesWithFileAndLine) {
   }
 }
 
+// A script file that cannot be read whole is refused, never taken as empty
+// and never read without bound.
+TEST(InputScript, UnreadableOrHugeFilesAreRefused) {
+  ScopedTempDir dir;
+  const struct {
+    std::string path;
+    std::string error;
+  } cases[] = {
+      {"missing.txt", "missing.txt: cannot open the input script"},
+      {dir.path().string(), dir.path().string() + ": cannot read the input script"},
+      {"/dev/zero", "/dev/zero: the input script is larger than 16 MiB"},
+  };
+  for (const auto& c : cases) {
+    std::vector<InputEvent> ev;
+    std::string err;
+    EXPECT_FALSE(platform::LoadInputScript(c.path, &ev, &err)) << c.path;
+    EXPECT_EQ(err, c.error);
+  }
+}
+
 TEST(Options, CommandLine) {
   ScopedTempDir dir;
   const char* argv[] = {"vorn", "-C", "data", "--headless", "--frames", "20", "--clock-step", "10",
