@@ -20,6 +20,10 @@ bool HaveDisplay() {
   return std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY");
 }
 
+bool IsInvisibleDriver(const char* driver) {
+  return driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
+}
+
 class DesktopBackend final : public detail::Backend {
  public:
   explicit DesktopBackend(const Config& config) : config_(config) {}
@@ -32,6 +36,15 @@ class DesktopBackend final : public detail::Backend {
     }
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return Fail("cannot start the video system");
     sdlStarted_ = true;
+    if (!std::getenv("SDL_VIDEODRIVER") && IsInvisibleDriver(SDL_GetCurrentVideoDriver())) {
+      // The display named in the environment did not answer and SDL fell back to
+      // a driver that shows nothing.
+      const char* display = std::getenv("DISPLAY");
+      std::fprintf(stderr, "vorn: no display to open the %dx%d output on (%s%s does not answer); use --headless\n", w, h,
+                   display ? "DISPLAY=" : "the display", display ? display : "");
+      Close();
+      return nullptr;
+    }
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
 
     // Whole-number factors keep every pixel the same size; on a screen too small
