@@ -20,6 +20,8 @@ bool HaveDisplay() {
   return std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY");
 }
 
+constexpr uint32_t ClockStart = 10000000;  // ms, the same start as the headless clock
+
 bool IsInvisibleDriver(const char* driver) {
   return driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
 }
@@ -139,7 +141,10 @@ class DesktopBackend final : public detail::Backend {
     set(VK_RETURN, s[SDL_SCANCODE_RETURN] || s[SDL_SCANCODE_KP_ENTER]);
   }
 
-  uint32_t Ticks() override { return SDL_GetTicks(); }
+  // Counts from a fixed moment well before the start, as an uptime counter does
+  // (the frame loop's measuring windows are timed against such a counter), yet
+  // small enough that seconds in single precision keep whole milliseconds for hours.
+  uint32_t Ticks() override { return ClockStart + SDL_GetTicks(); }
 
   bool HasMouse() override { return true; }
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "app/options.h"
 #include "platform/input_script.h"
 #include "platform/platform.h"
@@ -173,4 +175,19 @@ TEST(Headless, AMoveAfterOneOffTheScreenLandsOnItsPosition) {
   EXPECT_EQ(m.dx, 600 - 639);
   EXPECT_EQ(m.dy, 100 - 0);
   platform::CloseOutput();
+}
+
+// The desktop tick counter counts from a moment long before the game started,
+// as an uptime counter does, so the frame loop's first measuring window closes
+// on the very first frame on the desktop too.
+TEST(Desktop, TickCounterStartsFarFromZero) {
+  setenv("SDL_VIDEODRIVER", "dummy", 1);
+  platform::Config cfg;
+  cfg.window = true;
+  platform::Configure(cfg);
+  ASSERT_NE(platform::OpenOutput("t", 64, 48), nullptr);
+  EXPECT_GT(platform::GetTickCount() * 0.001, 3.0);
+  platform::CloseOutput();
+  platform::Configure(platform::Config{});
+  unsetenv("SDL_VIDEODRIVER");
 }
