@@ -20,6 +20,12 @@ bool HaveDisplay() {
   return std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY");
 }
 
+constexpr uint32_t ClockStart = 10000000;  // ms, the same start as the headless clock
+
+bool IsInvisibleDriver(const char* driver) {
+  return driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
+}
+
 class DesktopBackend final : public detail::Backend {
  public:
   explicit DesktopBackend(const Config& config) : config_(config) {}
@@ -32,6 +38,15 @@ class DesktopBackend final : public detail::Backend {
     }
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return Fail("cannot start the video system");
     sdlStarted_ = true;
+    if (!std::getenv("SDL_VIDEODRIVER") && IsInvisibleDriver(SDL_GetCurrentVideoDriver())) {
+      // The display named in the environment did not answer and SDL fell back to
+      // a driver that shows nothing.
+      const char* display = std::getenv("DISPLAY");
+      std::fprintf(stderr, "vorn: no display to open the %dx%d output on (%s%s does not answer); use --headless\n", w, h,
+                   display ? "DISPLAY=" : "the display", display ? display : "");
+      Close();
+      return nullptr;
+    }
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
 
     // Whole-number factors keep every pixel the same size; on a screen too small
@@ -126,7 +141,10 @@ class DesktopBackend final : public detail::Backend {
     set(VK_RETURN, s[SDL_SCANCODE_RETURN] || s[SDL_SCANCODE_KP_ENTER]);
   }
 
-  uint32_t Ticks() override { return SDL_GetTicks(); }
+  // Counts from a fixed moment well before the start, as an uptime counter does
+  // (the frame loop's measuring windows are timed against such a counter), yet
+  // small enough that seconds in single precision keep whole milliseconds for hours.
+  uint32_t Ticks() override { return ClockStart + SDL_GetTicks(); }
 
   bool HasMouse() override { return true; }
 

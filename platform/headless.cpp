@@ -1,5 +1,6 @@
 // The headless back end: frames go to memory, the clock is virtual and
 // advances by a fixed step per presented frame, input comes from a script.
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -78,8 +79,10 @@ class HeadlessBackend final : public detail::Backend {
     if (!acquired_) return MouseRead::NotAcquired;
     s->dx = targetX_ - reportedX_;
     s->dy = targetY_ - reportedY_;
-    reportedX_ = targetX_;
-    reportedY_ = targetY_;
+    // The whole movement is reported, but the pointer cannot leave the screen:
+    // it rests on the edge, so the next move is measured from there.
+    targetX_ = reportedX_ = std::clamp(targetX_, 0, std::max(w_ - 1, 0));
+    targetY_ = reportedY_ = std::clamp(targetY_, 0, std::max(h_ - 1, 0));
     s->left = buttons_[0];
     s->right = buttons_[1];
     return MouseRead::Ok;

@@ -2,14 +2,15 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <sstream>
 
 namespace platform {
 namespace {
 
 constexpr size_t MaxEvents = 1000000;   // far beyond any test; keeps a runaway file bounded
+constexpr size_t MaxScriptBytes = size_t(16) << 20;
 constexpr long MaxCoordinate = 100000;  // the mouse clamps to the screen anyway
 
 bool ParseInt(const std::string& word, long lo, long hi, long* out) {
@@ -100,14 +101,28 @@ bool ParseInputScript(const std::string& text, const std::string& name, std::vec
 }
 
 bool LoadInputScript(const std::string& path, std::vector<InputEvent>* events, std::string* error) {
-  std::ifstream f(path, std::ios::binary);
+  std::FILE* f = std::fopen(path.c_str(), "rb");
   if (!f) {
     *error = path + ": cannot open the input script";
     return false;
   }
-  std::ostringstream all;
-  all << f.rdbuf();
-  return ParseInputScript(all.str(), path, events, error);
+  // Read with a bound: a directory or a device is refused, never taken as an
+  // empty script or read until memory runs out.
+  std::string text;
+  char chunk[1 << 16];
+  size_t n = 0;
+  while (text.size() <= MaxScriptBytes && (n = std::fread(chunk, 1, sizeof chunk, f)) > 0) text.append(chunk, n);
+  const bool failed = std::ferror(f) != 0;
+  std::fclose(f);
+  if (failed) {
+    *error = path + ": cannot read the input script";
+    return false;
+  }
+  if (text.size() > MaxScriptBytes) {
+    *error = path + ": the input script is larger than 16 MiB";
+    return false;
+  }
+  return ParseInputScript(text, path, events, error);
 }
 
 }  // namespace platform

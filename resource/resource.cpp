@@ -132,8 +132,10 @@ std::vector<uint8_t> TResourceManager::ReadEntryData(int32_t index, int32_t line
   // The reports name the reading step by line: 131.. for pictures, 185.. for masks.
   if (index < 0 || index >= Items) _assert("Index out of range.", Module, line);
   const TResourceEntry& e = Item[size_t(index)];
+  // Damage found before reading names the archive; a read that still falls
+  // short (an I/O error) keeps the plain message.
   if (e.Offset < 0 || e.ArchLength < 0 || int64_t(e.Offset) + e.ArchLength > fileSize_)
-    _assert("Error reading resource file.", Module, line + 5);
+    Fail("Error reading resource file", fname_, line + 5);
 
   std::vector<uint8_t> stored(size_t(e.ArchLength));
   std::fseek(file.get(), e.Offset, SEEK_SET);
@@ -144,7 +146,7 @@ std::vector<uint8_t> TResourceManager::ReadEntryData(int32_t index, int32_t line
   if (e.Method == 2) {
     // zlib expands at most about 1032:1; a larger claimed size is damage, not data.
     if (e.Length < 0 || e.Length > MaxEntryLength || int64_t(e.Length) > int64_t(e.ArchLength) * 1032 + 64)
-      _assert("Resource decompression error.", Module, line + 16);
+      Fail("Resource decompression error", fname_, line + 16);
     data.resize(size_t(e.Length));
     uLongf produced = uLongf(e.Length);
     int r = uncompress(data.data(), &produced, stored.data(), uLong(stored.size()));

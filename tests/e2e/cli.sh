@@ -27,4 +27,10 @@ grep -q "bad.txt:2: unknown event 'wiggle'" "$work/err" || fail "bad script mess
 (cd "$work" && env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER "$vorn" 2>"$work/err"); rc=$?
 [ $rc -ne 0 ] || fail "no display must not exit 0"
 grep -q "no display" "$work/err" || fail "no display message: $(cat "$work/err")"
+
+# A display that does not answer is no display either (SDL would fall back to
+# an invisible off-screen driver and report success).
+(cd "$work" && env -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER DISPLAY=:1987 "$vorn" --frames 3 2>"$work/err"); rc=$?
+[ $rc -ne 0 ] || fail "a display without a server must not exit 0"
+grep -q "no display" "$work/err" || fail "dead display message: $(cat "$work/err")"
 echo "cli: all passed"

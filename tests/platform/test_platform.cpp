@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "app/options.h"
 #include "platform/input_script.h"
 #include "platform/platform.h"
@@ -56,6 +58,26 @@ TEST(InputScript, RefusesBadLinesWithFileAndLine) {
     std::vector<InputEvent> ev;
     std::string err;
     EXPECT_FALSE(platform::ParseInputScript(c.text, "s", &ev, &err)) << c.text;
+    EXPECT_EQ(err, c.error);
+  }
+}
+
+// A script file that cannot be read whole is refused, never taken as empty
+// and never read without bound.
+TEST(InputScript, UnreadableOrHugeFilesAreRefused) {
+  ScopedTempDir dir;
+  const struct {
+    std::string path;
+    std::string error;
+  } cases[] = {
+      {"missing.txt", "missing.txt: cannot open the input script"},
+      {dir.path().string(), dir.path().string() + ": cannot read the input script"},
+      {"/dev/zero", "/dev/zero: the input script is larger than 16 MiB"},
+  };
+  for (const auto& c : cases) {
+    std::vector<InputEvent> ev;
+    std::string err;
+    EXPECT_FALSE(platform::LoadInputScript(c.path, &ev, &err)) << c.path;
     EXPECT_EQ(err, c.error);
   }
 }
@@ -130,4 +152,42 @@ TEST(Headless, ClockFramesMouseAndScreenshots) {
   platform::GetKeyboardState(keys);
   EXPECT_EQ(keys[platform::VK_ESCAPE], platform::KeyDown);  // after --frames 2
   platform::CloseOutput();
+}
+
+// A move off the screen is reported whole (the game's mouse clamps it), but the
+// pointer then rests on the edge, so the next move lands where the script says.
+TEST(Headless, AMoveAfterOneOffTheScreenLandsOnItsPosition) {
+  platform::Config cfg;
+  cfg.headless = true;
+  std::string err;
+  ASSERT_TRUE(platform::ParseInputScript("0 move 700 -20\n1 move 600 100\n", "s", &cfg.input, &err));
+  platform::Configure(cfg);
+  ASSERT_NE(platform::OpenOutput("t", 640, 480), nullptr);
+  ASSERT_TRUE(platform::AcquireMouse());
+  platform::MouseSample m;
+  ASSERT_EQ(platform::ReadMouse(&m), platform::MouseRead::Ok);
+  EXPECT_EQ(m.dx, 700 - 320);
+  EXPECT_EQ(m.dy, -20 - 240);
+  ASSERT_EQ(platform::ReadMouse(&m), platform::MouseRead::Ok);
+  EXPECT_EQ(m.dx, 0);  // reported once
+  platform::Present(nullptr);  // frame 0 done: the events of frame 1 apply
+  ASSERT_EQ(platform::ReadMouse(&m), platform::MouseRead::Ok);
+  EXPECT_EQ(m.dx, 600 - 639);
+  EXPECT_EQ(m.dy, 100 - 0);
+  platform::CloseOutput();
+}
+
+// The desktop tick counter counts from a moment long before the game started,
+// as an uptime counter does, so the frame loop's first measuring window closes
+// on the very first frame on the desktop too.
+TEST(Desktop, TickCounterStartsFarFromZero) {
+  setenv("SDL_VIDEODRIVER", "dummy", 1);
+  platform::Config cfg;
+  cfg.window = true;
+  platform::Configure(cfg);
+  ASSERT_NE(platform::OpenOutput("t", 64, 48), nullptr);
+  EXPECT_GT(platform::GetTickCount() * 0.001, 3.0);
+  platform::CloseOutput();
+  platform::Configure(platform::Config{});
+  unsetenv("SDL_VIDEODRIVER");
 }

@@ -103,8 +103,14 @@ TEST_F(ResourceTest, DamagedArchivesEndWithAClearReport) {
     for (int k = 0; k < 4; k++) b[at + k] = uint8_t(uint32_t(v) >> (8 * k));
     return withPicture(b);
   };
-  auto zlibWrongLength = BuildArchive({{"p", Picture(2, 2), 2}});
+  auto zlibGood = BuildArchive({{"p", Picture(2, 2), 2}});
+  auto zlibWrongLength = zlibGood;
   zlibWrongLength[12] ^= 1;  // Length no longer matches what the stream holds
+  auto zlibLength = [&](int32_t v) {
+    auto b = zlibGood;
+    for (int k = 0; k < 4; k++) b[12 + k] = uint8_t(uint32_t(v) >> (8 * k));
+    return b;
+  };
   std::vector<uint8_t> nameWithoutEnd = {'R', 'D', 'F', '1', 1, 0, 0, 0};
   nameWithoutEnd.resize(8 + 14, 0);
   nameWithoutEnd.insert(nameWithoutEnd.end(), 120, 'x');
@@ -125,10 +131,13 @@ TEST_F(ResourceTest, DamagedArchivesEndWithAClearReport) {
       {"negative count", patched(4, -1), true, "Resource directory count is not valid (a.res)."},
       {"huge count", patched(4, 0x7FFFFFFF), true, "Resource directory count is not valid (a.res)."},
       {"name over 99 bytes", nameWithoutEnd, true, "Resource name longer than 99 bytes (a.res)."},
-      {"offset beyond file", patched(8, 1 << 30), false, "Error reading resource file."},
-      {"negative stored size", patched(16, -5), false, "Error reading resource file."},
-      {"stored size beyond file", patched(16, int32_t(good.size())), false, "Error reading resource file."},
+      {"offset beyond file", patched(8, 1 << 30), false, "Error reading resource file (a.res)."},
+      {"negative offset", patched(8, -4), false, "Error reading resource file (a.res)."},
+      {"negative stored size", patched(16, -5), false, "Error reading resource file (a.res)."},
+      {"stored size beyond file", patched(16, int32_t(good.size())), false, "Error reading resource file (a.res)."},
       {"zlib length differs", zlibWrongLength, false, "Resource decompression error."},
+      {"negative zlib length", zlibLength(-1), false, "Resource decompression error (a.res)."},
+      {"huge zlib length", zlibLength(0x7FFFFFF0), false, "Resource decompression error (a.res)."},
       {"not a bitmap", withPicture({'X', 'Y', 0, 0}), false, "Resource bitmap header corrupt."},
       {"short header", withPicture({'B', 'M', 0, 0, 0, 0, 0, 0, 0, 0}), false,
        "Resource bitmap header too short (a.res)."},
