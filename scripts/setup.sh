@@ -10,15 +10,23 @@ vorn_install_packages() {
   local need=()
   local pkg
   for pkg in cmake g++ make pkg-config libsdl2-dev zlib1g-dev libgtest-dev libgmock-dev libbenchmark-dev ${VORN_EXTRA_PACKAGES:-}; do
+    case "$pkg" in
+      cmake | g++ | make | pkg-config) command -v "$pkg" >/dev/null 2>&1 && continue ;;
+    esac
     dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q "install ok installed" || need+=("$pkg")
   done
-  if [ ${#need[@]} -gt 0 ]; then
-    echo "Installing: ${need[*]}"
-    local sudo=""
-    [ "$(id -u)" -ne 0 ] && sudo="sudo"
-    $sudo apt-get update -qq || true
-    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${need[@]}"
+  [ ${#need[@]} -eq 0 ] && return 0
+  echo "Installing: ${need[*]}"
+  local sudo=()
+  if [ "$(id -u)" -ne 0 ]; then
+    command -v sudo >/dev/null 2>&1 || {
+      echo "These packages are missing and installing them needs root (no sudo found): ${need[*]}" >&2
+      return 1
+    }
+    sudo=(sudo)
   fi
+  "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -qq || true
+  "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${need[@]}"
 }
 
 vorn_build_all() {
