@@ -70,6 +70,26 @@ inline uint32_t ShadePixel(uint32_t p, uint16_t m) {
          ShadeChannel((p >> 16) & 0xFF, sm) << 16 | ShadeChannel(p >> 24, sm) << 24;
 }
 
+// num / den rounded toward zero, for any 32-bit num and 1 <= den <= 64 (a
+// floor row's length), by a multiply instead of a division. With
+// R = floor(2^63 / den) + 1, R den = 2^63 + e for some 0 < e <= den, so
+// |num| R / 2^63 exceeds |num| / den by |num| e / (den 2^63) < 1 / den:
+// never enough to reach the next integer, so the integer part is exact.
+struct RowReciprocals {
+  uint64_t r[65];
+  constexpr RowReciprocals() : r{} {
+    for (uint64_t d = 1; d <= 64; ++d) r[d] = (uint64_t{1} << 63) / d + 1;
+  }
+};
+inline constexpr RowReciprocals RowRecip{};
+// Branch-free: the sign of num varies from row to row.
+inline int32_t TruncDivSmall(int32_t num, int32_t den) {
+  const int64_t sign = num >> 31;  // 0 or -1
+  const auto mag = static_cast<uint64_t>((int64_t{num} ^ sign) - sign);
+  const auto q = static_cast<int64_t>((static_cast<unsigned __int128>(mag) * RowRecip.r[den]) >> 63);
+  return static_cast<int32_t>((q ^ sign) - sign);
+}
+
 // Row kernels: n >= 1 pixels from s to d (rows never overlap); key is the
 // source's colour key.
 using RowFn = void (*)(uint32_t* d, const uint32_t* s, int32_t n, uint32_t key);
