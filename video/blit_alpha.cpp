@@ -23,8 +23,6 @@ inline uint32_t BlendPixel(uint32_t d, uint32_t s, uint32_t a) {
   return r;
 }
 
-}  // namespace
-
 void AlphaRowScalar(uint32_t* d, const uint32_t* s, int32_t n, uint32_t key) {
   for (int32_t i = 0; i < n; ++i) {
     if (s[i] == key) continue;
@@ -32,6 +30,20 @@ void AlphaRowScalar(uint32_t* d, const uint32_t* s, int32_t n, uint32_t key) {
     if (a == 0) continue;
     d[i] = a == 255 ? s[i] : BlendPixel(d[i], s[i], a);
   }
+}
+
+// Calls row(d, s) for every row of the block.
+template <class Row>
+inline __attribute__((always_inline)) void ForBlockRows(const RowBlock& b, Row row) {
+  for (int32_t v = 0; v < b.h; ++v) {
+    row(b.d + static_cast<size_t>(v) * b.dPitch, b.s + static_cast<size_t>(v) * b.sPitch);
+  }
+}
+
+}  // namespace
+
+void AlphaScalar(const RowBlock& b) {
+  ForBlockRows(b, [&](uint32_t* d, const uint32_t* s) { AlphaRowScalar(d, s, b.w, b.key); });
 }
 
 #if VORN_BLIT_X86
@@ -74,21 +86,17 @@ __attribute__((target("avx2"))) inline __m256i Alpha8(__m256i sv, __m256i dv, __
   return _mm256_blendv_epi8(Blend8(sv, dv), sv, full);
 }
 
-}  // namespace
-
-// where b is a mask: a where it is clear, b where it is set.
+// a where the mask is clear, b where it is set.
 inline __m128i Select(__m128i a, __m128i b, __m128i where) {
   return _mm_xor_si128(a, _mm_and_si128(_mm_xor_si128(a, b), where));
 }
-
 // Four pixels at a time, each left alone (key or alpha 0), copied (alpha
 // 255) or blended. A group whose pixels are all left alone is skipped and
 // one with nothing to blend is only copied (cursors are mostly transparent
 // around an opaque shape); otherwise all three results are formed and the
 // masks pick, with no branch per pixel.
-void AlphaRowSse2(uint32_t* d, const uint32_t* s, int32_t n, uint32_t key) {
-  const __m128i k = _mm_set1_epi32(static_cast<int32_t>(key));
-  const __m128i alphaBytes = _mm_set1_epi32(static_cast<int32_t>(0xFF000000));
+inline void AlphaRowSse2(uint32_t* d, const uint32_t* s, int32_t n, uint32_t key, __m128i k,
+                         __m128i alphaBytes) {
   int32_t i = 0;
   for (; i + 4 <= n; i += 4) {
     const __m128i sv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
@@ -110,7 +118,19 @@ void AlphaRowSse2(uint32_t* d, const uint32_t* s, int32_t n, uint32_t key) {
   AlphaRowScalar(d + i, s + i, n - i, key);
 }
 
-__attribute__((target("avx2"))) void AlphaRowAvx2(uint32_t* d, const uint32_t* s, int32_t n, uint32_t key) {
+}  // namespace
+
+// The constants are set up once per block.
+void AlphaSse2(const RowBlock& b) {
+  const __m128i k = _mm_set1_epi32(static_cast<int32_t>(b.key));
+  const __m128i alphaBytes = _mm_set1_epi32(static_cast<int32_t>(0xFF000000));
+  ForBlockRows(b, [&](uint32_t* d, const uint32_t* s) { AlphaRowSse2(d, s, b.w, b.key, k, alphaBytes); });
+}
+
+namespace {
+
+__attribute__((target("avx2"))) inline void AlphaRowAvx2(uint32_t* d, const uint32_t* s, int32_t n,
+                                                         uint32_t key) {
   const __m256i k = _mm256_set1_epi32(static_cast<int32_t>(key));
   const __m256i z = _mm256_setzero_si256();
   const __m256i opaque = _mm256_set1_epi32(255);
@@ -137,6 +157,12 @@ __attribute__((target("avx2"))) void AlphaRowAvx2(uint32_t* d, const uint32_t* s
   }
 }
 
+}  // namespace
+
+__attribute__((target("avx2"))) void AlphaAvx2(const RowBlock& b) {
+  ForBlockRows(b, [&](uint32_t* d, const uint32_t* s) { AlphaRowAvx2(d, s, b.w, b.key); });
+}
+
 #endif
 
 }  // namespace blit
@@ -148,7 +174,7 @@ void TVideo::PutSpriteAlpha(MYSURFACE* dest, int32_t x, int32_t y, const MYSURFA
   MYSURFACE* target;
   blit::BlitClip c;
   if (!blit::SetUpBlit(this, dest, x, y, surf->kx, surf->ky, surf, ClipRect, &target, &c)) return;
-  const blit::RowFn row = blit::Kernels().alpha;
-  const uint32_t key = surf->data[0];
-  blit::ForEachRow(target, surf, c, [&](uint32_t* d, const uint32_t* s, int32_t n) { row(d, s, n, key); });
+  blit::Kernels().alpha(blit::RowBlock{target->data + static_cast<size_t>(c.y1) * target->kx + c.x1,
+                                       surf->data + static_cast<size_t>(c.sy) * surf->kx + c.sx, target->kx,
+                                       surf->kx, c.kx1, c.ky1, surf->data[0]});
 }

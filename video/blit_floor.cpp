@@ -73,10 +73,12 @@ inline int32_t TruncDiv(int32_t num, int32_t den) {
 }
 
 // The same quotient by a multiply with a table (TruncDivSmall of
-// blit_local.h), for the SIMD paths' row set-up. The tables' rows are at
-// most 58 long; a longer one would take the division.
+// blit_local.h), for the SIMD paths' row set-up. A row's light difference
+// (below 2^24 for lights 0..255) and length (at most 58) are in its range;
+// the product for a clipped row's start may not be, and takes the division.
 inline int32_t TruncDivRecip(int32_t num, int32_t den) {
-  return den <= 64 ? TruncDivSmall(num, den) : num / den;
+  if (num > -TruncDivSmallLimit && num < TruncDivSmallLimit && den <= 64) return TruncDivSmall(num, den);
+  return num / den;
 }
 
 // The light of row i's left and right edges (16.16).
@@ -161,52 +163,63 @@ struct PlannedRow {
   uint16_t m0, step;
 };
 
+// The light and columns of every row of a call, worked out before any
+// pixel is drawn (a short loop with little to keep in registers): tile
+// columns c0 .. c0 + n - 1, n = 0 for a row that draws nothing.
+struct TilePlan {
+  int32_t c0[TileH], n[TileH];
+  uint16_t m0[TileH], step[TileH];
+};
+
+// Rows first..last of one half of the diamond, whose edge lights are
+// el, er at row first and grow by dl, dr per row.
+inline void PlanHalf(const FloorClip& fc, int32_t first, int32_t last, int32_t el, int32_t er, int32_t dl,
+                     int32_t dr, TilePlan* plan) {
+  for (int32_t i = first; i <= last; ++i, el += dl, er += dr) {
+    int32_t c0, c1;
+    if (i < fc.row0 || i > fc.row1 || !RowColumns(fc, i, &c0, &c1)) {
+      plan->n[i] = 0;
+      continue;
+    }
+    FloorSpan span;
+    SpanLight<TruncDivRecip>(el, er, lenx[i], c0 - leftx[i], &span);
+    plan->c0[i] = c0;
+    plan->n[i] = c1 - c0 + 1;
+    plan->m0[i] = span.m0;
+    plan->step[i] = span.step;
+  }
+}
+
+inline void PlanTile(const FloorJob& job, TilePlan* plan) {
+  const FloorEdges& e = job.edges;
+  PlanHalf(job.clip, 0, 19, e.topBase, e.topBase, e.topLeftStep, e.topRightStep, plan);
+  PlanHalf(job.clip, 20, 39, e.leftBase + e.bottomLeftStep, e.rightBase + e.bottomRightStep, e.bottomLeftStep,
+           e.bottomRightStep, plan);
+}
+
 // Runs drawOne(row) for every drawn row, or drawTwo(row, twin) for two rows
-// of the same span. The diamond is symmetric: row i spans the same columns
-// as row 39 - i, and the clip cuts both alike, so the rows are taken in
-// these pairs, the top one going down and the bottom one up, and most are
-// drawn by one loop as two independent chains. Edge lights and row
-// addresses step along with the rows; the only per-row arithmetic beyond
-// that is the span's division, done by a multiply.
+// of the same length. The diamond is symmetric: row i spans the same
+// columns as row 39 - i, and the clip cuts both alike, so the rows are taken
+// in these pairs, most of them drawn by one loop as two independent chains.
 template <class One, class Two>
 inline __attribute__((always_inline)) void ForRowPairs(const FloorJob& job, One drawOne, Two drawTwo) {
-  const FloorClip fc = job.clip;
-  const FloorEdges e = job.edges;
+  TilePlan plan;
+  PlanTile(job, &plan);
   const int64_t dPitch = job.target->kx, sPitch = job.surf->kx;
-  // Offsets from the start of the pixel blocks (rows outside the target are
-  // never drawn, so no pointer to them is formed).
-  int64_t dTop = fc.y * dPitch + fc.x, dBottom = dTop + (TileH - 1) * dPitch;
-  int64_t sTop = 0, sBottom = (TileH - 1) * sPitch;
-  int32_t elTop = e.topBase, erTop = e.topBase;
-  int32_t elBottom = e.leftBase + 20 * e.bottomLeftStep, erBottom = e.rightBase + 20 * e.bottomRightStep;
+  uint32_t* const dst = job.target->data + static_cast<int64_t>(job.clip.y) * dPitch + job.clip.x;
+  const uint32_t* const src = job.surf->data;
+  const auto row = [&](int32_t i) {
+    return PlannedRow{dst + i * dPitch + plan.c0[i], src + i * sPitch + plan.c0[i], plan.n[i], plan.m0[i],
+                      plan.step[i]};
+  };
   for (int32_t top = 0; top < TileH / 2; ++top) {
     const int32_t bottom = TileH - 1 - top;
-    PlannedRow a{}, b{};
-    FloorSpan span;
-    if (top >= fc.row0 && top <= fc.row1 && RowColumns(fc, top, &span.c0, &span.c1)) {
-      SpanLight<TruncDivRecip>(elTop, erTop, lenx[top], span.c0 - leftx[top], &span);
-      a = PlannedRow{job.target->data + dTop + span.c0, job.surf->data + sTop + span.c0, span.c1 - span.c0 + 1,
-                     span.m0, span.step};
+    if (plan.n[top] == plan.n[bottom]) {
+      if (plan.n[top] > 0) drawTwo(row(top), row(bottom));
+      continue;
     }
-    if (bottom >= fc.row0 && bottom <= fc.row1 && RowColumns(fc, bottom, &span.c0, &span.c1)) {
-      SpanLight<TruncDivRecip>(elBottom, erBottom, lenx[bottom], span.c0 - leftx[bottom], &span);
-      b = PlannedRow{job.target->data + dBottom + span.c0, job.surf->data + sBottom + span.c0,
-                     span.c1 - span.c0 + 1, span.m0, span.step};
-    }
-    if (a.n == b.n) {
-      if (a.n > 0) drawTwo(a, b);
-    } else {
-      if (a.n > 0) drawOne(a);
-      if (b.n > 0) drawOne(b);
-    }
-    elTop += e.topLeftStep;
-    erTop += e.topRightStep;
-    elBottom -= e.bottomLeftStep;
-    erBottom -= e.bottomRightStep;
-    dTop += dPitch;
-    dBottom -= dPitch;
-    sTop += sPitch;
-    sBottom -= sPitch;
+    if (plan.n[top] > 0) drawOne(row(top));
+    if (plan.n[bottom] > 0) drawOne(row(bottom));
   }
 }
 
