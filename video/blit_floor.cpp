@@ -247,6 +247,12 @@ struct SignedLanes {
     lo = _mm_add_epi16(lo, adv);
     hi = _mm_add_epi16(hi, adv);
   }
+  // Moves k pixels on; k * step wraps like the multiplier.
+  void Skip(int32_t k, uint16_t step) {
+    const __m128i by = _mm_set1_epi16(static_cast<int16_t>(k * step));
+    lo = _mm_add_epi16(lo, by);
+    hi = _mm_add_epi16(hi, by);
+  }
 };
 
 // The doubled lanes (ShadeDoubled4), for rows that stay non-negative.
@@ -261,6 +267,7 @@ struct DoubledLanes {
     _mm_storeu_si128(reinterpret_cast<__m128i*>(d), ShadeDoubled4(sv, m2));
   }
   void Next() { m2 = _mm_add_epi16(m2, adv); }
+  void Skip(int32_t k, uint16_t step) { m2 = _mm_add_epi16(m2, _mm_set1_epi16(static_cast<int16_t>(2 * k * step))); }
 };
 
 // Rows of at least 4 pixels, Count of them (1 or 2) of the same length n,
@@ -275,11 +282,12 @@ inline __attribute__((always_inline)) void FloorRowsSse2(const PlannedRow* const
   const int32_t n = r[0]->n;
   uint32_t* d[Count];
   const uint32_t* s[Count];
-  Lanes m[Count];
+  Lanes m[Count], first[Count];
   for (int k = 0; k < Count; ++k) {
     d[k] = r[k]->d;
     s[k] = r[k]->s;
     m[k].Start(r[k]->m0, r[k]->step);
+    first[k] = m[k];
   }
   int32_t i = 0;
   for (; i < n - 4; i += 4) {
@@ -288,11 +296,11 @@ inline __attribute__((always_inline)) void FloorRowsSse2(const PlannedRow* const
       m[k].Next();
     }
   }
-  // Set up afresh rather than from the loop's lanes: the loop's lanes then
-  // end with it.
+  // From the row's first lanes rather than the loop's, which then end with
+  // the loop.
   for (int k = 0; k < Count; ++k) {
-    Lanes last;
-    last.Start(static_cast<uint16_t>(r[k]->m0 + (n - 4) * r[k]->step), r[k]->step);
+    Lanes last = first[k];
+    last.Skip(n - 4, r[k]->step);
     last.Draw(d[k] + n - 4, s[k] + n - 4);
   }
 }
@@ -326,7 +334,7 @@ inline void FloorShortRowSse2(const PlannedRow& r) {
   _mm_storel_epi64(reinterpret_cast<__m128i*>(r.d + r.n - 2), last);
 }
 
-inline void FloorOneSse2(const PlannedRow& r) {
+inline __attribute__((always_inline)) void FloorOneSse2(const PlannedRow& r) {
   const PlannedRow* const rows[1] = {&r};
   if (r.n < 4) {
     FloorShortRowSse2(r);
@@ -337,7 +345,7 @@ inline void FloorOneSse2(const PlannedRow& r) {
   }
 }
 
-inline void FloorTwoSse2(const PlannedRow& a, const PlannedRow& b) {
+inline __attribute__((always_inline)) void FloorTwoSse2(const PlannedRow& a, const PlannedRow& b) {
   const PlannedRow* const rows[2] = {&a, &b};
   if (a.n < 4) {
     FloorShortRowSse2(a);
@@ -379,7 +387,7 @@ __attribute__((target("avx2"))) inline void FloorRowsAvx2(const PlannedRow* cons
 }
 
 // Short rows and rows that go below 0 (rare) take the SSE2 kernels.
-__attribute__((target("avx2"))) inline void FloorOneAvx2(const PlannedRow& r) {
+__attribute__((target("avx2"))) inline __attribute__((always_inline)) void FloorOneAvx2(const PlannedRow& r) {
   if (r.n < 8 || !StaysNonNegative(r)) {
     FloorOneSse2(r);
     return;
@@ -388,7 +396,7 @@ __attribute__((target("avx2"))) inline void FloorOneAvx2(const PlannedRow& r) {
   FloorRowsAvx2<1>(rows);
 }
 
-__attribute__((target("avx2"))) inline void FloorTwoAvx2(const PlannedRow& a, const PlannedRow& b) {
+__attribute__((target("avx2"))) inline __attribute__((always_inline)) void FloorTwoAvx2(const PlannedRow& a, const PlannedRow& b) {
   if (a.n < 8 || !StaysNonNegative(a) || !StaysNonNegative(b)) {
     FloorTwoSse2(a, b);
     return;
