@@ -197,6 +197,62 @@ inline void PlanTile(const FloorJob& job, TilePlan* plan) {
            e.bottomRightStep, plan);
 }
 
+// Four rows' light at once, for rows that start at their left edge: edge
+// lights el (left) and the light difference dist (right minus left) of
+// rows i .. i + 3, 16.16. The step is the quotient of two doubles, exact as
+// argued at TruncDiv (and truncated toward zero by the conversion); the
+// rest is RowLight's arithmetic lane by lane.
+inline void PlanQuad(__m128i el, __m128i dist, int32_t i, TilePlan* plan) {
+  const __m128i len = _mm_loadu_si128(reinterpret_cast<const __m128i*>(lenx + i));
+  const __m128d lo = _mm_div_pd(_mm_cvtepi32_pd(dist), _mm_cvtepi32_pd(len));
+  const __m128d hi = _mm_div_pd(_mm_cvtepi32_pd(_mm_shuffle_epi32(dist, 0x0E)),
+                                _mm_cvtepi32_pd(_mm_shuffle_epi32(len, 0x0E)));
+  const __m128i step = _mm_unpacklo_epi64(_mm_cvttpd_epi32(lo), _mm_cvttpd_epi32(hi));
+  // m0: the unsigned 16-bit residue of el >> 8, halved; the step: the
+  // signed residue of step >> 8, halved.
+  const __m128i m0 = _mm_srli_epi32(_mm_and_si128(_mm_srai_epi32(el, 8), _mm_set1_epi32(0xFFFF)), 1);
+  const __m128i st = _mm_srai_epi32(_mm_slli_epi32(_mm_srai_epi32(step, 8), 16), 17);
+  const __m128i both = _mm_packs_epi32(m0, st);  // m0 0..32767, step -16384..16383
+  _mm_storel_epi64(reinterpret_cast<__m128i*>(plan->m0 + i), both);
+  _mm_storel_epi64(reinterpret_cast<__m128i*>(plan->step + i), _mm_unpackhi_epi64(both, both));
+}
+
+// One half of the diamond, rows first .. first + 19, whose edge lights at
+// row first are el0, er0 and grow by dl, dr per row.
+inline void PlanHalfQuads(int32_t first, int32_t el0, int32_t er0, int32_t dl, int32_t dr, TilePlan* plan) {
+  __m128i el = _mm_setr_epi32(el0, el0 + dl, el0 + 2 * dl, el0 + 3 * dl);
+  __m128i er = _mm_setr_epi32(er0, er0 + dr, er0 + 2 * dr, er0 + 3 * dr);
+  const __m128i dl4 = _mm_set1_epi32(4 * dl), dr4 = _mm_set1_epi32(4 * dr);
+  for (int32_t i = first; i < first + TileH / 2; i += 4) {
+    PlanQuad(el, _mm_sub_epi32(er, el), i, plan);
+    el = _mm_add_epi32(el, dl4);
+    er = _mm_add_epi32(er, dr4);
+  }
+}
+
+// The plan of a tile that the clip leaves whole, every row starting at its
+// left edge: columns from the tables, light four rows at a time. False
+// (and the plan unfinished) for any other tile.
+inline bool PlanWholeTile(const FloorJob& job, TilePlan* plan) {
+  const FloorClip& fc = job.clip;
+  if (fc.row0 != 0 || fc.row1 != TileH - 1 || fc.col0 != 0 || fc.col1 != TileW - 1) return false;
+  for (int32_t i = 0; i < TileH; ++i) {
+    int32_t c0, c1;
+    if (!RowColumns(fc, i, &c0, &c1)) {
+      plan->n[i] = 0;
+      continue;
+    }
+    if (c0 != leftx[i]) return false;  // a table reaching outside the tile
+    plan->c0[i] = c0;
+    plan->n[i] = c1 - c0 + 1;
+  }
+  const FloorEdges& e = job.edges;
+  PlanHalfQuads(0, e.topBase, e.topBase, e.topLeftStep, e.topRightStep, plan);
+  PlanHalfQuads(20, e.leftBase + e.bottomLeftStep, e.rightBase + e.bottomRightStep, e.bottomLeftStep,
+                e.bottomRightStep, plan);
+  return true;
+}
+
 // Runs drawOne(row) for every drawn row, or drawTwo(row, twin) for two rows
 // of the same length. The diamond is symmetric: row i spans the same
 // columns as row 39 - i, and the clip cuts both alike, so the rows are taken
@@ -204,7 +260,7 @@ inline void PlanTile(const FloorJob& job, TilePlan* plan) {
 template <class One, class Two>
 inline __attribute__((always_inline)) void ForRowPairs(const FloorJob& job, One drawOne, Two drawTwo) {
   TilePlan plan;
-  PlanTile(job, &plan);
+  if (!PlanWholeTile(job, &plan)) PlanTile(job, &plan);
   const int64_t dPitch = job.target->kx, sPitch = job.surf->kx;
   uint32_t* const dst = job.target->data + static_cast<int64_t>(job.clip.y) * dPitch + job.clip.x;
   const uint32_t* const src = job.surf->data;
