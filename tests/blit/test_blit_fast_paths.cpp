@@ -83,13 +83,14 @@ TEST_F(BlitFastPathTest, FloorRowsCutToAFewPixelsMatchTheReference) {
 }
 
 // Alpha rows 1..13 pixels wide whose pixels follow a pattern of classes,
-// so that SIMD groups of every kind and every tail length occur.
+// so that SIMD groups of every kind and every tail length occur; with a key
+// of alpha 0 (keyed pixels are then also transparent) and one of alpha 128.
 TEST_F(BlitFastPathTest, AlphaRowsOfEveryWidthAndGroupKindMatchTheReference) {
-  constexpr uint32_t Key = 0x00FF00FF;
+  uint32_t key = 0;
   const auto pixel = [&](char kind) -> uint32_t {
     switch (kind) {
       case 'k':
-        return Key;
+        return key;
       case 'K':
         return 0xFFFF00FF;  // the key's colour with alpha 255: drawn, not keyed
       case '.':
@@ -103,16 +104,20 @@ TEST_F(BlitFastPathTest, AlphaRowsOfEveryWidthAndGroupKindMatchTheReference) {
   const char* const patterns[] = {"kkkkkkkkkkkkk", "#############", ".............", "xxxxxxxxxxxxx",
                                   "k...####xxxx.", "##k#..#.x#k#x", "....xxxx####k", "kK#.xkK#.xkK#"};
   const Picture before = Noise(20, 4);
-  for (const char* pattern : patterns) {
-    for (int32_t width = 1; width <= 13; ++width) {
-      Picture src(width, 3);
-      for (int32_t y = 0; y < 3; ++y) {
-        for (int32_t x = 0; x < width; ++x) src.at(x, y) = pixel(pattern[(x + y) % 13]);
+  for (uint32_t k : {0x00FF00FFu, 0x80FF00FFu}) {
+    key = k;
+    for (const char* pattern : patterns) {
+      for (int32_t width = 1; width <= 13; ++width) {
+        Picture src(width, 3);
+        for (int32_t y = 0; y < 3; ++y) {
+          for (int32_t x = 0; x < width; ++x) src.at(x, y) = pixel(pattern[(x + y) % 13]);
+        }
+        src.at(0, 0) = key;
+        ExpectPathsAgree(
+            before, [&](MYSURFACE* d) { video_.PutSpriteAlpha(d, 3, 1, &src.s, nullptr); },
+            std::string("alpha pattern ") + pattern + " width " + std::to_string(width) + " key " +
+                std::to_string(key));
       }
-      src.at(0, 0) = Key;
-      ExpectPathsAgree(
-          before, [&](MYSURFACE* d) { video_.PutSpriteAlpha(d, 3, 1, &src.s, nullptr); },
-          std::string("alpha pattern ") + pattern + " width " + std::to_string(width));
     }
   }
 }
