@@ -95,13 +95,17 @@ inline __m128i Select(__m128i a, __m128i b, __m128i where) {
 // one with nothing to blend is only copied (cursors are mostly transparent
 // around an opaque shape); otherwise all three results are formed and the
 // masks pick, with no branch per pixel.
+// When the key's own alpha is 0, a keyed pixel has alpha 0 as well and the
+// alpha test alone finds every pixel left alone.
+template <bool KeyHasAlpha>
 inline void AlphaRowSse2(uint32_t* d, const uint32_t* s, int32_t n, uint32_t key, __m128i k,
                          __m128i alphaBytes) {
   int32_t i = 0;
   for (; i + 4 <= n; i += 4) {
     const __m128i sv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
     const __m128i high = _mm_and_si128(sv, alphaBytes);
-    const __m128i keep = _mm_or_si128(_mm_cmpeq_epi32(sv, k), _mm_cmpeq_epi32(high, _mm_setzero_si128()));
+    __m128i keep = _mm_cmpeq_epi32(high, _mm_setzero_si128());
+    if (KeyHasAlpha) keep = _mm_or_si128(keep, _mm_cmpeq_epi32(sv, k));
     const int32_t keepBits = _mm_movemask_epi8(keep);
     if (keepBits == 0xFFFF) continue;
     const __m128i full = _mm_cmpeq_epi32(high, alphaBytes);
@@ -124,7 +128,11 @@ inline void AlphaRowSse2(uint32_t* d, const uint32_t* s, int32_t n, uint32_t key
 void AlphaSse2(const RowBlock& b) {
   const __m128i k = _mm_set1_epi32(static_cast<int32_t>(b.key));
   const __m128i alphaBytes = _mm_set1_epi32(static_cast<int32_t>(0xFF000000));
-  ForBlockRows(b, [&](uint32_t* d, const uint32_t* s) { AlphaRowSse2(d, s, b.w, b.key, k, alphaBytes); });
+  if ((b.key >> 24) == 0) {
+    ForBlockRows(b, [&](uint32_t* d, const uint32_t* s) { AlphaRowSse2<false>(d, s, b.w, b.key, k, alphaBytes); });
+  } else {
+    ForBlockRows(b, [&](uint32_t* d, const uint32_t* s) { AlphaRowSse2<true>(d, s, b.w, b.key, k, alphaBytes); });
+  }
 }
 
 namespace {
