@@ -262,11 +262,12 @@ inline __attribute__((always_inline)) void ForRowPairs(const FloorJob& job, One 
   TilePlan plan;
   if (!PlanWholeTile(job, &plan)) PlanTile(job, &plan);
   const int64_t dPitch = job.target->kx, sPitch = job.surf->kx;
-  uint32_t* const dst = job.target->data + static_cast<int64_t>(job.clip.y) * dPitch + job.clip.x;
-  const uint32_t* const src = job.surf->data;
+  // Offsets, so that no pointer is formed to a row that is not drawn (it
+  // may lie outside the target).
+  const int64_t origin = static_cast<int64_t>(job.clip.y) * dPitch + job.clip.x;
   const auto row = [&](int32_t i) {
-    return PlannedRow{dst + i * dPitch + plan.c0[i], src + i * sPitch + plan.c0[i], plan.n[i], plan.m0[i],
-                      plan.step[i]};
+    return PlannedRow{job.target->data + (origin + i * dPitch + plan.c0[i]),
+                      job.surf->data + (i * sPitch + plan.c0[i]), plan.n[i], plan.m0[i], plan.step[i]};
   };
   for (int32_t top = 0; top < TileH / 2; ++top) {
     const int32_t bottom = TileH - 1 - top;
