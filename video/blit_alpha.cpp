@@ -60,7 +60,7 @@ namespace {
 inline __m128i Blend4(__m128i sv, __m128i dv, __m128i high) {
   const __m128i lowBytes = _mm_set1_epi16(0x00FF);
   const __m128i front = _mm_or_si128(high, _mm_srli_epi32(high, 16));  // 256 a in both halves
-  const __m128i back = _mm_sub_epi16(_mm_set1_epi16(-2), front);        // 65534 - 256 a
+  const __m128i back = _mm_sub_epi16(_mm_set1_epi16(-2), front);       // 65534 - 256 a
   const __m128i even = _mm_add_epi16(_mm_mulhi_epu16(_mm_and_si128(sv, lowBytes), front),
                                      _mm_mulhi_epu16(_mm_and_si128(dv, lowBytes), back));
   const __m128i odd = _mm_add_epi16(_mm_mulhi_epu16(_mm_srli_epi16(sv, 8), front),
@@ -129,9 +129,11 @@ void AlphaSse2(const RowBlock& b) {
   const __m128i k = _mm_set1_epi32(static_cast<int32_t>(b.key));
   const __m128i alphaBytes = _mm_set1_epi32(static_cast<int32_t>(0xFF000000));
   if ((b.key >> 24) == 0) {
-    ForBlockRows(b, [&](uint32_t* d, const uint32_t* s) { AlphaRowSse2<false>(d, s, b.w, b.key, k, alphaBytes); });
+    ForBlockRows(
+        b, [&](uint32_t* d, const uint32_t* s) { AlphaRowSse2<false>(d, s, b.w, b.key, k, alphaBytes); });
   } else {
-    ForBlockRows(b, [&](uint32_t* d, const uint32_t* s) { AlphaRowSse2<true>(d, s, b.w, b.key, k, alphaBytes); });
+    ForBlockRows(
+        b, [&](uint32_t* d, const uint32_t* s) { AlphaRowSse2<true>(d, s, b.w, b.key, k, alphaBytes); });
   }
 }
 

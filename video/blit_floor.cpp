@@ -324,7 +324,9 @@ struct DoubledLanes {
     _mm_storeu_si128(reinterpret_cast<__m128i*>(d), ShadeDoubled4(sv, m2));
   }
   void Next() { m2 = _mm_add_epi16(m2, adv); }
-  void Skip(int32_t k, uint16_t step) { m2 = _mm_add_epi16(m2, _mm_set1_epi16(static_cast<int16_t>(2 * k * step))); }
+  void Skip(int32_t k, uint16_t step) {
+    m2 = _mm_add_epi16(m2, _mm_set1_epi16(static_cast<int16_t>(2 * k * step)));
+  }
 };
 
 // Rows of at least 4 pixels, Count of them (1 or 2) of the same length n,
@@ -439,7 +441,8 @@ __attribute__((target("avx2"))) inline void FloorRowsAvx2(const PlannedRow* cons
   for (int k = 0; k < Count; ++k) {
     const __m256i back = _mm256_set1_epi16(static_cast<int16_t>(2 * (i + 8 - n) * r[k]->step));
     const __m256i sv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s[k] + n - 8));
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(d[k] + n - 8), ShadeDoubled8(sv, _mm256_sub_epi16(m2[k], back)));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(d[k] + n - 8),
+                        ShadeDoubled8(sv, _mm256_sub_epi16(m2[k], back)));
   }
 }
 
@@ -453,7 +456,8 @@ __attribute__((target("avx2"))) inline __attribute__((always_inline)) void Floor
   FloorRowsAvx2<1>(rows);
 }
 
-__attribute__((target("avx2"))) inline __attribute__((always_inline)) void FloorTwoAvx2(const PlannedRow& a, const PlannedRow& b) {
+__attribute__((target("avx2"))) inline __attribute__((always_inline)) void FloorTwoAvx2(const PlannedRow& a,
+                                                                                        const PlannedRow& b) {
   if (a.n < 8 || !StaysNonNegative(a) || !StaysNonNegative(b)) {
     FloorTwoSse2(a, b);
     return;

@@ -50,16 +50,18 @@ TEST_F(BlitFastPathTest, WholeFloorTilesMatchTheReference) {
   const Picture before = Noise(80, 60);
   // Corner sets that are flat, extreme, or make a row's multiplier fall
   // below 0 at its end (255, 255, 0, 0), then random ones.
-  std::vector<std::array<int32_t, 4>> lights = {
-      {0, 0, 0, 0}, {255, 255, 255, 255}, {128, 128, 128, 128}, {0, 0, 255, 255}, {255, 255, 0, 0},
-      {255, 0, 255, 0}, {0, 255, 0, 255}, {255, 0, 0, 255}, {1, 254, 2, 253}};
+  std::vector<std::array<int32_t, 4>> lights = {{0, 0, 0, 0},     {255, 255, 255, 255}, {128, 128, 128, 128},
+                                                {0, 0, 255, 255}, {255, 255, 0, 0},     {255, 0, 255, 0},
+                                                {0, 255, 0, 255}, {255, 0, 0, 255},     {1, 254, 2, 253}};
   for (int32_t n = 0; n < 400; ++n) lights.push_back({Light(), Light(), Light(), Light()});
   for (const auto& l : lights) {
     ExpectPathsAgree(
         before,
-        [&](MYSURFACE* d) { video_.PutSpriteFloorShaded(d, 11, 7, l[0], l[1], l[2], l[3], &tile.s, nullptr); },
-        "whole tile, lights " + std::to_string(l[0]) + " " + std::to_string(l[1]) + " " + std::to_string(l[2]) +
-            " " + std::to_string(l[3]));
+        [&](MYSURFACE* d) {
+          video_.PutSpriteFloorShaded(d, 11, 7, l[0], l[1], l[2], l[3], &tile.s, nullptr);
+        },
+        "whole tile, lights " + std::to_string(l[0]) + " " + std::to_string(l[1]) + " " +
+            std::to_string(l[2]) + " " + std::to_string(l[3]));
   }
 }
 
@@ -74,7 +76,9 @@ TEST_F(BlitFastPathTest, FloorRowsCutToAFewPixelsMatchTheReference) {
         const int32_t l[4] = {Light(), Light(), Light(), Light()};
         ExpectPathsAgree(
             before,
-            [&](MYSURFACE* d) { video_.PutSpriteFloorShaded(d, 10, 5, l[0], l[1], l[2], l[3], &tile.s, &clip); },
+            [&](MYSURFACE* d) {
+              video_.PutSpriteFloorShaded(d, 10, 5, l[0], l[1], l[2], l[3], &tile.s, &clip);
+            },
             "floor cut to columns " + std::to_string(left) + ".." + std::to_string(left + width - 1) +
                 " from row " + std::to_string(top));
       }
