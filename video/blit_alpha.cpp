@@ -125,7 +125,7 @@ inline void AlphaRowSse2(uint32_t* d, const uint32_t* s, int32_t n, uint32_t key
 }  // namespace
 
 // The constants are set up once per block.
-void AlphaSse2(const RowBlock& b) {
+__attribute__((aligned(64))) void AlphaSse2(const RowBlock& b) {
   const __m128i k = _mm_set1_epi32(static_cast<int32_t>(b.key));
   const __m128i alphaBytes = _mm_set1_epi32(static_cast<int32_t>(0xFF000000));
   if ((b.key >> 24) == 0) {

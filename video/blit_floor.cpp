@@ -468,7 +468,9 @@ __attribute__((target("avx2"))) inline __attribute__((always_inline)) void Floor
 
 }  // namespace
 
-void FloorShadedSse2(const FloorJob& job) { ForRowPairs(job, FloorOneSse2, FloorTwoSse2); }
+__attribute__((aligned(64))) void FloorShadedSse2(const FloorJob& job) {
+  ForRowPairs(job, FloorOneSse2, FloorTwoSse2);
+}
 
 __attribute__((target("avx2"))) void FloorShadedAvx2(const FloorJob& job) {
   ForRowPairs(job, FloorOneAvx2, FloorTwoAvx2);
