@@ -349,6 +349,7 @@ inline __attribute__((always_inline)) void FloorRowsSse2(const PlannedRow* const
     first[k] = m[k];
   }
   int32_t i = 0;
+#pragma GCC unroll 2
   for (; i < n - 4; i += 4) {
     for (int k = 0; k < Count; ++k) {
       m[k].Draw(d[k] + i, s[k] + i);
