@@ -72,25 +72,46 @@ inline int32_t TruncDiv(int32_t num, int32_t den) {
   return static_cast<int32_t>(static_cast<double>(num) / static_cast<double>(den));
 }
 
-// The multiplier of pixel c0 of row i and its step. Division truncates
-// toward zero; >> 8 of a signed value rounds toward minus infinity. The
-// first multiplier is the unsigned 16-bit residue halved, the step the
-// signed one halved (arithmetic shift).
-void RowLight(const FloorEdges& e, int32_t i, int32_t c0, FloorSpan* span) {
-  int32_t el, er;
+// The same quotient by a multiply with a table (TruncDivSmall of
+// blit_local.h), for the SIMD paths' row set-up. A row's light difference
+// (below 2^24 for lights 0..255) and length (at most 58) are in its range;
+// the product for a clipped row's start may not be, and takes the division.
+inline int32_t TruncDivRecip(int32_t num, int32_t den) {
+  if (num > -TruncDivSmallLimit && num < TruncDivSmallLimit && den <= 64) return TruncDivSmall(num, den);
+  return num / den;
+}
+
+// The light of row i's left and right edges (16.16).
+inline void RowEdges(const FloorEdges& e, int32_t i, int32_t* el, int32_t* er) {
   if (i < 20) {
-    el = e.topBase + i * e.topLeftStep;
-    er = e.topBase + i * e.topRightStep;
+    *el = e.topBase + i * e.topLeftStep;
+    *er = e.topBase + i * e.topRightStep;
   } else {
-    el = e.leftBase + (i - 19) * e.bottomLeftStep;
-    er = e.rightBase + (i - 19) * e.bottomRightStep;
+    *el = e.leftBase + (i - 19) * e.bottomLeftStep;
+    *er = e.rightBase + (i - 19) * e.bottomRightStep;
   }
+}
+
+// The multiplier of the pixel offset columns right of the left edge of a
+// row of length len with edge lights el and er, and its step. Division
+// truncates toward zero; >> 8 of a signed value rounds toward minus
+// infinity. The first multiplier is the unsigned 16-bit residue halved,
+// the step the signed one halved (arithmetic shift).
+template <int32_t (*Div)(int32_t, int32_t)>
+inline void SpanLight(int32_t el, int32_t er, int32_t len, int32_t offset, FloorSpan* span) {
   const int32_t dist = er - el;
-  const int32_t step = TruncDiv(dist, lenx[i]);
+  const int32_t step = Div(dist, len);
   // An unclipped row starts at its left edge: no second division.
-  const int32_t v = c0 == leftx[i] ? el : TruncDiv(dist * (c0 - leftx[i]), lenx[i]) + el;
+  const int32_t v = offset == 0 ? el : Div(dist * offset, len) + el;
   span->m0 = static_cast<uint16_t>(static_cast<uint16_t>(v >> 8) >> 1);
   span->step = static_cast<uint16_t>(static_cast<int16_t>(static_cast<uint16_t>(step >> 8)) >> 1);
+}
+
+// The multiplier of pixel c0 of row i and its step.
+void RowLight(const FloorEdges& e, int32_t i, int32_t c0, FloorSpan* span) {
+  int32_t el, er;
+  RowEdges(e, i, &el, &er);
+  SpanLight<TruncDiv>(el, er, lenx[i], c0 - leftx[i], span);
 }
 
 }  // namespace
@@ -133,70 +154,327 @@ void FloorShadedScalar(const FloorJob& job) { FloorRows(job, FloorShadedRowScala
 
 namespace {
 
-inline void Floor4(uint32_t* d, const uint32_t* s, __m128i mlo, __m128i mhi) {
-  const __m128i sv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s));
-  _mm_storeu_si128(reinterpret_cast<__m128i*>(d), Shade4(sv, mlo, mhi));
+// One drawn row as the SIMD kernels see it: n >= 1 pixels from s to d, the
+// first with multiplier m0, each next one step more.
+struct PlannedRow {
+  uint32_t* d;
+  const uint32_t* s;
+  int32_t n;
+  uint16_t m0, step;
+};
+
+// The light and columns of every row of a call, worked out before any
+// pixel is drawn (a short loop with little to keep in registers): tile
+// columns c0 .. c0 + n - 1, n = 0 for a row that draws nothing.
+struct TilePlan {
+  int32_t c0[TileH], n[TileH];
+  uint16_t m0[TileH], step[TileH];
+};
+
+// Rows first..last of one half of the diamond, whose edge lights are
+// el, er at row first and grow by dl, dr per row.
+inline void PlanHalf(const FloorClip& fc, int32_t first, int32_t last, int32_t el, int32_t er, int32_t dl,
+                     int32_t dr, TilePlan* plan) {
+  for (int32_t i = first; i <= last; ++i, el += dl, er += dr) {
+    int32_t c0, c1;
+    if (i < fc.row0 || i > fc.row1 || !RowColumns(fc, i, &c0, &c1)) {
+      plan->n[i] = 0;
+      continue;
+    }
+    FloorSpan span;
+    SpanLight<TruncDivRecip>(el, er, lenx[i], c0 - leftx[i], &span);
+    plan->c0[i] = c0;
+    plan->n[i] = c1 - c0 + 1;
+    plan->m0[i] = span.m0;
+    plan->step[i] = span.step;
+  }
 }
 
-__attribute__((target("avx2"))) inline void Floor8(uint32_t* d, const uint32_t* s, __m256i mlo, __m256i mhi) {
-  const __m256i sv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s));
-  _mm256_storeu_si256(reinterpret_cast<__m256i*>(d), Shade8(sv, mlo, mhi));
+inline void PlanTile(const FloorJob& job, TilePlan* plan) {
+  const FloorEdges& e = job.edges;
+  PlanHalf(job.clip, 0, 19, e.topBase, e.topBase, e.topLeftStep, e.topRightStep, plan);
+  PlanHalf(job.clip, 20, 39, e.leftBase + e.bottomLeftStep, e.rightBase + e.bottomRightStep, e.bottomLeftStep,
+           e.bottomRightStep, plan);
 }
 
-// A row shorter than a group goes to the scalar loop; otherwise the last,
-// partial group is redone as the row's last four (eight) pixels, which
-// rewrites the same values (the result does not depend on the destination).
-inline void FloorShadedRowSse2(uint32_t* d, const uint32_t* s, int32_t n, uint16_t m0, uint16_t step) {
-  if (n < 4) {
-    FloorShadedRowScalar(d, s, n, m0, step);
+// Four rows' light at once, for rows that start at their left edge: edge
+// lights el (left) and the light difference dist (right minus left) of
+// rows i .. i + 3, 16.16. The step is the quotient of two doubles, exact as
+// argued at TruncDiv (and truncated toward zero by the conversion); the
+// rest is RowLight's arithmetic lane by lane.
+inline void PlanQuad(__m128i el, __m128i dist, int32_t i, TilePlan* plan) {
+  const __m128i len = _mm_loadu_si128(reinterpret_cast<const __m128i*>(lenx + i));
+  const __m128d lo = _mm_div_pd(_mm_cvtepi32_pd(dist), _mm_cvtepi32_pd(len));
+  const __m128d hi = _mm_div_pd(_mm_cvtepi32_pd(_mm_shuffle_epi32(dist, 0x0E)),
+                                _mm_cvtepi32_pd(_mm_shuffle_epi32(len, 0x0E)));
+  const __m128i step = _mm_unpacklo_epi64(_mm_cvttpd_epi32(lo), _mm_cvttpd_epi32(hi));
+  // m0: the unsigned 16-bit residue of el >> 8, halved; the step: the
+  // signed residue of step >> 8, halved.
+  const __m128i m0 = _mm_srli_epi32(_mm_and_si128(_mm_srai_epi32(el, 8), _mm_set1_epi32(0xFFFF)), 1);
+  const __m128i st = _mm_srai_epi32(_mm_slli_epi32(_mm_srai_epi32(step, 8), 16), 17);
+  const __m128i both = _mm_packs_epi32(m0, st);  // m0 0..32767, step -16384..16383
+  _mm_storel_epi64(reinterpret_cast<__m128i*>(plan->m0 + i), both);
+  _mm_storel_epi64(reinterpret_cast<__m128i*>(plan->step + i), _mm_unpackhi_epi64(both, both));
+}
+
+// One half of the diamond, rows first .. first + 19, whose edge lights at
+// row first are el0, er0 and grow by dl, dr per row.
+inline void PlanHalfQuads(int32_t first, int32_t el0, int32_t er0, int32_t dl, int32_t dr, TilePlan* plan) {
+  __m128i el = _mm_setr_epi32(el0, el0 + dl, el0 + 2 * dl, el0 + 3 * dl);
+  __m128i er = _mm_setr_epi32(er0, er0 + dr, er0 + 2 * dr, er0 + 3 * dr);
+  const __m128i dl4 = _mm_set1_epi32(4 * dl), dr4 = _mm_set1_epi32(4 * dr);
+  for (int32_t i = first; i < first + TileH / 2; i += 4) {
+    PlanQuad(el, _mm_sub_epi32(er, el), i, plan);
+    el = _mm_add_epi32(el, dl4);
+    er = _mm_add_epi32(er, dr4);
+  }
+}
+
+// The plan of a tile that the clip leaves whole, every row starting at its
+// left edge: columns from the tables, light four rows at a time. False
+// (and the plan unfinished) for any other tile.
+inline bool PlanWholeTile(const FloorJob& job, TilePlan* plan) {
+  const FloorClip& fc = job.clip;
+  if (fc.row0 != 0 || fc.row1 != TileH - 1 || fc.col0 != 0 || fc.col1 != TileW - 1) return false;
+  for (int32_t i = 0; i < TileH; ++i) {
+    int32_t c0, c1;
+    if (!RowColumns(fc, i, &c0, &c1)) {
+      plan->n[i] = 0;
+      continue;
+    }
+    if (c0 != leftx[i]) return false;  // a table reaching outside the tile
+    plan->c0[i] = c0;
+    plan->n[i] = c1 - c0 + 1;
+  }
+  const FloorEdges& e = job.edges;
+  PlanHalfQuads(0, e.topBase, e.topBase, e.topLeftStep, e.topRightStep, plan);
+  PlanHalfQuads(20, e.leftBase + e.bottomLeftStep, e.rightBase + e.bottomRightStep, e.bottomLeftStep,
+                e.bottomRightStep, plan);
+  return true;
+}
+
+// Runs drawOne(row) for every drawn row, or drawTwo(row, twin) for two rows
+// of the same length. The diamond is symmetric: row i spans the same
+// columns as row 39 - i, and the clip cuts both alike, so the rows are taken
+// in these pairs, most of them drawn by one loop as two independent chains.
+template <class One, class Two>
+inline __attribute__((always_inline)) void ForRowPairs(const FloorJob& job, One drawOne, Two drawTwo) {
+  TilePlan plan;
+  if (!PlanWholeTile(job, &plan)) PlanTile(job, &plan);
+  const int64_t dPitch = job.target->kx, sPitch = job.surf->kx;
+  // Offsets, so that no pointer is formed to a row that is not drawn (it
+  // may lie outside the target).
+  const int64_t origin = static_cast<int64_t>(job.clip.y) * dPitch + job.clip.x;
+  const auto row = [&](int32_t i) {
+    return PlannedRow{job.target->data + (origin + i * dPitch + plan.c0[i]),
+                      job.surf->data + (i * sPitch + plan.c0[i]), plan.n[i], plan.m0[i], plan.step[i]};
+  };
+  for (int32_t top = 0; top < TileH / 2; ++top) {
+    const int32_t bottom = TileH - 1 - top;
+    if (plan.n[top] == plan.n[bottom]) {
+      if (plan.n[top] > 0) drawTwo(row(top), row(bottom));
+      continue;
+    }
+    if (plan.n[top] > 0) drawOne(row(top));
+    if (plan.n[bottom] > 0) drawOne(row(bottom));
+  }
+}
+
+// A row's multipliers all lie in 0..32767 (none wraps or goes below 0): it
+// can take the doubled lanes. M is linear along the row, so its two ends
+// decide.
+inline bool StaysNonNegative(const PlannedRow& r) {
+  const int32_t last = r.m0 + (r.n - 1) * static_cast<int16_t>(r.step);
+  return last >= 0 && last <= 32767;
+}
+
+// The lanes of the signed lane product (Shade4): any multiplier, negative
+// ones giving 0 like ShadeChannel. Pixels 0, 1 in lo and 2, 3 in hi.
+struct SignedLanes {
+  __m128i lo, hi, adv;
+  void Start(uint16_t m, uint16_t step) {
+    QuadLanes(m, step, &lo, &hi);
+    adv = _mm_set1_epi16(static_cast<int16_t>(4 * step));
+  }
+  void Draw(uint32_t* d, const uint32_t* s) const {
+    const __m128i sv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(d), Shade4(sv, lo, hi));
+  }
+  void Next() {
+    lo = _mm_add_epi16(lo, adv);
+    hi = _mm_add_epi16(hi, adv);
+  }
+  // Moves k pixels on; k * step wraps like the multiplier.
+  void Skip(int32_t k, uint16_t step) {
+    const __m128i by = _mm_set1_epi16(static_cast<int16_t>(k * step));
+    lo = _mm_add_epi16(lo, by);
+    hi = _mm_add_epi16(hi, by);
+  }
+};
+
+// The doubled lanes (ShadeDoubled4), for rows that stay non-negative.
+struct DoubledLanes {
+  __m128i m2, adv;
+  void Start(uint16_t m, uint16_t step) {
+    m2 = DoubledQuad(m, step);
+    adv = _mm_set1_epi16(static_cast<int16_t>(8 * step));
+  }
+  void Draw(uint32_t* d, const uint32_t* s) const {
+    const __m128i sv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(d), ShadeDoubled4(sv, m2));
+  }
+  void Next() { m2 = _mm_add_epi16(m2, adv); }
+  void Skip(int32_t k, uint16_t step) {
+    m2 = _mm_add_epi16(m2, _mm_set1_epi16(static_cast<int16_t>(2 * k * step)));
+  }
+};
+
+// Rows of at least 4 pixels, Count of them (1 or 2) of the same length n,
+// drawn side by side. Groups of four run up to the last whole group before
+// the end; the row's last four pixels are then drawn as one more group,
+// which may redo up to three pixels: a pixel's result depends only on its
+// source pixel and its multiplier, so drawing it twice changes nothing.
+template <class Lanes, int Count>
+inline __attribute__((always_inline)) void FloorRowsSse2(const PlannedRow* const (&r)[Count]) {
+  // Locals: the pixel stores may alias anything in memory, so nothing the
+  // loop reads may live there.
+  const int32_t n = r[0]->n;
+  uint32_t* d[Count];
+  const uint32_t* s[Count];
+  Lanes m[Count], first[Count];
+  for (int k = 0; k < Count; ++k) {
+    d[k] = r[k]->d;
+    s[k] = r[k]->s;
+    m[k].Start(r[k]->m0, r[k]->step);
+    first[k] = m[k];
+  }
+  int32_t i = 0;
+#pragma GCC unroll 2
+  for (; i < n - 4; i += 4) {
+    for (int k = 0; k < Count; ++k) {
+      m[k].Draw(d[k] + i, s[k] + i);
+      m[k].Next();
+    }
+  }
+  // From the row's first lanes rather than the loop's, which then end with
+  // the loop.
+  for (int k = 0; k < Count; ++k) {
+    Lanes last = first[k];
+    last.Skip(n - 4, r[k]->step);
+    last.Draw(d[k] + n - 4, s[k] + n - 4);
+  }
+}
+
+// Two pixels from the low half of sv shaded, in the low half of the result.
+inline __m128i Shade2(__m128i sv, __m128i mlo) {
+  const __m128i z = _mm_setzero_si128();
+  const __m128i lo = _mm_mulhi_epi16(_mm_slli_epi16(_mm_unpacklo_epi8(sv, z), 1), mlo);
+  return _mm_packus_epi16(lo, lo);
+}
+
+// The multipliers of pixels at and at + 1 of a row, as Shade2 takes them.
+inline __m128i PairLanes(const PlannedRow& r, int32_t at) {
+  __m128i lo, hi;
+  QuadLanes(static_cast<uint16_t>(r.m0 + at * r.step), r.step, &lo, &hi);
+  return lo;
+}
+
+// Rows of 1 to 3 pixels: two pixels at the start and two at the end (the
+// same two when n = 2; overlapping when n = 3), or the one pixel.
+inline void FloorShortRowSse2(const PlannedRow& r) {
+  if (r.n == 1) {
+    const __m128i sv = _mm_cvtsi32_si128(static_cast<int32_t>(*r.s));
+    *r.d = static_cast<uint32_t>(_mm_cvtsi128_si32(Shade2(sv, PairLanes(r, 0))));
     return;
   }
-  const __m128i adv = _mm_set1_epi16(static_cast<int16_t>(4 * step));
-  __m128i mlo, mhi;
-  QuadLanes(m0, step, &mlo, &mhi);
-  int32_t i = 0;
-  for (; i + 4 <= n; i += 4) {
-    Floor4(d + i, s + i, mlo, mhi);
-    mlo = _mm_add_epi16(mlo, adv);
-    mhi = _mm_add_epi16(mhi, adv);
-  }
-  if (i < n) {
-    // Back to pixel n - 4, (i + 4 - n) pixels before pixel i.
-    const __m128i back = _mm_set1_epi16(static_cast<int16_t>((i + 4 - n) * step));
-    Floor4(d + n - 4, s + n - 4, _mm_sub_epi16(mlo, back), _mm_sub_epi16(mhi, back));
+  const __m128i first = Shade2(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(r.s)), PairLanes(r, 0));
+  const __m128i last =
+      Shade2(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(r.s + r.n - 2)), PairLanes(r, r.n - 2));
+  _mm_storel_epi64(reinterpret_cast<__m128i*>(r.d), first);
+  _mm_storel_epi64(reinterpret_cast<__m128i*>(r.d + r.n - 2), last);
+}
+
+inline __attribute__((always_inline)) void FloorOneSse2(const PlannedRow& r) {
+  const PlannedRow* const rows[1] = {&r};
+  if (r.n < 4) {
+    FloorShortRowSse2(r);
+  } else if (StaysNonNegative(r)) {
+    FloorRowsSse2<DoubledLanes>(rows);
+  } else {
+    FloorRowsSse2<SignedLanes>(rows);
   }
 }
 
-__attribute__((target("avx2"))) inline void FloorShadedRowAvx2(uint32_t* d, const uint32_t* s, int32_t n,
-                                                               uint16_t m0, uint16_t step) {
-  if (n < 8) {
-    FloorShadedRowSse2(d, s, n, m0, step);
+inline __attribute__((always_inline)) void FloorTwoSse2(const PlannedRow& a, const PlannedRow& b) {
+  const PlannedRow* const rows[2] = {&a, &b};
+  if (a.n < 4) {
+    FloorShortRowSse2(a);
+    FloorShortRowSse2(b);
+  } else if (StaysNonNegative(a) && StaysNonNegative(b)) {
+    FloorRowsSse2<DoubledLanes>(rows);
+  } else {
+    FloorRowsSse2<SignedLanes>(rows);
+  }
+}
+
+// As FloorRowsSse2 with the doubled lanes, eight pixels per group, for rows
+// of at least 8 pixels.
+template <int Count>
+__attribute__((target("avx2"))) inline void FloorRowsAvx2(const PlannedRow* const (&r)[Count]) {
+  const int32_t n = r[0]->n;
+  uint32_t* d[Count];
+  const uint32_t* s[Count];
+  __m256i m2[Count], adv[Count];
+  for (int k = 0; k < Count; ++k) {
+    d[k] = r[k]->d;
+    s[k] = r[k]->s;
+    m2[k] = DoubledOctet(r[k]->m0, r[k]->step);
+    adv[k] = _mm256_set1_epi16(static_cast<int16_t>(16 * r[k]->step));
+  }
+  int32_t i = 0;
+  for (; i < n - 8; i += 8) {
+    for (int k = 0; k < Count; ++k) {
+      const __m256i sv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s[k] + i));
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(d[k] + i), ShadeDoubled8(sv, m2[k]));
+      m2[k] = _mm256_add_epi16(m2[k], adv[k]);
+    }
+  }
+  for (int k = 0; k < Count; ++k) {
+    const __m256i back = _mm256_set1_epi16(static_cast<int16_t>(2 * (i + 8 - n) * r[k]->step));
+    const __m256i sv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s[k] + n - 8));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(d[k] + n - 8),
+                        ShadeDoubled8(sv, _mm256_sub_epi16(m2[k], back)));
+  }
+}
+
+// Short rows and rows that go below 0 (rare) take the SSE2 kernels.
+__attribute__((target("avx2"))) inline __attribute__((always_inline)) void FloorOneAvx2(const PlannedRow& r) {
+  if (r.n < 8 || !StaysNonNegative(r)) {
+    FloorOneSse2(r);
     return;
   }
-  const __m256i adv = _mm256_set1_epi16(static_cast<int16_t>(8 * step));
-  __m256i mlo, mhi;
-  OctetLanes(m0, step, &mlo, &mhi);
-  int32_t i = 0;
-  for (; i + 8 <= n; i += 8) {
-    Floor8(d + i, s + i, mlo, mhi);
-    mlo = _mm256_add_epi16(mlo, adv);
-    mhi = _mm256_add_epi16(mhi, adv);
+  const PlannedRow* const rows[1] = {&r};
+  FloorRowsAvx2<1>(rows);
+}
+
+__attribute__((target("avx2"))) inline __attribute__((always_inline)) void FloorTwoAvx2(const PlannedRow& a,
+                                                                                        const PlannedRow& b) {
+  if (a.n < 8 || !StaysNonNegative(a) || !StaysNonNegative(b)) {
+    FloorTwoSse2(a, b);
+    return;
   }
-  if (i < n) {
-    // Back to pixel n - 8, (i + 8 - n) pixels before pixel i.
-    const __m256i back = _mm256_set1_epi16(static_cast<int16_t>((i + 8 - n) * step));
-    mlo = _mm256_sub_epi16(mlo, back);
-    mhi = _mm256_sub_epi16(mhi, back);
-    i = n - 8;
-    Floor8(d + i, s + i, mlo, mhi);
-  }
+  const PlannedRow* const rows[2] = {&a, &b};
+  FloorRowsAvx2<2>(rows);
 }
 
 }  // namespace
 
-void FloorShadedSse2(const FloorJob& job) { FloorRows(job, FloorShadedRowSse2); }
+__attribute__((aligned(64))) void FloorShadedSse2(const FloorJob& job) {
+  ForRowPairs(job, FloorOneSse2, FloorTwoSse2);
+}
+
 __attribute__((target("avx2"))) void FloorShadedAvx2(const FloorJob& job) {
-  FloorRows(job, FloorShadedRowAvx2);
+  ForRowPairs(job, FloorOneAvx2, FloorTwoAvx2);
 }
 
 #endif

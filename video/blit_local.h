@@ -70,9 +70,41 @@ inline uint32_t ShadePixel(uint32_t p, uint16_t m) {
          ShadeChannel((p >> 16) & 0xFF, sm) << 16 | ShadeChannel(p >> 24, sm) << 24;
 }
 
+// num / den rounded toward zero by a multiply instead of a division, for
+// |num| < 2^26 and 1 <= den <= 64 (a floor row's light difference and
+// length). With R = floor(2^32 / den) + 1, R den = 2^32 + e for some
+// 0 < e <= den, so |num| R / 2^32 exceeds |num| / den by
+// |num| e / (den 2^32) < 1 / den (as |num| e < 2^26 * 64): never enough to
+// reach the next integer, so the integer part is exact.
+struct RowReciprocals {
+  uint64_t r[65];
+  constexpr RowReciprocals() : r{} {
+    for (uint64_t d = 1; d <= 64; ++d) r[d] = (uint64_t{1} << 32) / d + 1;
+  }
+};
+inline constexpr RowReciprocals RowRecip{};
+constexpr int32_t TruncDivSmallLimit = 1 << 26;
+// Branch-free: the sign of num varies from row to row.
+inline int32_t TruncDivSmall(int32_t num, int32_t den) {
+  const int32_t sign = num >> 31;  // 0 or -1
+  const auto mag = static_cast<uint32_t>((num ^ sign) - sign);
+  const auto q = static_cast<int32_t>((mag * RowRecip.r[den]) >> 32);
+  return (q ^ sign) - sign;
+}
+
 // Row kernels: n >= 1 pixels from s to d (rows never overlap); key is the
 // source's colour key.
 using RowFn = void (*)(uint32_t* d, const uint32_t* s, int32_t n, uint32_t key);
+// A block of h rows of w >= 1 pixels: d and s point at the first drawn
+// pixel of the first row; pitches and size are in pixels.
+struct RowBlock {
+  uint32_t* d;
+  const uint32_t* s;
+  int32_t dPitch, sPitch;
+  int32_t w, h;
+  uint32_t key;
+};
+using BlockFn = void (*)(const RowBlock& block);
 // A block of rows that all start with the 16-bit multiplier m0 and add step
 // (modulo 65536) after every pixel: the wall ramp. d and s point at the first
 // drawn pixel of the first row; pitches and size are in pixels.
@@ -95,7 +127,7 @@ struct BlitKernels {
   RowFn copyKeyed;      // d := s unless s = key
   RowFn transp;         // half-transparent, keyed
   RowFn shadow;         // keyed, shadow key darkens
-  RowFn alpha;          // keyed, alpha-blended
+  BlockFn alpha;        // keyed, alpha-blended
   RampFn lrShaded;      // keyed, light ramp (the ramp advances over keyed pixels)
   FloorFn floorShaded;  // no key
   FillRowFn fill;       // d := 0
@@ -111,7 +143,7 @@ void CopyRowScalar(uint32_t* d, const uint32_t* s, int32_t n, uint32_t key);
 void CopyKeyedRowScalar(uint32_t* d, const uint32_t* s, int32_t n, uint32_t key);
 void TranspRowScalar(uint32_t* d, const uint32_t* s, int32_t n, uint32_t key);
 void ShadowRowScalar(uint32_t* d, const uint32_t* s, int32_t n, uint32_t key);
-void AlphaRowScalar(uint32_t* d, const uint32_t* s, int32_t n, uint32_t key);
+void AlphaScalar(const RowBlock& block);
 void LRShadedScalar(const RampBlock& block);
 void FloorShadedScalar(const FloorJob& job);
 void FillRowScalar(uint32_t* d, int32_t n);
@@ -121,7 +153,7 @@ void CopyRowSse2(uint32_t* d, const uint32_t* s, int32_t n, uint32_t key);
 void CopyKeyedRowSse2(uint32_t* d, const uint32_t* s, int32_t n, uint32_t key);
 void TranspRowSse2(uint32_t* d, const uint32_t* s, int32_t n, uint32_t key);
 void ShadowRowSse2(uint32_t* d, const uint32_t* s, int32_t n, uint32_t key);
-void AlphaRowSse2(uint32_t* d, const uint32_t* s, int32_t n, uint32_t key);
+void AlphaSse2(const RowBlock& block);
 void LRShadedSse2(const RampBlock& block);
 void FloorShadedSse2(const FloorJob& job);
 void FillRowSse2(uint32_t* d, int32_t n);
@@ -130,7 +162,7 @@ void CopyRowAvx2(uint32_t* d, const uint32_t* s, int32_t n, uint32_t key);
 void CopyKeyedRowAvx2(uint32_t* d, const uint32_t* s, int32_t n, uint32_t key);
 void TranspRowAvx2(uint32_t* d, const uint32_t* s, int32_t n, uint32_t key);
 void ShadowRowAvx2(uint32_t* d, const uint32_t* s, int32_t n, uint32_t key);
-void AlphaRowAvx2(uint32_t* d, const uint32_t* s, int32_t n, uint32_t key);
+void AlphaAvx2(const RowBlock& block);
 void LRShadedAvx2(const RampBlock& block);
 void FloorShadedAvx2(const FloorJob& job);
 void FillRowAvx2(uint32_t* d, int32_t n);

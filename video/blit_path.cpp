@@ -11,12 +11,12 @@ namespace blit {
 namespace {
 
 constexpr BlitKernels ScalarKernels = {CopyRowScalar,  CopyKeyedRowScalar, TranspRowScalar,   ShadowRowScalar,
-                                       AlphaRowScalar, LRShadedScalar,     FloorShadedScalar, FillRowScalar};
+                                       AlphaScalar,    LRShadedScalar,     FloorShadedScalar, FillRowScalar};
 #if VORN_BLIT_X86
 constexpr BlitKernels Sse2Kernels = {CopyRowSse2,  CopyKeyedRowSse2, TranspRowSse2,   ShadowRowSse2,
-                                     AlphaRowSse2, LRShadedSse2,     FloorShadedSse2, FillRowSse2};
+                                     AlphaSse2,    LRShadedSse2,     FloorShadedSse2, FillRowSse2};
 constexpr BlitKernels Avx2Kernels = {CopyRowAvx2,  CopyKeyedRowAvx2, TranspRowAvx2,   ShadowRowAvx2,
-                                     AlphaRowAvx2, LRShadedAvx2,     FloorShadedAvx2, FillRowAvx2};
+                                     AlphaAvx2,    LRShadedAvx2,     FloorShadedAvx2, FillRowAvx2};
 #endif
 
 // Null until the first blit or SetBlitPath.

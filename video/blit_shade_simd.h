@@ -53,6 +53,41 @@ __attribute__((target("avx2"))) inline void OctetLanes(uint16_t m, uint16_t step
   *hi = _mm256_add_epi16(*lo, _mm256_add_epi16(s, s));
 }
 
+// The doubled lanes, for multipliers known to lie in 0..32767: every
+// 16-bit lane of pixel k holds 2 M_k (at most 65534, so unsigned), and a
+// byte c times it is the unsigned high product of c and 2 M_k, which is
+// floor(c M_k / 32768), at most 254: exactly Shade4's result for such M.
+// The even bytes (blue, red) and the odd bytes (green, alpha) each sit in
+// the low half of a 16-bit lane, so there is no widening or packing.
+inline __m128i ShadeDoubled4(__m128i sv, __m128i m2) {
+  const __m128i lowBytes = _mm_set1_epi16(0x00FF);
+  const __m128i even = _mm_mulhi_epu16(_mm_and_si128(sv, lowBytes), m2);
+  const __m128i odd = _mm_mulhi_epu16(_mm_srli_epi16(sv, 8), m2);
+  return _mm_or_si128(even, _mm_slli_epi16(odd, 8));
+}
+
+// The doubled lanes of pixels 0..3 of a ramp whose pixel 0 has m; the sums
+// wrap modulo 65536, which is exact while every 2 M_k is below 65536.
+inline __m128i DoubledQuad(uint16_t m, uint16_t step) {
+  const __m128i steps = _mm_setr_epi16(0, 0, 1, 1, 2, 2, 3, 3);
+  return _mm_add_epi16(_mm_set1_epi16(static_cast<int16_t>(2 * m)),
+                       _mm_mullo_epi16(_mm_set1_epi16(static_cast<int16_t>(2 * step)), steps));
+}
+
+__attribute__((target("avx2"))) inline __m256i ShadeDoubled8(__m256i sv, __m256i m2) {
+  const __m256i lowBytes = _mm256_set1_epi16(0x00FF);
+  const __m256i even = _mm256_mulhi_epu16(_mm256_and_si256(sv, lowBytes), m2);
+  const __m256i odd = _mm256_mulhi_epu16(_mm256_srli_epi16(sv, 8), m2);
+  return _mm256_or_si256(even, _mm256_slli_epi16(odd, 8));
+}
+
+// The doubled lanes of pixels 0..7.
+__attribute__((target("avx2"))) inline __m256i DoubledOctet(uint16_t m, uint16_t step) {
+  const __m256i steps = _mm256_setr_epi16(0, 0, 1, 1, 2, 2, 3, 3, 4, 4, 5, 5, 6, 6, 7, 7);
+  return _mm256_add_epi16(_mm256_set1_epi16(static_cast<int16_t>(2 * m)),
+                          _mm256_mullo_epi16(_mm256_set1_epi16(static_cast<int16_t>(2 * step)), steps));
+}
+
 }  // namespace blit
 
 #endif
