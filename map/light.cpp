@@ -47,6 +47,11 @@ void TMap::AddLightSourceRect(float i, float j, int Bright, int Radius, int MinI
   if (!std::isfinite(i) || !std::isfinite(j) || std::fabs(i) > 1e6f || std::fabs(j) > 1e6f) return;
 
   const float at = static_cast<float>(Bright / std::exp(0.4 * Radius) + 5);
+  // A point adds at least 1 only within this distance; farther points are
+  // skipped before their exponential (the light's whole cost).
+  if (!(Bright > at + 1.0f)) return;
+  const double reach = std::log(Bright / (at + 1.0)) / 0.4 + 1e-6;
+  const double reach2 = reach * reach;
   const int i0 = std::max(MinI, static_cast<int>(i - Radius) - 1);
   const int i1end = std::min(MaxI + 1, static_cast<int>(i + Radius) + 1);
   const int j0 = std::max(MinJ, static_cast<int>(j - Radius) - 1);
@@ -54,7 +59,9 @@ void TMap::AddLightSourceRect(float i, float j, int Bright, int Radius, int MinI
   for (int i1 = i0; i1 <= i1end; i1++) {
     for (int j1 = j0; j1 <= j1end; j1++) {
       const double di = i1 - static_cast<double>(i), dj = j1 - static_cast<double>(j);
-      const double d = std::sqrt(di * di + dj * dj);
+      const double d2 = di * di + dj * dj;
+      if (d2 >= reach2) continue;
+      const double d = std::sqrt(d2);
       int x = static_cast<int>(Bright / std::exp(0.4 * d) - at);
       if (x <= 0) continue;
       if (i1 <= MaxI && j1 <= MaxJ) LNW[i1 * SizeJ + j1] += x;

@@ -1,6 +1,8 @@
 // Point lights, their rectangles, the unit and projectile lights and the cap.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 #include "map/map.h"
@@ -138,3 +140,26 @@ TEST(LightFlicker, OnlyTheThreeLightsInsideTheirRectangles) {
 }
 
 }  // namespace
+
+// Points far from a light are skipped before their exponential; the result
+// must be what the falloff gives at every grid point of the visited square.
+TEST_F(Light, SkippingDistantPointsChangesNothing) {
+  std::srand(7);
+  for (int round = 0; round < 200; round++) {
+    const float li = static_cast<float>(std::rand() % 3000) / 100.0f;
+    const float lj = static_cast<float>(std::rand() % 3000) / 100.0f;
+    const int bright = std::rand() % 260, radius = 1 + std::rand() % 8;
+    ClearCurrent();
+    map.AddLightSource(li, lj, bright, radius);
+    const float at = static_cast<float>(bright / std::exp(0.4 * radius) + 5);
+    for (int i = 0; i <= map.SizeI; i++)
+      for (int j = 0; j <= map.SizeJ; j++) {
+        const bool visited = i >= static_cast<int>(li - radius) - 1 && i <= static_cast<int>(li + radius) + 1 &&
+                             j >= static_cast<int>(lj - radius) - 1 && j <= static_cast<int>(lj + radius) + 1;
+        const double d = std::sqrt((i - double(li)) * (i - double(li)) + (j - double(lj)) * (j - double(lj)));
+        const int x = visited ? std::max(0, static_cast<int>(bright / std::exp(0.4 * d) - at)) : 0;
+        ExpectPoint(i, j, x);
+        if (HasFailure()) return;
+      }
+  }
+}
