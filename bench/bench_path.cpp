@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "map/map.h"
+#include "tests/map/path_reference.h"
 #include "platform/platform.h"
 #include "resource/resource.h"
 #include "units/hm.h"
@@ -40,47 +41,6 @@ void OpenMap(TMap* m, int si, int sj) {
   m->Map.assign(S, floor);
   for (auto* a : {&m->HMMask, &m->buf1, &m->buf2, &m->buf3, &m->buf4}) a->assign(S, 0);
 }
-
-// The wave search written out directly on TMap::CanMove (no step cache): the
-// reference the map's search is measured against.
-struct ReferenceSearch {
-  std::vector<int32_t> b1, b2, l1, l2;
-  int toCheck = 0;
-  void Pass(const TMap& m, std::vector<int32_t>& c1, std::vector<int32_t>& c2,
-            const std::vector<int32_t>& cs1, std::vector<int32_t>& cs2) {
-    static const int di[8] = {-1, 1, 0, 0, -1, 1, -1, 1}, dj[8] = {0, 0, -1, 1, -1, -1, 1, 1};
-    int n = 0;
-    for (int e = 0; e < toCheck; e++) {
-      const int p = cs1[e];
-      if (c1[p] >= NoPath) continue;
-      const int i = p / m.SizeJ, j = p % m.SizeJ;
-      c2[p] = c1[p];
-      for (int k = 0; k < 8; k++) {
-        const int c = m.CanMove(i, j, di[k], dj[k], 0);
-        const int q = (i + di[k]) * m.SizeJ + j + dj[k];
-        if (c != 0 && c2[q] > c1[p] + c) {
-          c2[q] = c1[p] + c;
-          if (n < m.SizeI * m.SizeJ) cs2[n++] = q;
-        }
-      }
-    }
-    toCheck = n;
-  }
-  int Run(const TMap& m, int fi, int fj, int ti, int tj) {
-    std::fill(b1.begin(), b1.end(), NoPath);
-    std::fill(b2.begin(), b2.end(), NoPath);
-    const int t = ti * m.SizeJ + tj;
-    b1[fi * m.SizeJ + fj] = 0;
-    l1[0] = fi * m.SizeJ + fj;
-    toCheck = 1;
-    for (int k = 0; k < 80; k++) {
-      Pass(m, b1, b2, l1, l2);
-      Pass(m, b2, b1, l2, l1);
-      if (b1[t] < NoPath || toCheck == 0) break;
-    }
-    return b1[t] >= NoPath ? 0 : b1[t];
-  }
-};
 
 // Target kinds: 0 near (10, 10 tiles away), 1 far (70 diagonal steps), 2 unreachable.
 void BM_PathOpenMap(benchmark::State& state) {
@@ -118,7 +78,6 @@ void BM_PathOpenMapReference(benchmark::State& state) {
     map.Map[static_cast<size_t>(ti) * size + tj].Visible = 0;
   }
   ReferenceSearch ref;
-  for (auto* v : {&ref.b1, &ref.b2, &ref.l1, &ref.l2}) v->assign(static_cast<size_t>(size) * size, 0);
   for (auto _ : state) {
     benchmark::DoNotOptimize(ref.Run(map, 0, 0, ti, tj));
     benchmark::ClobberMemory();
