@@ -9,7 +9,7 @@ vorn_build="$vorn_root/build"
 vorn_install_packages() {
   local need=()
   local pkg
-  for pkg in cmake g++ make pkg-config libsdl2-dev zlib1g-dev libgtest-dev libgmock-dev libbenchmark-dev ${VORN_EXTRA_PACKAGES:-}; do
+  for pkg in cmake g++ make pkg-config libsdl2-dev zlib1g-dev libgtest-dev libgmock-dev libbenchmark-dev; do
     case "$pkg" in
       cmake | g++ | make | pkg-config) command -v "$pkg" >/dev/null 2>&1 && continue ;;
     esac
@@ -27,6 +27,24 @@ vorn_install_packages() {
   fi
   "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -qq || true
   "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${need[@]}"
+}
+
+# Packages some tests use when present (they skip without them): installed
+# when possible, never a reason to stop.
+vorn_install_optional_packages() {
+  local need=() pkg
+  for pkg in "$@"; do
+    dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q "install ok installed" || need+=("$pkg")
+  done
+  [ ${#need[@]} -eq 0 ] && return 0
+  local sudo=()
+  if [ "$(id -u)" -ne 0 ]; then
+    command -v sudo >/dev/null 2>&1 || { echo "Skipping optional packages (no sudo): ${need[*]}"; return 0; }
+    sudo=(sudo)
+  fi
+  echo "Installing (optional): ${need[*]}"
+  "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${need[@]}" ||
+    echo "Could not install ${need[*]}; the tests that need them are skipped."
 }
 
 vorn_build_all() {
