@@ -19,7 +19,7 @@ for n in $(seq 90 120); do
 done
 cleanup() { [ -n "${gpid:-}" ] && kill "$gpid" 2>/dev/null; kill "$xpid" 2>/dev/null; rm -rf "$work"; }
 trap cleanup EXIT
-[ -n "$display" ] || { echo "FAIL: no Xvfb display could be started"; exit 1; }
+[ -n "$display" ] || { echo "no Xvfb display could be started here: skipped"; exit 77; }
 fail() { echo "FAIL: $*"; exit 1; }
 
 # The game is bounded by a timeout so that a lost key press cannot hang the test.
