@@ -42,21 +42,29 @@ void OpenMap(TMap* m, int si, int sj) {
   for (auto* a : {&m->HMMask, &m->buf1, &m->buf2, &m->buf3, &m->buf4}) a->assign(S, 0);
 }
 
-// Target kinds: 0 near (10, 10 tiles away), 1 far (70 diagonal steps), 2 unreachable.
-void BM_PathOpenMap(benchmark::State& state) {
-  const int size = static_cast<int>(state.range(0));
-  const int kind = static_cast<int>(state.range(1));
-  TMap map(nullptr);
-  OpenMap(&map, size, size);
-  int ti = 10, tj = 10;
-  if (kind == 1) ti = tj = 70;
-  if (kind == 2) {
-    ti = tj = size - 1;
-    map.Map[static_cast<size_t>(ti) * size + tj].Visible = 0;
+// An open size x size map searched from (0, 0). Target kinds (range 1): 0 near
+// (10, 10 tiles away), 1 far (70 diagonal steps), 2 unreachable (a void corner).
+struct OpenMapCase {
+  explicit OpenMapCase(const benchmark::State& state) : size(static_cast<int>(state.range(0))) {
+    OpenMap(&map, size, size);
+    const int kind = static_cast<int>(state.range(1));
+    if (kind == 1) ti = tj = 70;
+    if (kind == 2) {
+      ti = tj = size - 1;
+      map.Map[static_cast<size_t>(ti) * size + tj].Visible = 0;
+    }
   }
+  int size;
+  TMap map{nullptr};
+  int ti = 10, tj = 10;
+};
+
+void BM_PathOpenMap(benchmark::State& state) {
+  OpenMapCase c(state);
+  const int size = c.size;
   TPath path;
   for (auto _ : state) {
-    benchmark::DoNotOptimize(map.GeneratePath(&path, 0, 0, ti, tj));
+    benchmark::DoNotOptimize(c.map.GeneratePath(&path, 0, 0, c.ti, c.tj));
     benchmark::ClobberMemory();
   }
   state.counters["tiles"] = static_cast<double>(size) * size;
@@ -67,19 +75,10 @@ BENCHMARK(BM_PathOpenMap)
     ->Unit(benchmark::kMicrosecond);
 
 void BM_PathOpenMapReference(benchmark::State& state) {
-  const int size = static_cast<int>(state.range(0));
-  const int kind = static_cast<int>(state.range(1));
-  TMap map(nullptr);
-  OpenMap(&map, size, size);
-  int ti = 10, tj = 10;
-  if (kind == 1) ti = tj = 70;
-  if (kind == 2) {
-    ti = tj = size - 1;
-    map.Map[static_cast<size_t>(ti) * size + tj].Visible = 0;
-  }
+  OpenMapCase c(state);
   ReferenceSearch ref;
   for (auto _ : state) {
-    benchmark::DoNotOptimize(ref.Run(map, 0, 0, ti, tj));
+    benchmark::DoNotOptimize(ref.Run(c.map, 0, 0, c.ti, c.tj));
     benchmark::ClobberMemory();
   }
 }

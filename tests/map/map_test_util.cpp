@@ -1,12 +1,8 @@
 #include "tests/map/map_test_util.h"
 
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <fstream>
-#include <sstream>
 
 #include "platform/platform.h"
 
@@ -19,27 +15,6 @@ void UseHeadlessClock() {
   cfg.headless = true;
   platform::Configure(cfg);
   done = true;
-}
-
-TempDir::TempDir() {
-  char tmpl[] = "/tmp/vorn_model_XXXXXX";
-  const char* p = mkdtemp(tmpl);
-  path_ = p ? p : "/tmp";
-  old_ = std::filesystem::current_path().string();
-  std::filesystem::current_path(path_);
-}
-
-TempDir::~TempDir() {
-  std::error_code ec;
-  std::filesystem::current_path(old_, ec);
-  std::filesystem::remove_all(path_, ec);
-}
-
-std::string ReadText(const std::string& file) {
-  std::ifstream in(file, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
 }
 
 void WriteBytes(const std::string& file, const std::vector<uint8_t>& bytes) {

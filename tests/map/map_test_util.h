@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "map/map.h"
+#include "tests/support/temp_dir.h"
 #include "video/video.h"
 
 namespace vorntest {
@@ -16,21 +17,9 @@ namespace vorntest {
 // Switches the platform layer to the headless back end (virtual clock) once per process.
 void UseHeadlessClock();
 
-// Creates a fresh directory and makes it the working directory until destroyed.
-class TempDir {
- public:
-  TempDir();
-  ~TempDir();
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-  const std::string& Path() const { return path_; }
+// A fresh working directory for the test's files and logs.
+using TempDir = ScopedTempDir;
 
- private:
-  std::string path_;
-  std::string old_;
-};
-
-std::string ReadText(const std::string& file);  // "" when missing
 void WriteBytes(const std::string& file, const std::vector<uint8_t>& bytes);
 
 // A video device for surfaces (never opened), set as the global Video.

@@ -50,7 +50,7 @@ TEST_F(MapLoader, NoPicturesNoObjectsGivesTheTwoCursors) {
   // The far and near masks differ: alpha 255 - 0 and 255 - 128.
   EXPECT_EQ(map.SC.GetSprite(0, 0)->surf->data[0] >> 24, 255u);
   EXPECT_EQ(map.SC.GetSprite(1, 0)->surf->data[0] >> 24, 127u);
-  EXPECT_NE(ReadText("messages.txt").find("Map loaded\n"), std::string::npos);
+  EXPECT_NE(ReadWholeFile("messages.txt").find("Map loaded\n"), std::string::npos);
 }
 
 TEST_F(MapLoader, PictureRecordIsDelayThenCountThenNames) {
@@ -160,7 +160,7 @@ TEST_F(MapLoader, CreatesTheFiveUnitsOfTheLevel) {
   }
   EXPECT_EQ(map.GetHM(5), nullptr);
   EXPECT_EQ(map.Bullets, 0);
-  EXPECT_NE(ReadText("messages.txt").find("LoadSkin sprites loaded ( 0/88). Move sprites: 0\n"),
+  EXPECT_NE(ReadWholeFile("messages.txt").find("LoadSkin sprites loaded ( 0/88). Move sprites: 0\n"),
             std::string::npos);
 
   // Loading again replaces the level and its units instead of stacking them.
@@ -168,7 +168,7 @@ TEST_F(MapLoader, CreatesTheFiveUnitsOfTheLevel) {
   marked = 0;
   for (int32_t v : map.HMMask) marked += v != 0;
   EXPECT_EQ(marked, 5);
-  EXPECT_EQ(ReadText("messages.txt").find("HM "), std::string::npos);
+  EXPECT_EQ(ReadWholeFile("messages.txt").find("HM "), std::string::npos);
 }
 
 // ---- Refusals -------------------------------------------------------------
@@ -204,7 +204,7 @@ TEST_P(MapLoaderRefusal, EndsWithAReportNamingTheFile) {
   const RefusalCase& c = GetParam();
   WriteBytes("bad.map", c.bytes());
   EXPECT_EXIT(map.LoadFromFile("bad.map", rm.get()), ::testing::ExitedWithCode(1), "");
-  const std::string report = ReadText("errors.txt");
+  const std::string report = ReadWholeFile("errors.txt");
   EXPECT_NE(report.find("Map file bad.map"), std::string::npos) << report;
   EXPECT_NE(report.find(c.message), std::string::npos) << report;
 }
@@ -366,7 +366,7 @@ TEST_F(MapLoader, DamagedFilesNeverCrash) {
 
 TEST_F(MapLoader, MissingFileIsReported) {
   EXPECT_EXIT(map.LoadFromFile("nothing.map", rm.get()), ::testing::ExitedWithCode(1), "");
-  EXPECT_NE(ReadText("errors.txt").find("Cannot open map file.\n"), std::string::npos);
+  EXPECT_NE(ReadWholeFile("errors.txt").find("Cannot open map file.\n"), std::string::npos);
 }
 
 TEST_F(MapLoader, ValidLayoutLoads) {

@@ -68,19 +68,19 @@ TEST_F(MapModel, SetMapEntryOutsideChangesNothing) {
 TEST_F(MapModel, MaskInconsistenciesAreLoggedAndOverwritten) {
   TempDir dir;
   map.PlaceHM(2, 2, 3);
-  EXPECT_EQ(ReadText("messages.txt"), "");
+  EXPECT_EQ(ReadWholeFile("messages.txt"), "");
   map.PlaceHM(2, 2, 4);
-  EXPECT_EQ(ReadText("messages.txt"), "HM collision in TMap::PlaceHM() !");
+  EXPECT_EQ(ReadWholeFile("messages.txt"), "HM collision in TMap::PlaceHM() !");
   EXPECT_EQ(map.GetHMMask(2, 2), 4);
   map.RemoveHM(2, 2);
   map.RemoveHM(2, 2);
-  EXPECT_EQ(ReadText("messages.txt"), "HM collision in TMap::PlaceHM() !HM absent in TMap::RemoveHM() !");
+  EXPECT_EQ(ReadWholeFile("messages.txt"), "HM collision in TMap::PlaceHM() !HM absent in TMap::RemoveHM() !");
   EXPECT_EQ(map.GetHMMask(2, 2), 0);
   // Outside the map nothing happens and nothing is logged.
   map.PlaceHM(-1, -1, 1);
   map.RemoveHM(8, 0);
   EXPECT_EQ(map.GetHMMask(-1, -1), 0);
-  EXPECT_EQ(ReadText("messages.txt"), "HM collision in TMap::PlaceHM() !HM absent in TMap::RemoveHM() !");
+  EXPECT_EQ(ReadWholeFile("messages.txt"), "HM collision in TMap::PlaceHM() !HM absent in TMap::RemoveHM() !");
 }
 
 TEST_F(MapModel, UnitSlotsAndKill) {
@@ -166,16 +166,16 @@ TEST_F(CollectionDeath, GetSpriteChecksBothIndices) {
   EXPECT_EQ(sc.GetSprite(1, 0)->surf, nullptr);
   TempDir dir;
   EXPECT_EXIT(sc.GetSprite(2, 0), ::testing::ExitedWithCode(1), "");
-  EXPECT_NE(ReadText("errors.txt").find("No sprite !"), std::string::npos);
+  EXPECT_NE(ReadWholeFile("errors.txt").find("No sprite !"), std::string::npos);
   EXPECT_EXIT(sc.GetSprite(-1, 0), ::testing::ExitedWithCode(1), "");
   EXPECT_EXIT(sc.GetSprite(1, 1), ::testing::ExitedWithCode(1), "");
-  EXPECT_NE(ReadText("errors.txt").find("No frame !"), std::string::npos);
+  EXPECT_NE(ReadWholeFile("errors.txt").find("No frame !"), std::string::npos);
 }
 
 TEST_F(CollectionDeath, LoadFrameChecksTheFrameIndex) {
   TempDir dir;
   EXPECT_EXIT(sc.Sprites[1].LoadFrame(nullptr, 1, "A"), ::testing::ExitedWithCode(1), "");
-  EXPECT_NE(ReadText("errors.txt").find("Frame index out of range.\n"), std::string::npos);
+  EXPECT_NE(ReadWholeFile("errors.txt").find("Frame index out of range.\n"), std::string::npos);
   EXPECT_EXIT(sc.Sprites[1].LoadFrameAlpha(nullptr, -1, "A", "B"), ::testing::ExitedWithCode(1), "");
 }
 

@@ -68,7 +68,7 @@ TEST_F(Unit, SkinWithAGapAndTheCurrentPicture) {
   THM* u = Make(0, 1, 1, 5);
   u->LoadSkin(&rm, "Hero");
   EXPECT_EQ(u->MoveSprites, 3);  // the highest N walking frame found
-  EXPECT_NE(ReadText("messages.txt").find("LoadSkin sprites loaded ( 4/88). Move sprites: 3\n"),
+  EXPECT_NE(ReadWholeFile("messages.txt").find("LoadSkin sprites loaded ( 4/88). Move sprites: 3\n"),
             std::string::npos);
   TSprite* s = u->GetCurrentSprite();
   EXPECT_EQ(s, &u->Skin[4]);
