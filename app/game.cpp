@@ -4,7 +4,7 @@
 #include <cstring>
 #include <new>
 
-#include "app/diag.h"
+#include "base/diag.h"
 #include "app/globals.h"
 #include "app/input_dispatch.h"
 #include "battle/battle.h"

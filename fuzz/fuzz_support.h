@@ -10,7 +10,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "app/diag.h"
+#include "base/diag.h"
 
 struct FuzzRejected {};
 

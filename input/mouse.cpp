@@ -1,6 +1,6 @@
 #include "input/mouse.h"
 
-#include "app/diag.h"
+#include "base/diag.h"
 #include "resource/resource.h"
 
 TMouse* Mouse = nullptr;

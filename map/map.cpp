@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "app/diag.h"
+#include "base/diag.h"
 #include "platform/platform.h"
 #include "resource/resource.h"
 #include "units/bullet.h"

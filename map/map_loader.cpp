@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string>
 
-#include "app/diag.h"
+#include "base/diag.h"
 #include "map/map.h"
 #include "resource/resource.h"
 #include "units/hm.h"

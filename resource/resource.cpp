@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string>
 
-#include "app/diag.h"
+#include "base/diag.h"
 #include "video/video.h"
 
 TResourceManager* RM = nullptr;

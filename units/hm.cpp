@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <string>
 
-#include "app/diag.h"
+#include "base/diag.h"
 #include "platform/platform.h"
 #include "resource/resource.h"
 #include "video/video.h"

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <string>
 
-#include "app/diag.h"
+#include "base/diag.h"
 #include "video/blit.h"
 #include "video/blit_local.h"
 

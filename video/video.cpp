@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "app/diag.h"
+#include "base/diag.h"
 
 TVideo* Video = nullptr;
 

@@ -6,7 +6,7 @@
 // the status boxes of the units drawn so far.
 #include <algorithm>
 
-#include "app/diag.h"
+#include "base/diag.h"
 #include "gui/statuswindow.h"
 #include "map/map.h"
 #include "units/bullet.h"

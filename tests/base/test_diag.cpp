@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-#include "app/diag.h"
+#include "base/diag.h"
 #include "tests/support/temp_dir.h"
 
 TEST(Diagnostics, AssertReportHasFourLines) {
