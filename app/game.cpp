@@ -7,6 +7,7 @@
 #include "base/diag.h"
 #include "app/globals.h"
 #include "app/input_dispatch.h"
+#include "app/screenshot.h"
 #include "battle/battle.h"
 #include "gui/statuswindow.h"
 #include "gui/widgets.h"
@@ -139,6 +140,8 @@ void RenderFrame() {
   Mouse->OneFrame();
   g_loop.TotalFrames++;
   Mouse->DrawCursor();
+  WriteScreenshots(Video->lpDDSBack->data, Video->lpDDSBack->kx, Video->lpDDSBack->ky,
+                   platform::PresentedFrames());
   Video->Flip();
 }
 

@@ -6,6 +6,7 @@
 
 #include "app/game.h"
 #include "app/options.h"
+#include "app/screenshot.h"
 #include "platform/input_script.h"
 
 int main(int argc, char** argv) {
@@ -32,5 +33,6 @@ int main(int argc, char** argv) {
     }
   }
   platform::Configure(options.config);
+  SetScreenshots(options.screenshots);
   return RunGame();
 }

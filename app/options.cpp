@@ -78,14 +78,14 @@ bool ParseOptions(int argc, char** argv, GameOptions* o, std::string* error) {
       if (!v) return false;
       std::string s = v;
       size_t colon = s.find(':');
-      platform::Screenshot shot;
+      Screenshot shot;
       if (colon == std::string::npos || colon + 1 == s.size() ||
           !ParseNumber(s.substr(0, colon).c_str(), 0, INT_MAX, &shot.frame)) {
         *error = "--screenshot takes FRAME:FILE, not '" + s + "'";
         return false;
       }
       shot.file = Absolute(s.substr(colon + 1));
-      o->config.screenshots.push_back(shot);
+      o->screenshots.push_back(shot);
     } else {
       *error = "unknown option '" + a + "'";
       return false;

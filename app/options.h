@@ -4,12 +4,14 @@
 #include <string>
 #include <vector>
 
+#include "app/screenshot.h"
 #include "platform/platform.h"
 
 struct GameOptions {
   platform::Config config;
   std::vector<std::string> directories;  // -C DIR, applied in order
   std::string inputFile;                 // --input, already made absolute
+  std::vector<Screenshot> screenshots;   // --screenshot, files already made absolute
   bool help = false;
 };
 

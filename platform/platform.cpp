@@ -1,11 +1,9 @@
-// Back-end selection and the parts common to both back ends: frame counting,
-// the --frames Escape and the screenshots.
+// Back-end selection and the parts common to both back ends: frame counting
+// and the --frames Escape.
 #include "platform/platform.h"
 
 #include <cstdio>
 #include <memory>
-
-#include "resource/bmp.h"
 
 namespace platform {
 namespace {
@@ -13,21 +11,10 @@ namespace {
 Config g_config;
 std::unique_ptr<detail::Backend> g_backend;
 int32_t g_presented = 0;
-int32_t g_width = 0;
-int32_t g_height = 0;
 
 detail::Backend& Backend() {
   if (!g_backend) Configure(g_config);
   return *g_backend;
-}
-
-void WriteScreenshots(const uint32_t* pixels) {
-  for (const Screenshot& s : g_config.screenshots) {
-    if (s.frame != g_presented) continue;
-    // A failed screenshot must not stop the game; the message says where it went wrong.
-    if (!WriteFileBytes(s.file, EncodeBmp24(pixels, g_width, g_height)))
-      std::fprintf(stderr, "vorn: cannot write screenshot %s\n", s.file.c_str());
-  }
 }
 
 }  // namespace
@@ -42,14 +29,11 @@ const Config& GetConfig() { return g_config; }
 
 Window* OpenOutput(const char* title, int32_t w, int32_t h) {
   g_presented = 0;
-  g_width = w;
-  g_height = h;
   return Backend().Open(title, w, h);
 }
 
 void Present(const uint32_t* pixels) {
   Backend().Present(pixels);
-  if (pixels) WriteScreenshots(pixels);
   g_presented++;
 }
 

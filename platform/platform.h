@@ -32,11 +32,6 @@ struct InputEvent {
   uint8_t key = 0;       // KeyPress/KeyRelease: virtual key
 };
 
-struct Screenshot {
-  int32_t frame = 0;  // written after this frame (0-based) is composed
-  std::string file;
-};
-
 struct Config {
   bool headless = false;
   bool window = false;         // desktop: a window instead of the whole screen
@@ -44,7 +39,6 @@ struct Config {
   int32_t frames = -1;         // after this many presented frames Escape reads as down; -1 never
   int32_t clockStepMs = 16;    // headless: virtual milliseconds per presented frame
   std::vector<InputEvent> input;
-  std::vector<Screenshot> screenshots;
 };
 
 // Chooses the back end and its settings; call once before OpenOutput.

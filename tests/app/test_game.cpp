@@ -3,7 +3,9 @@
 #include <cstdio>
 #include <fstream>
 
+#include "app/screenshot.h"
 #include "battle/battle.h"
+#include "resource/bmp.h"
 #include "tests/support/game_session.h"
 
 namespace {
@@ -90,4 +92,17 @@ TEST(FrameLoop, HeldEnterEndsOneTurnAFreshPressAnother) {
   EXPECT_EQ(Battle->ActiveHumanPlayer, 1);
   game.RunFrames(6);
   EXPECT_EQ(Battle->ActivePlayer, 0);
+}
+
+// A requested screenshot holds the composed frame, cursor included: the very
+// pixels presented for that frame.
+TEST(FrameLoop, ScreenshotIsThePresentedFrame) {
+  GameSession game("0 move 330 200\n");
+  const std::string file = (game.Dir() / "one.bmp").string();
+  SetScreenshots({{1, file}});
+  game.RunFrames(2);
+  SetScreenshots({});
+  const std::vector<uint32_t>& frame = platform::HeadlessFrame();
+  std::vector<uint8_t> expected = EncodeBmp24(frame.data(), 640, 480);
+  EXPECT_EQ(ReadWholeFile(file), std::string(expected.begin(), expected.end()));
 }

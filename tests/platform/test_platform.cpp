@@ -5,7 +5,6 @@
 #include "app/options.h"
 #include "platform/input_script.h"
 #include "platform/platform.h"
-#include "resource/bmp.h"
 #include "tests/support/temp_dir.h"
 
 using platform::InputEvent;
@@ -95,9 +94,9 @@ TEST(Options, CommandLine) {
   EXPECT_EQ(o.config.clockStepMs, 10);
   EXPECT_EQ(o.config.scale, 3);
   ASSERT_EQ(o.directories.size(), 1u);
-  ASSERT_EQ(o.config.screenshots.size(), 1u);
-  EXPECT_EQ(o.config.screenshots[0].frame, 5);
-  EXPECT_EQ(o.config.screenshots[0].file, (dir.path() / "shot.bmp").string());
+  ASSERT_EQ(o.screenshots.size(), 1u);
+  EXPECT_EQ(o.screenshots[0].frame, 5);
+  EXPECT_EQ(o.screenshots[0].file, (dir.path() / "shot.bmp").string());
   EXPECT_EQ(o.inputFile, "/abs/in.txt");
 
   for (std::vector<const char*> bad : {std::vector<const char*>{"vorn", "--bogus"}, {"vorn", "--frames"},
@@ -108,7 +107,7 @@ TEST(Options, CommandLine) {
   }
 }
 
-TEST(Headless, ClockFramesMouseAndScreenshots) {
+TEST(Headless, ClockFramesAndMouse) {
   ScopedTempDir dir;
   platform::Config cfg;
   cfg.headless = true;
@@ -117,7 +116,6 @@ TEST(Headless, ClockFramesMouseAndScreenshots) {
   std::string err;
   ASSERT_TRUE(platform::ParseInputScript("0 move 330 200\n1 press left\n1 focus lost\n1 focus gained\n", "s",
                                          &cfg.input, &err));
-  cfg.screenshots.push_back({1, "one.bmp"});
   platform::Configure(cfg);
   ASSERT_NE(platform::OpenOutput("t", 4, 2), nullptr);
   ASSERT_TRUE(platform::AcquireMouse());
@@ -145,10 +143,6 @@ TEST(Headless, ClockFramesMouseAndScreenshots) {
   EXPECT_EQ(m.dx, 0);
 
   platform::Present(frame);
-  EXPECT_EQ(ReadWholeFile("one.bmp"), [&] {
-    std::vector<uint8_t> b = EncodeBmp24(frame, 4, 2);
-    return std::string(b.begin(), b.end());
-  }());
   platform::GetKeyboardState(keys);
   EXPECT_EQ(keys[platform::VK_ESCAPE], platform::KeyDown);  // after --frames 2
   platform::CloseOutput();

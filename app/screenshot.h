@@ -1,0 +1,17 @@
+// Screenshots asked for on the command line: the composed frame (cursor
+// included) written as a 24-bit BMP just before it is presented.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct Screenshot {
+  int32_t frame = 0;  // written after this frame (0-based) is composed
+  std::string file;
+};
+
+// Replaces the list of requested screenshots.
+void SetScreenshots(std::vector<Screenshot> shots);
+// Writes every requested screenshot of this frame; w x h pixels of 0x00RRGGBB.
+void WriteScreenshots(const uint32_t* pixels, int32_t w, int32_t h, int32_t frame);
