@@ -4,10 +4,11 @@
 #include <cstring>
 #include <new>
 
-#include "base/diag.h"
+#include "app/frame_rate.h"
 #include "app/globals.h"
 #include "app/input_dispatch.h"
 #include "app/screenshot.h"
+#include "base/diag.h"
 #include "battle/battle.h"
 #include "gui/statuswindow.h"
 #include "gui/widgets.h"
@@ -27,14 +28,7 @@ struct LoopState {
   uint8_t keys[256] = {};
   uint8_t keysold[256] = {};
   int32_t TotalFrames = 0;
-  uint32_t dwFrames = 0;
-  float fStartTime = 0;
-  float fTime = 0;
-  float fLastTime = 0;
-  int32_t ft = 0;
-  float fFPS = 0;
-  float mnFPS = 10000.0f;
-  float mxFPS = 0.0f;
+  FrameRateMeter rate;
 };
 
 LoopState g_loop;
@@ -111,31 +105,14 @@ void ReadKeyboard() {
   std::memcpy(g_loop.keysold, g_loop.keys, sizeof g_loop.keys);
 }
 
-// Closes a measuring window every 3 seconds; the first two are not counted.
-void MeasureFrameRate() {
-  LoopState& s = g_loop;
-  s.fTime = float(platform::GetTickCount()) * 0.001f;
-  s.dwFrames++;
-  if (s.fTime - s.fLastTime > 3.0f) {
-    s.ft++;
-    s.fFPS = float(s.dwFrames) / (s.fTime - s.fLastTime);
-    if (s.ft > 2) {
-      if (s.fFPS > s.mxFPS) s.mxFPS = s.fFPS;
-      if (s.fFPS < s.mnFPS) s.mnFPS = s.fFPS;
-    }
-    s.dwFrames = 0;
-    s.fLastTime = s.fTime;
-  }
-}
-
 void RenderFrame() {
-  MeasureFrameRate();
+  g_loop.rate.Frame(platform::GetTickCount());
   for (int32_t i = 1; i < TotalGUIObjects; i++) GUIObject[i]->Draw();
   Battle->Process();
   ProcessInput();
   MW->ScrollDirection(ScrollX, ScrollY);
   GUIObject[0]->Draw();
-  MW->DrawInteger(static_cast<int32_t>(g_loop.fFPS), -10, 10);
+  MW->DrawInteger(static_cast<int32_t>(g_loop.rate.Current()), -10, 10);
   for (int32_t i = 1; i < TotalGUIObjects; i++) GUIObject[i]->Update();
   Mouse->OneFrame();
   g_loop.TotalFrames++;
@@ -196,7 +173,7 @@ bool GameStartUp() {
 
   PrintMsg("Entering game loop\n");
   g_loop.termin = 0;
-  g_loop.fStartTime = float(platform::GetTickCount());
+  g_loop.rate.Start(platform::GetTickCount());
   return true;
 }
 
@@ -214,11 +191,11 @@ PassResult GameRunPass() {
 
 void GameShutDown() {
   char buffer[80];
-  float elapsed = float(platform::GetTickCount()) - g_loop.fStartTime;
-  // A run too short for the clock to move has no measurable rate.
-  float avg = elapsed > 0 ? float(g_loop.TotalFrames) * 1000.0f / elapsed : 0.0f;
-  std::snprintf(buffer, sizeof buffer, "AVG FPS = %7.02f fps  MIN FPS = %7.02f fps  MAX FPS = %7.02f fps\n", avg,
-                g_loop.mnFPS, g_loop.mxFPS);
+  const FrameRateMeter& rate = g_loop.rate;
+  // A run too short for the clock to move has no measurable rate (0).
+  const float avg = rate.Average(g_loop.TotalFrames, platform::GetTickCount());
+  std::snprintf(buffer, sizeof buffer, "AVG FPS = %7.02f fps  MIN FPS = %7.02f fps  MAX FPS = %7.02f fps\n",
+                avg, rate.Min(), rate.Max());
   PrintMsg(buffer);
   std::snprintf(buffer, sizeof buffer, "Total frames = %d\n", g_loop.TotalFrames);
   PrintMsg(buffer);

@@ -34,5 +34,8 @@ int main(int argc, char** argv) {
   }
   platform::Configure(options.config);
   SetScreenshots(options.screenshots);
-  return RunGame();
+  const int32_t status = RunGame();
+  // Checked after the orderly shut-down, so the logs are complete either way.
+  if (ReportMissingScreenshots() > 0 && status == 0) return 1;
+  return status;
 }

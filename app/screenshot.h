@@ -15,3 +15,7 @@ struct Screenshot {
 void SetScreenshots(std::vector<Screenshot> shots);
 // Writes every requested screenshot of this frame; w x h pixels of 0x00RRGGBB.
 void WriteScreenshots(const uint32_t* pixels, int32_t w, int32_t h, int32_t frame);
+// After the run: one line on stderr for every requested screenshot that was
+// not written (the file could not be written, or the frame never came).
+// Returns how many there were; the program then ends with a failure status.
+int32_t ReportMissingScreenshots();

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "base/diag.h"
+#include "base/regular_file.h"
 #include "map/map.h"
 #include "resource/resource.h"
 #include "units/hm.h"
@@ -25,7 +26,7 @@ const char* const BlockCursorsNames[2] = {"Select_far", "Select_near"};
 class TMapReader {
  public:
   explicit TMapReader(const char* name) : name_(name) {
-    f_ = std::fopen(name, "rb");
+    if (OpenRegularFile(name, &f_) == OpenResult::NotRegular) Fail(name_, "not a regular file", __LINE__);
     if (!f_) _assert("Cannot open map file.\n", __FILE__, __LINE__);
     if (std::fseek(f_, 0, SEEK_END) == 0) {
       const long size = std::ftell(f_);

@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <sstream>
 
+#include "base/regular_file.h"
+
 namespace platform {
 namespace {
 
@@ -101,7 +103,11 @@ bool ParseInputScript(const std::string& text, const std::string& name, std::vec
 }
 
 bool LoadInputScript(const std::string& path, std::vector<InputEvent>* events, std::string* error) {
-  std::FILE* f = std::fopen(path.c_str(), "rb");
+  std::FILE* f = nullptr;
+  if (OpenRegularFile(path.c_str(), &f) == OpenResult::NotRegular) {
+    *error = path + ": the input script is not a regular file";
+    return false;
+  }
   if (!f) {
     *error = path + ": cannot open the input script";
     return false;

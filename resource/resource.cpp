@@ -6,6 +6,7 @@
 #include <string>
 
 #include "base/diag.h"
+#include "base/regular_file.h"
 #include "video/video.h"
 
 TResourceManager* RM = nullptr;
@@ -66,7 +67,10 @@ void TurnRows(const BitmapRows& b) {
 }  // namespace
 
 TResourceManager::TResourceManager(const char* fname) : fname_(fname) {
-  file.reset(std::fopen(fname, "rb"));
+  std::FILE* opened = nullptr;
+  const OpenResult how = OpenRegularFile(fname, &opened);
+  file.reset(opened);
+  if (how == OpenResult::NotRegular) Fail("Resource file is not a regular file", fname_, __LINE__);
   if (!file) {
     std::string txt = "Resource file not found (" + fname_ + ").";
     _assert(txt.c_str(), Module, 40);

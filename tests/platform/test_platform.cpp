@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 
 #include "app/options.h"
 #include "platform/input_script.h"
@@ -65,13 +69,20 @@ TEST(InputScript, RefusesBadLinesWithFileAndLine) {
 // and never read without bound.
 TEST(InputScript, UnreadableOrHugeFilesAreRefused) {
   ScopedTempDir dir;
+  // A FIFO without a writer would block the open itself.
+  ASSERT_EQ(mkfifo("fifo.txt", 0600), 0);
+  const std::string big = "big.txt";
+  std::ofstream(big).put('#');
+  std::filesystem::resize_file(big, (16u << 20) + 2);  // sparse: a comment line of NULs
   const struct {
     std::string path;
     std::string error;
   } cases[] = {
       {"missing.txt", "missing.txt: cannot open the input script"},
-      {dir.path().string(), dir.path().string() + ": cannot read the input script"},
-      {"/dev/zero", "/dev/zero: the input script is larger than 16 MiB"},
+      {dir.path().string(), dir.path().string() + ": the input script is not a regular file"},
+      {"/dev/zero", "/dev/zero: the input script is not a regular file"},
+      {"fifo.txt", "fifo.txt: the input script is not a regular file"},
+      {big, big + ": the input script is larger than 16 MiB"},
   };
   for (const auto& c : cases) {
     std::vector<InputEvent> ev;
