@@ -13,8 +13,12 @@ constexpr const char* ErrorsFile = "errors.txt";
 
 const char* const days[7] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
 
-void AppendTo(const char* path, const char* txt) {
-  std::FILE* f = std::fopen(path, "a");
+std::string g_logDir;  // empty: the working directory
+
+std::string LogPath(const char* name) { return g_logDir.empty() ? std::string(name) : g_logDir + "/" + name; }
+
+void AppendTo(const char* name, const char* txt) {
+  std::FILE* f = std::fopen(LogPath(name).c_str(), "a");
   if (!f) return;  // the text of this call is lost; the caller goes on
   std::fputs(txt, f);
   std::fclose(f);
@@ -194,10 +198,12 @@ void _assert(const char* txt, const char* file, int32_t line) {
   std::exit(1);
 }
 
+void SetLogDirectory(const std::string& dir) { g_logDir = dir; }
+
 void PrintMsg(const char* txt) { AppendTo(MessagesFile, txt); }
 
 void ClearMsg(const char*) {
-  if (std::FILE* f = std::fopen(MessagesFile, "w")) std::fclose(f);
+  if (std::FILE* f = std::fopen(LogPath(MessagesFile).c_str(), "w")) std::fclose(f);
 }
 
 void MessageLog(const char* txt) { AppendTo(ErrorsFile, txt); }

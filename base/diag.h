@@ -18,6 +18,10 @@ void SetAssertExitHook(AssertExitHook hook);
 // The report's text for a given local time (what _assert writes).
 std::string FormatAssertReport(const char* txt, const char* file, int32_t line, const std::tm& when);
 
+// Where both logs are written: "" (the default) is the working directory.
+// For harnesses that must not change the working directory.
+void SetLogDirectory(const std::string& dir);
+
 void PrintMsg(const char* txt);   // appends txt unchanged to "messages.txt"
 void ClearMsg(const char* txt);   // empties "messages.txt"; txt is not used
 void MessageLog(const char* txt); // appends txt unchanged to "errors.txt"

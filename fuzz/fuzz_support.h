@@ -1,14 +1,17 @@
-// Shared pieces of the fuzz targets: fatal reports unwind back to the target
-// instead of ending the process, and inputs are handed over as files in a
-// scratch directory (the loaders read files, and write their logs there).
+// Shared pieces of the fuzz targets. Fatal reports unwind back to the target
+// instead of ending the process, so every refused input is one more run.
+// Loaders read files, so inputs are handed over as files in one scratch
+// folder per process, named by absolute path: the working directory never
+// changes (relative corpus folders and artifact prefixes keep working), the
+// logs are written there too, and the folder is removed when the process ends.
 #pragma once
-
-#include <unistd.h>
 
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
+#include <system_error>
 
 #include "base/diag.h"
 
@@ -16,19 +19,47 @@ struct FuzzRejected {};
 
 [[noreturn]] inline void ThrowRejected() { throw FuzzRejected{}; }
 
-inline void FuzzSetUpOnce() {
-  static bool done = false;
-  if (done) return;
-  done = true;
-  char tmpl[] = "/tmp/vorn-fuzz-XXXXXX";
-  if (!mkdtemp(tmpl) || chdir(tmpl) != 0) std::abort();
-  SetAssertExitHook(ThrowRejected);
+class FuzzScratch {
+ public:
+  FuzzScratch() {
+    std::string tmpl = (std::filesystem::temp_directory_path() / "vorn-fuzz-XXXXXX").string();
+    if (!mkdtemp(tmpl.data())) std::abort();
+    dir_ = tmpl;
+    SetLogDirectory(dir_);
+    SetAssertExitHook(ThrowRejected);
+  }
+  ~FuzzScratch() {
+    SetLogDirectory("");
+    std::error_code ec;
+    std::filesystem::remove_all(dir_, ec);
+  }
+  FuzzScratch(const FuzzScratch&) = delete;
+  FuzzScratch& operator=(const FuzzScratch&) = delete;
+
+  std::string Path(const char* name) const { return dir_ + "/" + name; }
+
+  // Writes an input file; the error log is emptied too, so the folder stays small.
+  std::string Write(const char* name, const uint8_t* data, size_t size) const {
+    const std::string path = Path(name);
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f) std::abort();
+    if (size && std::fwrite(data, 1, size, f) != size) std::abort();
+    std::fclose(f);
+    std::remove(Path("errors.txt").c_str());
+    return path;
+  }
+
+ private:
+  std::string dir_;
+};
+
+// The process's scratch folder, made on first use and removed at exit.
+inline const FuzzScratch& Scratch() {
+  static FuzzScratch scratch;
+  return scratch;
 }
 
-inline void FuzzWriteFile(const char* name, const uint8_t* data, size_t size) {
-  std::FILE* f = std::fopen(name, "wb");
-  if (!f) std::abort();
-  if (size) std::fwrite(data, 1, size, f);
-  std::fclose(f);
-  std::remove("errors.txt");  // keeps the scratch directory small
+// Bytes as a little-endian reader sees them.
+inline uint32_t FuzzLe32(const uint8_t* p) {
+  return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
 }

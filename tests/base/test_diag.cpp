@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 
 #include "base/diag.h"
 #include "tests/support/temp_dir.h"
@@ -73,4 +74,19 @@ TEST(Diagnostics, MemLogReportsOnlyADecrease) {
   EXPECT_EQ(log.rfind("Memory leak in work (", 0), 0u) << log;
   int lost = std::atoi(log.c_str() + std::string("Memory leak in work (").size());
   EXPECT_GE(lost, 1 << 20);
+}
+
+TEST(Diagnostics, LogDirectoryTakesBothLogsUntilReset) {
+  ScopedTempDir dir;
+  std::filesystem::create_directory("logs");
+  SetLogDirectory((dir.path() / "logs").string());
+  ClearMsg("");
+  PrintMsg("progress\n");
+  MessageLog("report\n");
+  SetLogDirectory("");
+  PrintMsg("here\n");
+  EXPECT_EQ(ReadWholeFile("logs/messages.txt"), "progress\n");
+  EXPECT_EQ(ReadWholeFile("logs/errors.txt"), "report\n");
+  EXPECT_EQ(ReadWholeFile("messages.txt"), "here\n");
+  EXPECT_FALSE(std::filesystem::exists("errors.txt"));
 }

@@ -401,10 +401,12 @@ bool TCompiler::Parse(const std::string& source) {
     }
     ParseLine(tokens, lineNo);
   }
-  if (inGrid) Error(lineNo, 1, "grid without its closing 'end'");
-  if (!sawGrid) Error(lineNo, 1, "no grid");
-  if (floors_.empty()) Error(lineNo, 1, "no floor defined");
-  if (floorPictures_ > 32) Error(lineNo, 1, "at most 32 floor pictures");
+  // What is missing is reported on the last line; an empty source has line 1 only.
+  const int32_t last = std::max(lineNo, 1);
+  if (inGrid) Error(last, 1, "grid without its closing 'end'");
+  if (!sawGrid) Error(last, 1, "no grid");
+  if (floors_.empty()) Error(last, 1, "no floor defined");
+  if (floorPictures_ > 32) Error(last, 1, "at most 32 floor pictures");
   return errors_->empty();
 }
 

@@ -1,0 +1,116 @@
+// Writes the fuzz targets' seed corpora from the game's real files:
+//
+//   make_seeds DATA_DIR LEVEL_SOURCE OUT_DIR
+//
+// OUT_DIR/<target>/ gets the map file, the level source, small archives made
+// of real entries (stored raw and as zlib streams), the smallest real
+// pictures and masks decompressed, and command lines and scripts of every
+// option and event.
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "resource/archive_writer.h"
+#include "tools/common/archive_read.h"
+#include "tools/common/image.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+bool Put(const fs::path& dir, const std::string& name, const std::vector<uint8_t>& bytes) {
+  fs::create_directories(dir);
+  std::string error;
+  if (WriteWholeFile((dir / name).string(), bytes, &error)) return true;
+  std::fprintf(stderr, "make_seeds: %s\n", error.c_str());
+  return false;
+}
+
+bool PutText(const fs::path& dir, const std::string& name, const std::string& text) {
+  return Put(dir, name, std::vector<uint8_t>(text.begin(), text.end()));
+}
+
+struct Entry {
+  std::string name;
+  std::vector<uint8_t> data;  // decompressed
+  bool mask;
+};
+
+// The smallest `count` pictures and `count` masks of the archive.
+std::vector<Entry> SmallestEntries(const TArchiveFile& a, size_t count) {
+  std::vector<Entry> all;
+  for (size_t k = 0; k < a.Entries().size(); k++) {
+    Entry e{a.Entries()[k].Name, {}, false};
+    std::string error;
+    TBmpInfo info;
+    if (!a.Data(int32_t(k), &e.data, &error) || !ParseBmpHeader(e.data, &info, &error)) continue;
+    e.mask = info.bitCount == 8;
+    all.push_back(std::move(e));
+  }
+  std::stable_sort(all.begin(), all.end(),
+                   [](const Entry& x, const Entry& y) { return x.data.size() < y.data.size(); });
+  std::vector<Entry> picked;
+  size_t pictures = 0, masks = 0;
+  for (Entry& e : all) {
+    size_t& n = e.mask ? masks : pictures;
+    if (n++ < count) picked.push_back(std::move(e));
+  }
+  return picked;
+}
+
+bool ArchiveSeeds(const std::vector<Entry>& entries, const fs::path& out) {
+  for (const int8_t method : {ArchiveMethodRaw, ArchiveMethodZlib}) {
+    TArchiveWriter w;
+    for (const Entry& e : entries) w.Add(e.name, e.data, method);
+    const std::string name = method == ArchiveMethodRaw ? "small-raw.res" : "small-zlib.res";
+    if (!Put(out / "archive", name, w.Serialize())) return false;
+  }
+  for (size_t k = 0; k < entries.size(); k++) {
+    const std::string name = (entries[k].mask ? "mask-" : "picture-") + std::to_string(k) + ".bmp";
+    if (!Put(out / "archive_entry", name, entries[k].data) || !Put(out / "bmp", name, entries[k].data))
+      return false;
+  }
+  return true;
+}
+
+bool TextSeeds(const fs::path& out) {
+  return PutText(out / "cmdline", "all",
+                 "-C\ndata\n--window\n--scale\n3\n--headless\n--frames\n20\n--clock-step\n10\n"
+                 "--input\nin.txt\n--screenshot\n5:shot.bmp\n") &&
+         PutText(out / "cmdline", "help", "--help\n") &&
+         PutText(
+             out / "input_script", "all",
+             "# every event\n0 move 320 200\n1 press left\n2 release left\n3 press right\n4 release right\n"
+             "5 key down return\n6 key up return\n7 key down up\n7 key up down\n8 key down left\n"
+             "8 key up right\n9 key down escape\n40 focus lost\n41 focus gained\n90 quit\n");
+}
+
+bool CopyFile(const fs::path& from, const fs::path& dir) {
+  std::vector<uint8_t> bytes;
+  std::string error;
+  if (ReadWholeFile(from.string(), &bytes, &error)) return Put(dir, from.filename().string(), bytes);
+  std::fprintf(stderr, "make_seeds: %s\n", error.c_str());
+  return false;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 4) {
+    std::fprintf(stderr, "usage: make_seeds DATA_DIR LEVEL_SOURCE OUT_DIR\n");
+    return 2;
+  }
+  const fs::path data = argv[1], level = argv[2], out = argv[3];
+  TArchiveFile archive;
+  std::string error;
+  if (!archive.Open((data / "vornmain.res").string(), &error)) {
+    std::fprintf(stderr, "make_seeds: %s\n", error.c_str());
+    return 1;
+  }
+  const bool ok = ArchiveSeeds(SmallestEntries(archive, 4), out) &&
+                  CopyFile(data / "demo.res", out / "archive") && CopyFile(data / "test.map", out / "map") &&
+                  CopyFile(level, out / "level") && TextSeeds(out);
+  return ok ? 0 : 1;
+}
