@@ -391,7 +391,8 @@ bool TCompiler::Parse(const std::string& source) {
     const size_t first = line.find_first_not_of(" \t");
     if (first == std::string::npos || line[first] == '#') continue;
     std::vector<TToken> tokens;
-    if (!Tokenize(line, lineNo, &tokens, errors_)) continue;
+    // A line of carriage returns has no words either.
+    if (!Tokenize(line, lineNo, &tokens, errors_) || tokens.empty()) continue;
     if (tokens[0].text == "grid" && !tokens[0].quoted) {
       if (sawGrid) Error(lineNo, tokens[0].column, "a second grid");
       if (sizeI_ == 0) Error(lineNo, tokens[0].column, "grid before size");
