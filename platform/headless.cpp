@@ -13,11 +13,28 @@ namespace {
 constexpr uint32_t HeadlessClockStart = 10000000;
 
 std::vector<uint32_t> g_lastFrame;
+class HeadlessBackend;
+HeadlessBackend* g_live = nullptr;  // the back end in use, for PushHeadlessInput
 
 class HeadlessBackend final : public detail::Backend {
  public:
   explicit HeadlessBackend(const Config& config)
-      : events_(config.input), step_(uint32_t(config.clockStepMs)), clock_(HeadlessClockStart) {}
+      : events_(config.input), step_(uint32_t(config.clockStepMs)), clock_(HeadlessClockStart) {
+    g_live = this;
+  }
+  ~HeadlessBackend() override {
+    if (g_live == this) g_live = nullptr;
+  }
+  HeadlessBackend(const HeadlessBackend&) = delete;
+  HeadlessBackend& operator=(const HeadlessBackend&) = delete;
+
+  // Events of frames already begun take effect at the next read of the input.
+  void Push(InputEvent e) {
+    e.frame = std::max(e.frame, frames_);
+    auto at = std::upper_bound(events_.begin() + std::ptrdiff_t(next_), events_.end(), e.frame,
+                               [](int32_t f, const InputEvent& x) { return f < x.frame; });
+    events_.insert(at, e);
+  }
 
   Window* Open(const char*, int32_t w, int32_t h) override {
     w_ = w;
@@ -148,5 +165,11 @@ class HeadlessBackend final : public detail::Backend {
 detail::Backend* detail::MakeHeadlessBackend(const Config& config) { return new HeadlessBackend(config); }
 
 const std::vector<uint32_t>& HeadlessFrame() { return g_lastFrame; }
+
+bool PushHeadlessInput(const InputEvent& event) {
+  if (!g_live) return false;
+  g_live->Push(event);
+  return true;
+}
 
 }  // namespace platform

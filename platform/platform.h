@@ -109,5 +109,10 @@ Backend* MakeHeadlessBackend(const Config& config);
 
 // Headless only: the last presented frame and its size, for tests.
 const std::vector<uint32_t>& HeadlessFrame();
+// Headless only: adds an input event while the game runs, for drivers that
+// choose their input from what they see (the soak). An event of a frame
+// already begun takes effect at the next read of the input. False when no
+// headless output exists.
+bool PushHeadlessInput(const InputEvent& event);
 
 }  // namespace platform
