@@ -5,13 +5,23 @@
 # and a working corpus kept between runs in build-fuzz/corpus/TARGET/.
 #
 #   scripts/fuzz.sh SECONDS [TARGET...]     (default: every target)
+#   scripts/fuzz.sh --available             status 0 when clang can link libFuzzer
 #
-# FUZZ_JOBS: targets fuzzed at once (default 2, at most 4). Each run's log is
+# FUZZ_JOBS: targets fuzzed at once (default 2, at most 4); FUZZ_ARGS: more
+# libFuzzer flags (e.g. -runs=10000000 to stop a fast target early). Each run's log is
 # build-fuzz/logs/TARGET.log; a fault's input is written to
 # build-fuzz/artifacts/TARGET/ and the script ends with status 1.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 fuzz_build="$root/build-fuzz"
+if [ "${1:-}" = "--available" ]; then
+  command -v clang++ >/dev/null 2>&1 || exit 1
+  probe="$(mktemp -d)"
+  trap 'rm -rf "$probe"' EXIT
+  printf '#include <cstddef>\n#include <cstdint>\nextern "C" int LLVMFuzzerTestOneInput(const uint8_t*, size_t) { return 0; }\n' >"$probe/p.cpp"
+  clang++ -fsanitize=fuzzer,address,undefined "$probe/p.cpp" -o "$probe/p" >/dev/null 2>&1
+  exit $?
+fi
 seconds="${1:?usage: scripts/fuzz.sh SECONDS [TARGET...]}"
 shift
 targets=("$@")
@@ -38,7 +48,7 @@ run_one() {
   local t="$1" corpus="$fuzz_build/corpus/$1" artifacts="$fuzz_build/artifacts/$1/"
   mkdir -p "$corpus" "$artifacts" "$fuzz_build/logs"
   "$fuzz_build/fuzz/fuzz_$t" -max_total_time="$seconds" -max_len="$(max_len "$t")" -timeout=25 \
-    -dict="$root/fuzz/dict/$t.dict" -artifact_prefix="$artifacts" -print_final_stats=1 \
+    -dict="$root/fuzz/dict/$t.dict" -artifact_prefix="$artifacts" -print_final_stats=1 ${FUZZ_ARGS:-} \
     "$corpus" "$seeds/$t" "$root/fuzz/regression/$t" >"$fuzz_build/logs/$t.log" 2>&1
 }
 
