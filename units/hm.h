@@ -109,8 +109,16 @@ class THM {
   // One eighth toward `target`, or (time <= 80) save the time and end the call.
   bool Turn(int target, int* time);
   void StepTo(int dx, int dy);
-  int ProcessStep(int time);  // returns the time left over
+  // Advances the step under way by `time` ms and returns the time left over;
+  // a slice too short for progress is kept (LastTime moves back by it).
+  int ProcessStep(int time);
+  void ShiftAlongStep(int delta);
   void Throw();
+  enum class WalkResult { NextPass, EndCall, ThenThrow };
+  bool ProcessPass(int* time);
+  void FaceAttackTarget(int* time);
+  WalkResult WalkPass();
+  bool PlanWalk(TPath* path);
 };
 
 // The suffix of skin entry k (0..87): " N", ..., " NW", " N 01", ..., " NW 10".

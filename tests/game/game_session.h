@@ -1,7 +1,7 @@
 // Scripted whole games: the lead's in-process game (start-up, passes of the
 // frame loop, shut-down on the headless back end with a virtual clock of
-// 16 ms per frame) on the built "test.map", with an input script whose screen
-// positions are worked out from tiles.
+// 16 ms per frame unless a session asks for another step) on the built "test.map", with an input script whose
+// screen positions are worked out from tiles.
 //
 // A session first carves a plain room into the level (every tile of the
 // rectangle visible floor without walls or objects) so that scenarios do not
@@ -103,7 +103,7 @@ constexpr int32_t RoomI0 = 22, RoomI1 = 36, RoomJ0 = 3, RoomJ1 = 19;
 
 class GameSession {
  public:
-  explicit GameSession(const Script& script) : game_(script.Text()) {
+  explicit GameSession(const Script& script, int32_t clockStepMs = 16) : game_(script.Text(), clockStepMs) {
     CarveRoom();
     MW->Scroll(-100000, -100000);
     MW->Scroll(SessionMapPosX(Map->SizeJ), SessionMapPosY());
