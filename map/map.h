@@ -118,10 +118,11 @@ class TSpriteCollection {
 // A path found by TMap::GeneratePath, stored backwards: dirs[len - 1] is the
 // first step from the start, dirs[0] the step that enters the target.
 struct TPath {
-  int32_t fromi = -1, fromj = -1, toi = -1, toj = -1;  // declared; the search does not use them
-  int32_t exist = 0;                                   // 1 when the last search found a path
-  int32_t len = 0;                                     // steps, 0..79
-  int32_t dirs[80] = {};                               // directions 1..8
+  // Part of the path record's required layout; the search does not use them.
+  int32_t fromi = -1, fromj = -1, toi = -1, toj = -1;
+  int32_t exist = 0;      // 1 when the last search found a path
+  int32_t len = 0;        // steps, 0..79
+  int32_t dirs[80] = {};  // directions 1..8
 };
 
 // Directions 1..8 clockwise from N: 1 N (0,-1), 2 NE (+1,-1), 3 E (+1,0),

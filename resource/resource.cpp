@@ -27,7 +27,8 @@ constexpr int64_t MaxEntryLength = 64 << 20;
 }
 
 int32_t Le32(const uint8_t* p) {
-  return static_cast<int32_t>(uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24);
+  return static_cast<int32_t>(uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 |
+                              uint32_t(p[3]) << 24);
 }
 
 // The pixel rows of a BMP entry, checked against the entry's size.
@@ -69,7 +70,7 @@ TResourceManager::TResourceManager(const char* fname) : fname_(fname) {
   file.reset(std::fopen(fname, "rb"));
   if (!file) {
     std::string txt = "Resource file not found (" + fname_ + ").";
-    _assert(txt.c_str(), Module, 40);
+    _assert(txt.c_str(), Module, ResourceReport::FileNotFound);
   }
   std::fseek(file.get(), 0, SEEK_END);
   fileSize_ = std::ftell(file.get());
@@ -78,12 +79,13 @@ TResourceManager::TResourceManager(const char* fname) : fname_(fname) {
   uint8_t head[8];
   if (std::fread(head, 1, 4, file.get()) != 4 || std::memcmp(head, "RDF1", 4) != 0) {
     std::string txt = "Incorrect resource file header (" + fname_ + ").";
-    _assert(txt.c_str(), Module, 47);
+    _assert(txt.c_str(), Module, ResourceReport::BadHeader);
   }
   if (std::fread(head + 4, 1, 4, file.get()) != 4) Fail("Resource directory ends early", fname_, __LINE__);
   Items = Le32(head + 4);
   // Every entry takes at least 15 bytes, so the count is bounded by the file.
-  if (Items < 0 || int64_t(Items) * 15 > fileSize_ - 8) Fail("Resource directory count is not valid", fname_, __LINE__);
+  if (Items < 0 || int64_t(Items) * 15 > fileSize_ - 8)
+    Fail("Resource directory count is not valid", fname_, __LINE__);
 
   std::string msg = "Opening resource file (" + fname_ + ").\n";
   PrintMsg(msg.c_str());
@@ -101,7 +103,8 @@ TResourceManager::TResourceManager(const char* fname) : fname_(fname) {
       int c = std::fgetc(file.get());
       if (c == EOF) Fail("Resource directory ends early", fname_, __LINE__);
       if (c == 0) break;
-      if (int32_t(e.Name.size()) == MaxNameLength) Fail("Resource name longer than 99 bytes", fname_, __LINE__);
+      if (int32_t(e.Name.size()) == MaxNameLength)
+        Fail("Resource name longer than 99 bytes", fname_, __LINE__);
       e.Name.push_back(char(c));
     }
   }
@@ -128,33 +131,34 @@ int32_t TResourceManager::GetArchLength(int32_t index) const {
   return index < 0 || index >= Items ? -1 : Item[size_t(index)].ArchLength;
 }
 
-std::vector<uint8_t> TResourceManager::ReadEntryData(int32_t index, int32_t line) {
-  // The reports name the reading step by line: 131.. for pictures, 185.. for masks.
-  if (index < 0 || index >= Items) _assert("Index out of range.", Module, line);
+std::vector<uint8_t> TResourceManager::ReadEntryData(int32_t index, const TEntryReportCodes& codes) {
+  if (index < 0 || index >= Items) _assert("Index out of range.", Module, codes.indexOutOfRange);
   const TResourceEntry& e = Item[size_t(index)];
   // Damage found before reading names the archive; a read that still falls
   // short (an I/O error) keeps the plain message.
   if (e.Offset < 0 || e.ArchLength < 0 || int64_t(e.Offset) + e.ArchLength > fileSize_)
-    Fail("Error reading resource file", fname_, line + 5);
+    Fail("Error reading resource file", fname_, codes.readError);
 
   std::vector<uint8_t> stored(size_t(e.ArchLength));
   std::fseek(file.get(), e.Offset, SEEK_SET);
   if (std::fread(stored.data(), 1, stored.size(), file.get()) != stored.size())
-    _assert("Error reading resource file.", Module, line + 5);
+    _assert("Error reading resource file.", Module, codes.readError);
 
   std::vector<uint8_t> data;
   if (e.Method == 2) {
     // zlib expands at most about 1032:1; a larger claimed size is damage, not data.
     if (e.Length < 0 || e.Length > MaxEntryLength || int64_t(e.Length) > int64_t(e.ArchLength) * 1032 + 64)
-      Fail("Resource decompression error", fname_, line + 16);
+      Fail("Resource decompression error", fname_, codes.decompressError);
     data.resize(size_t(e.Length));
     uLongf produced = uLongf(e.Length);
     int r = uncompress(data.data(), &produced, stored.data(), uLong(stored.size()));
-    if (r != Z_OK || produced != uLongf(e.Length)) _assert("Resource decompression error.", Module, line + 16);
+    if (r != Z_OK || produced != uLongf(e.Length))
+      _assert("Resource decompression error.", Module, codes.decompressError);
   } else {
     data = std::move(stored);
   }
-  if (data.size() < 2 || data[0] != 'B' || data[1] != 'M') _assert("Resource bitmap header corrupt.", Module, line + 23);
+  if (data.size() < 2 || data[0] != 'B' || data[1] != 'M')
+    _assert("Resource bitmap header corrupt.", Module, codes.headerCorrupt);
   return data;
 }
 
@@ -166,7 +170,7 @@ MYSURFACE* TResourceManager::GetBitmap(int32_t index) {
 }
 
 MYSURFACE* TResourceManager::AddMaskBitmap(MYSURFACE* dds, int32_t index) {
-  std::vector<uint8_t> data = ReadEntryData(index, MaskLines);
+  std::vector<uint8_t> data = ReadEntryData(index, ResourceReport::Mask);
   BitmapRows b = LocateRows(data, 1, fname_);
   if (!dds || b.width != dds->kx || b.height != dds->ky)
     Fail("Resource mask size differs from its picture", fname_, __LINE__);

@@ -14,6 +14,22 @@
 
 struct MYSURFACE;
 
+// The numbers the reader's fatal reports give as their line. They are fixed
+// codes of the messages, not source lines, and stay as they are wherever the
+// code moves. An entry read reports with the codes of what it reads.
+struct TEntryReportCodes {
+  int32_t indexOutOfRange;  // "Index out of range."
+  int32_t readError;        // "Error reading resource file."
+  int32_t decompressError;  // "Resource decompression error."
+  int32_t headerCorrupt;    // "Resource bitmap header corrupt."
+};
+namespace ResourceReport {
+constexpr int32_t FileNotFound = 40;  // "Resource file not found (%s)."
+constexpr int32_t BadHeader = 47;     // "Incorrect resource file header (%s)."
+constexpr TEntryReportCodes Picture{131, 136, 147, 154};
+constexpr TEntryReportCodes Mask{185, 190, 201, 208};
+}  // namespace ResourceReport
+
 struct TResourceEntry {
   int32_t Offset;      // absolute file position of the stored bytes
   int32_t Length;      // size after decompression
@@ -31,10 +47,10 @@ class TResourceManager {
   TResourceManager(const TResourceManager&) = delete;
   TResourceManager& operator=(const TResourceManager&) = delete;
 
-  int32_t GetIndexByName(const char* name) const;  // first exact match, or -1
-  const char* GetNameByIndex(int32_t index) const; // "" when out of range
-  int32_t GetLength(int32_t index) const;          // -1 when out of range
-  int32_t GetArchLength(int32_t index) const;      // -1 when out of range
+  int32_t GetIndexByName(const char* name) const;   // first exact match, or -1
+  const char* GetNameByIndex(int32_t index) const;  // "" when out of range
+  int32_t GetLength(int32_t index) const;           // -1 when out of range
+  int32_t GetArchLength(int32_t index) const;       // -1 when out of range
 
   // New surfaces owned by the caller (release with TVideo::DeleteSurface).
   MYSURFACE* GetBitmap(int32_t index);
@@ -43,10 +59,8 @@ class TResourceManager {
   MYSURFACE* GetSurfaceWithAlpha(int32_t index, int32_t MaskIndex);
 
   // The entry's data (decompressed), checked to start with "BM". For tools.
-  // line is where fatal reports say the read failed (PictureLines or MaskLines).
-  static constexpr int32_t PictureLines = 131;
-  static constexpr int32_t MaskLines = 185;
-  std::vector<uint8_t> ReadEntryData(int32_t index, int32_t line = PictureLines);
+  // Fatal reports carry `codes`: a picture's or a mask's.
+  std::vector<uint8_t> ReadEntryData(int32_t index, const TEntryReportCodes& codes = ResourceReport::Picture);
   const std::vector<TResourceEntry>& Entries() const { return Item; }
   const std::string& FileName() const { return fname_; }
 

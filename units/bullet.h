@@ -42,13 +42,15 @@ class TBullet {
   int CanFlyStrite(int i, int j, int di, int dj, const TMapEntry* MEf, const TMapEntry* MEt) const;
   int CanFly(int i, int j, int di, int dj) const;
 
-  // Fields, in the order of the projectile record.
-  int32_t Direction = 0;  // declared, unused
-  int32_t Speed = 0;      // declared, unused
+  // Fields, in the order of the projectile record. The record is a required
+  // layout: Direction, Speed, Active and Player are part of it although
+  // nothing reads them.
+  int32_t Direction = 0;  // part of the layout, unused
+  int32_t Speed = 0;      // part of the layout, unused
   int32_t Tag = 0;        // the slot it was created in
   int32_t ToI = -1;       // target tile; meaningful only while InFlight()
   int32_t ToJ = -1;
-  int32_t Active = 0;  // declared, always 0
+  int32_t Active = 0;  // part of the layout, always 0
   std::string Name;
   int32_t Sprites = 0;              // skin pictures loaded, 0..5
   TSprite Skin[BulletSkinEntries];  // surfaces owned by the projectile
@@ -61,7 +63,7 @@ class TBullet {
   // only kept for identity; the hit test compares FromTag.
   THM* FromHM;
   int32_t FromTag = 0;  // the thrower's Tag at creation (0: none)
-  int32_t Player = 0;   // declared, unused
+  int32_t Player = 0;   // part of the layout, unused
   int32_t PosI = -1;    // tile
   int32_t PosJ = -1;
   int32_t ShftI = 0;  // offset from the tile's centre, 1/120 tile, -60..59

@@ -66,16 +66,20 @@ class THM {
   // Processing while the unit's player is not on turn: only dying goes on.
   void ProcessEnemy(int time);
 
-  // The small status box above the unit (units/hm_status.cpp): 32-bit pixels
-  // written into buf_ (row length kx pixels; ky unused), box placed at x + 5, y,
-  // nothing written outside clip.
-  void DrawMinStatus(unsigned short* buf_, int kx, int ky, int x, int y, tagRECT* clip);
+  // The small status box above the unit (units/hm_status.cpp), placed at
+  // x + 5, y in the 32-bit pixels of buf_ (kx pixels per row, ky rows). Only
+  // pixels inside clip and inside the buffer are written; a null clip means
+  // the whole buffer, and ky <= 0 leaves the bottom to clip alone. `enemy`
+  // (the unit's player is not on turn) chooses the small red box.
+  void DrawMinStatus(uint32_t* buf_, int kx, int ky, int x, int y, const tagRECT* clip, bool enemy);
 
-  // Fields, in the order of the unit record.
+  // Fields, in the order of the unit record. The record is a required layout:
+  // it keeps every field the game's unit record names, so Speed and Belong
+  // stay although nothing reads or writes them.
   int32_t PosI = -1;       // tile i, -1 while off the map
   int32_t PosJ = -1;       // tile j
   int32_t Direction = -1;  // facing, 1..8
-  int32_t Speed = 0;       // declared, unused
+  int32_t Speed = 0;       // part of the layout, unused
   int32_t Tag = 0;         // slot + 1, written into the unit mask (never 0)
   int32_t ToDir = -1;      // direction to turn to; -1 none
   int32_t ToI = -1;        // walk target tile; -1 none
@@ -87,7 +91,7 @@ class THM {
   int32_t SmallStep = -1;     // progress of the step under way, 0..120; -1 none
   std::string Name;           // display name
   std::string FotoResName;    // resource name of the portrait
-  int32_t Belong = 0;         // declared, unused
+  int32_t Belong = 0;         // part of the layout, unused
   int32_t MoveSprites = 0;    // walking frames per direction, 0..10
   TSprite Skin[SkinEntries];  // surfaces owned by the unit
   TMap* Map;                  // the unit's map, not owned
