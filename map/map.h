@@ -8,8 +8,10 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 class TVideo;
@@ -115,6 +117,30 @@ class TSpriteCollection {
   std::unique_ptr<TMapObject[]> Objects;  // TotalObjects objects, owned
 };
 
+// Pictures decoded once per archive entry and shared by every unit and
+// projectile that shows them, so that a skin worn by several units, or
+// thrown again and again, is read from the archive once. Owns the surfaces;
+// its map releases them (TMap::Clear).
+class TPictureCache {
+ public:
+  TPictureCache() = default;
+  TPictureCache(const TPictureCache&) = delete;
+  TPictureCache& operator=(const TPictureCache&) = delete;
+
+  // The picture of entry `index` of rm (an index from rm->GetIndexByName),
+  // decoded on the first request and the same surface on every later one.
+  MYSURFACE* Get(TResourceManager* rm, int32_t index);
+  // rm->GetIndexByName(name), looked up once per archive and name.
+  int32_t IndexOf(TResourceManager* rm, const char* name);
+  // Releases every picture through `video`; surfaces handed out become invalid.
+  void Release(TVideo* video);
+  size_t Size() const { return pictures_.size(); }
+
+ private:
+  std::map<std::pair<uint64_t, int32_t>, MYSURFACE*> pictures_;            // by archive serial and entry
+  std::map<uint64_t, std::map<std::string, int32_t, std::less<>>> names_;  // by archive serial, then name
+};
+
 // A path found by TMap::GeneratePath, stored backwards: dirs[len - 1] is the
 // first step from the start, dirs[0] the step that enters the target.
 struct TPath {
@@ -208,6 +234,7 @@ class TMap {
   int32_t Bullets = 0;               // projectiles in flight, 0..10
   TResourceManager* RM = nullptr;    // the level's archive, not owned
   TSpriteCollection SC;              // the level's pictures and objects
+  TPictureCache Pictures;            // the skins of units and projectiles, shared
 
  private:
   // One wave pass: costs b1 -> b2, list cs1 (ToCheck entries) -> cs2.
@@ -217,6 +244,7 @@ class TMap {
   void CapLight();
   bool StraightOpen(int32_t f, int32_t t, int di, int dj) const;
   // Step cache of one search: the map does not change while a search runs.
+  void SizeSearchCache();  // one entry per tile, sized when the grid is
   void NewSearch();
   uint8_t StraightSteps(int32_t p, int32_t i, int32_t j);
   uint8_t AllSteps(int32_t p);

@@ -66,7 +66,11 @@ void TurnRows(const BitmapRows& b) {
 
 }  // namespace
 
-TResourceManager::TResourceManager(const char* fname) : fname_(fname) {
+namespace {
+uint64_t g_managersOpened = 0;
+}  // namespace
+
+TResourceManager::TResourceManager(const char* fname) : fname_(fname), serial_(++g_managersOpened) {
   file.reset(std::fopen(fname, "rb"));
   if (!file) {
     std::string txt = "Resource file not found (" + fname_ + ").";

@@ -63,6 +63,9 @@ class TResourceManager {
   std::vector<uint8_t> ReadEntryData(int32_t index, const TEntryReportCodes& codes = ResourceReport::Picture);
   const std::vector<TResourceEntry>& Entries() const { return Item; }
   const std::string& FileName() const { return fname_; }
+  // A number no other manager of this process has had: names the archive in
+  // caches even after another manager takes the same address.
+  uint64_t Serial() const { return serial_; }
 
   int32_t Items = 0;
 
@@ -74,6 +77,7 @@ class TResourceManager {
   std::vector<TResourceEntry> Item;
   std::string fname_;
   int64_t fileSize_ = 0;
+  uint64_t serial_;
 };
 
 // The managers of "vornmain.res" (every picture) and "demo.res" (opened only).

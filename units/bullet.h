@@ -7,6 +7,7 @@
 // Projectiles live in the map's projectile slots (TMap::Bullet, owned by the map).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -25,13 +26,18 @@ class TBullet {
   ~TBullet();
   TBullet(const TBullet&) = delete;
   TBullet& operator=(const TBullet&) = delete;
+  // Projectiles live in a fixed pool, so a throw never touches the heap
+  // (beyond the pool, more than two maps' worth, the heap serves).
+  static void* operator new(std::size_t size);
+  static void operator delete(void* p) noexcept;
 
   void SetPos(int i, int j);  // both shifts 0; projectiles are not in the unit mask
   void GetPos(int* posi, int* posj) const;
   // Sets the target: the line toward (i, j) extended to about 40 tiles; starts the flight.
   void FlyTo(int i, int j);
-  void LoadSkin(TResourceManager* RM, const char* skinname);  // "<skinname> 01" .. " 05", up to a gap
-  void DeleteSkin();
+  // "<skinname> 01" .. " 05", up to a gap, from the map's picture cache.
+  void LoadSkin(TResourceManager* RM, const char* skinname);
+  void DeleteSkin();                        // lets go of the skin (the map's cache keeps the pictures)
   TSprite* GetCurrentSprite();              // null when the skin is empty; 100 ms per picture
   TSprite* GetCurrentSprite(uint32_t now);  // the same with an explicit tick count (ms)
   // Advances the flight by `time` ms (-1: real time since the last call), at most 1000 ms.
@@ -53,7 +59,7 @@ class TBullet {
   int32_t Active = 0;  // part of the layout, always 0
   std::string Name;
   int32_t Sprites = 0;              // skin pictures loaded, 0..5
-  TSprite Skin[BulletSkinEntries];  // surfaces owned by the projectile
+  TSprite Skin[BulletSkinEntries];  // surfaces owned by the map's picture cache
   TMap* Map;                        // not owned
   uint32_t LastTimeMove = 0;        // tick count (ms) of the last Process
   uint32_t LastTimeDraw = 0;        // tick count (ms) at which the current picture began
@@ -74,3 +80,9 @@ class TBullet {
   void Finish();
   bool SubStep(int t, bool* hit);  // false when stopped by the map
 };
+
+// Fills skin[0..4] with the projectile skin `skinname` of RM through the
+// map's picture cache (decoding only what the cache lacks) and returns the
+// number of pictures. Loading a skin once at start-up makes every later
+// load of it a lookup.
+int32_t LoadBulletSkin(TMap* map, TResourceManager* RM, const char* skinname, TSprite* skin);

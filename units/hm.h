@@ -33,7 +33,7 @@ class THM {
   // Places the unit at (posi, posj) facing dir with the given tag (marks the
   // map's unit mask, which must exist). The caller then sets Player and calls LoadSkin.
   THM(TMap* map, const char* name, const char* foto, int posi, int posj, int dir, int tag);
-  ~THM();  // takes the mark off the unit mask and releases the skin
+  ~THM();  // takes the mark off the unit mask
   THM(const THM&) = delete;
   THM& operator=(const THM&) = delete;
 
@@ -44,9 +44,11 @@ class THM {
   void SetDir(int dir) { Direction = dir; }
   int GetDir() const { return Direction; }
 
-  // Skin: the 88 pictures "<skinname><suffix>" (missing ones stay empty).
+  // Skin: the 88 pictures "<skinname><suffix>" (missing ones stay empty),
+  // decoded once per archive entry into the map's picture cache and shared
+  // with every unit wearing the same skin.
   void LoadSkin(TResourceManager* RM, const char* skinname);
-  void DeleteSkin();            // releases every loaded skin surface
+  void DeleteSkin();            // lets go of the skin (the map's cache keeps the pictures)
   TSprite* GetCurrentSprite();  // never null; its surf may be null
 
   void NewTurn() { AP = MaxAP; }
@@ -93,7 +95,7 @@ class THM {
   std::string FotoResName;    // resource name of the portrait
   int32_t Belong = 0;         // part of the layout, unused
   int32_t MoveSprites = 0;    // walking frames per direction, 0..10
-  TSprite Skin[SkinEntries];  // surfaces owned by the unit
+  TSprite Skin[SkinEntries];  // surfaces owned by the map's picture cache
   TMap* Map;                  // the unit's map, not owned
   uint32_t LastTime = 0;      // tick count (ms) of the last processing
   int32_t Selected = 0;       // 1 while shown in the status window (written by it)
@@ -124,6 +126,10 @@ class THM {
   WalkResult WalkPass();
   bool PlanWalk(TPath* path);
 };
+
+// Decodes what a unit's throw shows into the map's picture cache, so that
+// throwing reads nothing from the archive. Called by the map loader.
+void PreloadThrowPictures(TMap* map);
 
 // The suffix of skin entry k (0..87): " N", ..., " NW", " N 01", ..., " NW 10".
 const char* SkinSuffix(int k);

@@ -114,6 +114,11 @@ void THM::ShiftAlongStep(int delta) {
   if (moveI != 0 || moveJ != 0) SetPos(PosI + moveI, PosJ + moveJ);
 }
 
+void PreloadThrowPictures(TMap* map) {
+  TSprite skin[BulletSkinEntries];
+  LoadBulletSkin(map, map->RM, FireballSkin, skin);
+}
+
 void THM::Throw() {
   TBullet* b = Map->AddBullet(this, FireballName, PosI, PosJ);
   if (!b) return;  // all projectile slots in use: the throw is dropped
