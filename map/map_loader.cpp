@@ -135,6 +135,7 @@ void TMap::LoadFromFile(const char* name, TResourceManager* _RM) {
        {&SrcLNW, &SrcLNE, &SrcLSW, &SrcLSE, &LNW, &LNE, &LSW, &LSE, &HMMask, &buf1, &buf2, &buf3, &buf4})
     a->assign(static_cast<size_t>(S), 0);
   Map.assign(static_cast<size_t>(S), TMapEntry{});
+  ResetLight();
 
   const int32_t N = in.I32("header");
   // Every picture record takes at least 2 bytes.
