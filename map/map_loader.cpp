@@ -136,6 +136,7 @@ void TMap::LoadFromFile(const char* name, TResourceManager* _RM) {
     a->assign(static_cast<size_t>(S), 0);
   Map.assign(static_cast<size_t>(S), TMapEntry{});
   SizeSearchCache();
+  ResetLight();
 
   const int32_t N = in.I32("header");
   // Every picture record takes at least 2 bytes.

@@ -4,7 +4,7 @@
 
 #include <cstdlib>
 
-#include "tests/game/game_session.h"
+#include "tests/support/scenario.h"
 
 namespace {
 

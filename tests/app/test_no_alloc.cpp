@@ -11,7 +11,7 @@
 #include <new>
 
 #include "input/mouse.h"
-#include "tests/game/game_session.h"
+#include "tests/support/scenario.h"
 
 namespace {
 
