@@ -269,6 +269,7 @@ class TMap {
   std::vector<uint8_t> steps4_, steps8_;
   std::vector<uint32_t> stepStamp4_, stepStamp8_;
   uint32_t searchStamp_ = 0;
+  void SizeBuffers(int64_t S);  // the loader's set-up of every per-tile array
   void CheckPictures(const std::string& file) const;
   void CreateUnits();
 };

@@ -1,6 +1,7 @@
 // The map file loader. The file is outside input: every size, count, index
 // and name is checked against the file and the collection before it is used,
 // and a damaged file ends the program through _assert naming the file.
+#include <bit>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -76,13 +77,20 @@ class TMapReader {
       s.push_back(static_cast<char>(c));
     }
   }
-  // n little-endian 32-bit words.
+  // n little-endian 32-bit words, read in one piece.
   template <class T>
   void Words(T* dst, int64_t n, const char* what) {
     static_assert(sizeof(T) == 4);
-    for (int64_t k = 0; k < n; k++) {
-      const uint32_t w = U32(what);
-      std::memcpy(&dst[k], &w, 4);
+    if (n < 0 || n > remaining_ / 4) Fail(name_, std::string("the file ends early (") + what + ")", __LINE__);
+    Bytes(dst, n * 4, what);
+    if constexpr (std::endian::native == std::endian::big) {
+      for (int64_t k = 0; k < n; k++) {
+        uint8_t b[4];
+        std::memcpy(b, &dst[k], 4);
+        const uint32_t w = static_cast<uint32_t>(b[0]) | static_cast<uint32_t>(b[1]) << 8 |
+                           static_cast<uint32_t>(b[2]) << 16 | static_cast<uint32_t>(b[3]) << 24;
+        std::memcpy(&dst[k], &w, 4);
+      }
     }
   }
 
@@ -114,91 +122,121 @@ int32_t WallStart(const TSpriteCollection& sc, bool west, uint32_t kind) {
 
 }  // namespace
 
+namespace {
+
+// The header's grid size, checked against the file: returns the tile count.
+int64_t ReadGridSize(TMapReader& in, int32_t* sizeI, int32_t* sizeJ) {
+  in.U32("header");  // leading word: not used
+  *sizeI = in.I32("header");
+  *sizeJ = in.I32("header");
+  if (*sizeI <= 0 || *sizeJ <= 0) Fail(in.Name(), "the grid size must be positive", __LINE__);
+  const int64_t S = static_cast<int64_t>(*sizeI) * *sizeJ;
+  // The counts and start indices (48 bytes) and the grid's five blocks must fit the rest of the file, which
+  // also bounds every allocation.
+  if (S > (in.Remaining() - 48) / GridBytesPerTile)
+    Fail(in.Name(), "the grid size does not fit the file", __LINE__);
+  return S;
+}
+
+// The picture count, the start index of every kind and the picture records,
+// whose frames are loaded from rm.
+void ReadPictures(TMapReader& in, TSpriteCollection& sc, TResourceManager* rm) {
+  const int32_t N = in.I32("header");
+  // Every picture record takes at least 2 bytes.
+  if (N < 0 || N > in.Remaining() / 2) Fail(in.Name(), "the picture count does not fit the file", __LINE__);
+  sc.BlockCursor_start = N;
+  sc.BlockCursor2_start = N + 1;
+  sc.TotalSprites = N + 2;
+  sc.Sprites = std::make_unique<TPicture[]>(static_cast<size_t>(sc.TotalSprites));
+
+  int32_t* starts[] = {&sc.Floor_start,   &sc.LWall_start,   &sc.RWall_start,   &sc.LDoorOp_start,
+                       &sc.RDoorOp_start, &sc.LDoorCl_start, &sc.RDoorCl_start, &sc.LWindow_start,
+                       &sc.RWindow_start, &sc.Object_start};
+  for (int32_t* s : starts) {
+    *s = in.I32("header");
+    if (!PictureIndexOk(sc, *s))
+      Fail(in.Name(), "a picture start index lies outside the collection", __LINE__);
+  }
+  for (int32_t k = 0; k < N; k++) {
+    const uint8_t delay = in.U8("picture record");
+    const uint8_t frames = in.U8("picture record");
+    TPicture& p = sc.Sprites[k];
+    p.CreateFrames(frames, delay);
+    for (int f = 0; f < frames; f++) p.LoadFrame(rm, f, in.Name("frame name").c_str());
+  }
+}
+
+// The object table; every object's picture must lie in the collection.
+void ReadObjects(TMapReader& in, TSpriteCollection& sc) {
+  const int32_t T = in.I32("object count");
+  // Every object record takes at least 8 bytes.
+  if (T < 0 || T > in.Remaining() / 8) Fail(in.Name(), "the object count does not fit the file", __LINE__);
+  sc.TotalObjects = T;
+  sc.Objects = std::make_unique<TMapObject[]>(static_cast<size_t>(T));
+  for (int32_t t = 0; t < T; t++) {
+    TMapObject& o = sc.Objects[t];
+    o.SpriteN = in.U16("object record");
+    o.ID = in.U16("object record");
+    o.Flags = in.U16("object record");
+    o.Pos = in.U8("object record");
+    o.DataLen = in.U8("object record");
+    const int64_t full = static_cast<int64_t>(o.SpriteN) + sc.Object_start;
+    if (!PictureIndexOk(sc, full))
+      Fail(in.Name(), "an object's picture lies outside the collection", __LINE__);
+    o.Sprite = &sc.Sprites[full];
+    o.SpriteN = static_cast<uint16_t>(full % 256);
+    o.Data.resize(o.DataLen);
+    in.Bytes(o.Data.data(), o.DataLen, "object data");
+  }
+}
+
+// The grid's five blocks: tile records, then the static light of the NW, NE, SE and SW corners.
+void ReadGrid(TMapReader& in, TMap& map, int64_t S) {
+  in.Words(map.Map.data(), S, "tile records");
+  in.Words(map.SrcLNW.data(), S, "light");
+  in.Words(map.SrcLNE.data(), S, "light");
+  in.Words(map.SrcLSE.data(), S, "light");
+  in.Words(map.SrcLSW.data(), S, "light");
+}
+
+// The two tile cursors follow the file's pictures: "Select" with the far and the near mask.
+void LoadBlockCursors(TSpriteCollection& sc, TResourceManager* rm) {
+  for (int c = 0; c < 2; c++) {
+    TPicture& p = sc.Sprites[sc.BlockCursor_start + c];
+    p.CreateFrames(1, 1);
+    p.LoadFrameAlpha(rm, 0, "Select", BlockCursorsNames[c]);
+  }
+}
+
+}  // namespace
+
 void TMap::LoadFromFile(const char* name, TResourceManager* _RM) {
   Clear();
   RM = _RM;
   if (!RM) _assert("No resource archive for the map's pictures.\n", __FILE__, __LINE__);
   TMapReader in(name);
-  const std::string& file = in.Name();
+  const int64_t S = ReadGridSize(in, &SizeI, &SizeJ);
+  SizeBuffers(S);
+  ReadPictures(in, SC, RM);
+  ReadObjects(in, SC);
+  ReadGrid(in, *this, S);
+  LoadBlockCursors(SC, RM);
+  CheckPictures(in.Name());
 
-  in.U32("header");  // leading word: not used
-  SizeI = in.I32("header");
-  SizeJ = in.I32("header");
-  if (SizeI <= 0 || SizeJ <= 0) Fail(file, "the grid size must be positive", __LINE__);
-  const int64_t S = static_cast<int64_t>(SizeI) * SizeJ;
-  // The counts and start indices (48 bytes) and the grid's five blocks must fit the rest of the file, which
-  // also bounds every allocation.
-  if (S > (in.Remaining() - 48) / GridBytesPerTile)
-    Fail(file, "the grid size does not fit the file", __LINE__);
+  CreateUnits();
+  PreloadThrowPictures(this);
+  Bullets = 0;
+  PrintMsg("Map loaded\n");
+}
 
+// Every per-tile array, zeroed, S tiles long.
+void TMap::SizeBuffers(int64_t S) {
   for (auto* a :
        {&SrcLNW, &SrcLNE, &SrcLSW, &SrcLSE, &LNW, &LNE, &LSW, &LSE, &HMMask, &buf1, &buf2, &buf3, &buf4})
     a->assign(static_cast<size_t>(S), 0);
   Map.assign(static_cast<size_t>(S), TMapEntry{});
   SizeSearchCache();
   ResetLight();
-
-  const int32_t N = in.I32("header");
-  // Every picture record takes at least 2 bytes.
-  if (N < 0 || N > in.Remaining() / 2) Fail(file, "the picture count does not fit the file", __LINE__);
-  SC.BlockCursor_start = N;
-  SC.BlockCursor2_start = N + 1;
-  SC.TotalSprites = N + 2;
-  SC.Sprites = std::make_unique<TPicture[]>(static_cast<size_t>(SC.TotalSprites));
-
-  int32_t* starts[] = {&SC.Floor_start,   &SC.LWall_start,   &SC.RWall_start,   &SC.LDoorOp_start,
-                       &SC.RDoorOp_start, &SC.LDoorCl_start, &SC.RDoorCl_start, &SC.LWindow_start,
-                       &SC.RWindow_start, &SC.Object_start};
-  for (int32_t* s : starts) {
-    *s = in.I32("header");
-    if (!PictureIndexOk(SC, *s)) Fail(file, "a picture start index lies outside the collection", __LINE__);
-  }
-
-  for (int32_t k = 0; k < N; k++) {
-    const uint8_t delay = in.U8("picture record");
-    const uint8_t frames = in.U8("picture record");
-    TPicture& p = SC.Sprites[k];
-    p.CreateFrames(frames, delay);
-    for (int f = 0; f < frames; f++) p.LoadFrame(RM, f, in.Name("frame name").c_str());
-  }
-
-  const int32_t T = in.I32("object count");
-  // Every object record takes at least 8 bytes.
-  if (T < 0 || T > in.Remaining() / 8) Fail(file, "the object count does not fit the file", __LINE__);
-  SC.TotalObjects = T;
-  SC.Objects = std::make_unique<TMapObject[]>(static_cast<size_t>(T));
-  for (int32_t t = 0; t < T; t++) {
-    TMapObject& o = SC.Objects[t];
-    o.SpriteN = in.U16("object record");
-    o.ID = in.U16("object record");
-    o.Flags = in.U16("object record");
-    o.Pos = in.U8("object record");
-    o.DataLen = in.U8("object record");
-    const int64_t full = static_cast<int64_t>(o.SpriteN) + SC.Object_start;
-    if (!PictureIndexOk(SC, full)) Fail(file, "an object's picture lies outside the collection", __LINE__);
-    o.Sprite = &SC.Sprites[full];
-    o.SpriteN = static_cast<uint16_t>(full % 256);
-    o.Data.resize(o.DataLen);
-    in.Bytes(o.Data.data(), o.DataLen, "object data");
-  }
-
-  in.Words(Map.data(), S, "tile records");
-  in.Words(SrcLNW.data(), S, "light");
-  in.Words(SrcLNE.data(), S, "light");
-  in.Words(SrcLSE.data(), S, "light");
-  in.Words(SrcLSW.data(), S, "light");
-
-  for (int c = 0; c < 2; c++) {
-    TPicture& p = SC.Sprites[SC.BlockCursor_start + c];
-    p.CreateFrames(1, 1);
-    p.LoadFrameAlpha(RM, 0, "Select", BlockCursorsNames[c]);
-  }
-  CheckPictures(file);
-
-  CreateUnits();
-  PreloadThrowPictures(this);
-  Bullets = 0;
-  PrintMsg("Map loaded\n");
 }
 
 // Every picture a tile record or a drawn object names must exist with the
