@@ -163,6 +163,8 @@ bool GameStartUp() {
     return false;
   }
   RM = new TResourceManager("vornmain.res");
+  // Start-up reads nearly every picture of the main archive: inflate them together.
+  RM->UnpackAllAhead();
   RM2 = new TResourceManager("demo.res");
 
   PrintMsg("Creating Map\n");

@@ -208,6 +208,26 @@ void LoadBlockCursors(TSpriteCollection& sc, TResourceManager* rm) {
   }
 }
 
+// What is wrong with the pictures a tile record names, or null when nothing is.
+const char* TileFault(const TSpriteCollection& sc, const TMapEntry& e) {
+  const int64_t floor = static_cast<int64_t>(sc.Floor_start) + e.Floor;
+  if (e.Visible && (!PictureIndexOk(sc, floor) || sc.Sprites[floor].Frames < 1))
+    return " names a floor picture outside the collection";
+  for (int west = 0; west < 2; west++) {
+    const uint32_t n = west ? e.LWall : e.RWall;
+    if (n == 0) continue;
+    const uint32_t kind = west ? e.LWObj : e.RWObj;
+    const int64_t pic = static_cast<int64_t>(WallStart(sc, west != 0, kind)) + n - 1;
+    if (!PictureIndexOk(sc, pic) || sc.Sprites[pic].Frames < FramesForWall(kind))
+      return " names a wall picture outside the collection";
+    // A closed door can be opened in play: its open picture must exist too.
+    const int64_t open = static_cast<int64_t>(WallStart(sc, west != 0, WallDoorOpen)) + n - 1;
+    if (kind == WallDoorClosed && (!PictureIndexOk(sc, open) || sc.Sprites[open].Frames < 2))
+      return " has a closed door without an open picture";
+  }
+  return nullptr;
+}
+
 }  // namespace
 
 void TMap::LoadFromFile(const char* name, TResourceManager* _RM) {
@@ -252,23 +272,8 @@ void TMap::CheckPictures(const std::string& file) const {
   }
   for (int32_t i = 0; i < SizeI; i++) {
     for (int32_t j = 0; j < SizeJ; j++) {
-      const TMapEntry& e = Map[i * SizeJ + j];
-      const std::string where = "tile (" + std::to_string(i) + ", " + std::to_string(j) + ")";
-      const int64_t floor = static_cast<int64_t>(SC.Floor_start) + e.Floor;
-      if (e.Visible && (!PictureIndexOk(SC, floor) || SC.Sprites[floor].Frames < 1))
-        Fail(file, where + " names a floor picture outside the collection", __LINE__);
-      for (int west = 0; west < 2; west++) {
-        const uint32_t n = west ? e.LWall : e.RWall;
-        if (n == 0) continue;
-        const uint32_t kind = west ? e.LWObj : e.RWObj;
-        const int64_t pic = static_cast<int64_t>(WallStart(SC, west != 0, kind)) + n - 1;
-        if (!PictureIndexOk(SC, pic) || SC.Sprites[pic].Frames < FramesForWall(kind))
-          Fail(file, where + " names a wall picture outside the collection", __LINE__);
-        // A closed door can be opened in play: its open picture must exist too.
-        const int64_t open = static_cast<int64_t>(WallStart(SC, west != 0, WallDoorOpen)) + n - 1;
-        if (kind == WallDoorClosed && (!PictureIndexOk(SC, open) || SC.Sprites[open].Frames < 2))
-          Fail(file, where + " has a closed door without an open picture", __LINE__);
-      }
+      if (const char* fault = TileFault(SC, Map[i * SizeJ + j]))
+        Fail(file, "tile (" + std::to_string(i) + ", " + std::to_string(j) + ")" + fault, __LINE__);
     }
   }
 }

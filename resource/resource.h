@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -61,6 +62,13 @@ class TResourceManager {
   // The entry's data (decompressed), checked to start with "BM". For tools.
   // Fatal reports carry `codes`: a picture's or a mask's.
   std::vector<uint8_t> ReadEntryData(int32_t index, const TEntryReportCodes& codes = ResourceReport::Picture);
+  // Reads and inflates the zlib entries `indices` on a few threads ahead of
+  // their reads: the next read of each takes the result (once) instead of
+  // reading and inflating it. An entry that fails here is left to its own
+  // read, which reports the failure as always; reads give the same data and
+  // the same reports with or without this.
+  void UnpackAhead(const std::vector<int32_t>& indices);
+  void UnpackAllAhead();  // every entry of the archive
   const std::vector<TResourceEntry>& Entries() const { return Item; }
   const std::string& FileName() const { return fname_; }
   // A number no other manager of this process has had: names the archive in
@@ -78,6 +86,8 @@ class TResourceManager {
   std::string fname_;
   int64_t fileSize_ = 0;
   uint64_t serial_;
+  std::map<int32_t, std::vector<uint8_t>> unpacked_;  // entry data unpacked ahead, by index
+  std::vector<uint8_t> CheckedBitmap(std::vector<uint8_t> data, const TEntryReportCodes& codes);
 };
 
 // The managers of "vornmain.res" (every picture) and "demo.res" (opened only).

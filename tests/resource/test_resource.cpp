@@ -236,18 +236,39 @@ TEST_F(ResourceTest, FatalReportsCarryTheirFixedCodes) {
       {"mask header", notBitmap, true, 1,
        "Error: Resource bitmap header corrupt.\nFile resource on line 208."},
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.what);
-    Write(c.bytes);
-    std::remove("errors.txt");
-    EXPECT_EXIT(
-        {
-          TResourceManager rm("a.res");
-          if (c.index >= 0 && c.asMask) rm.GetSurfaceWithAlpha(0, c.index);
-          if (c.index >= 0 && !c.asMask) rm.GetBitmap(c.index);
-          std::exit(0);
-        },
-        testing::ExitedWithCode(1), "");
-    EXPECT_NE(ReadWholeFile("errors.txt").find(c.report), std::string::npos) << ReadWholeFile("errors.txt");
+  // Unpacking ahead leaves every report to the entry's own read.
+  for (const bool ahead : {false, true})
+    for (const auto& c : cases) {
+      SCOPED_TRACE(c.what);
+      SCOPED_TRACE(ahead ? "unpacked ahead" : "read as needed");
+      Write(c.bytes);
+      std::remove("errors.txt");
+      EXPECT_EXIT(
+          {
+            TResourceManager rm("a.res");
+            if (ahead) rm.UnpackAllAhead();
+            if (c.index >= 0 && c.asMask) rm.GetSurfaceWithAlpha(0, c.index);
+            if (c.index >= 0 && !c.asMask) rm.GetBitmap(c.index);
+            std::exit(0);
+          },
+          testing::ExitedWithCode(1), "");
+      EXPECT_NE(ReadWholeFile("errors.txt").find(c.report), std::string::npos) << ReadWholeFile("errors.txt");
+    }
+}
+
+TEST_F(ResourceTest, EntriesUnpackedAheadReadAsTheyWouldWithout) {
+  const uint8_t maskPixels[6] = {0, 40, 80, 120, 160, 200};
+  std::vector<TestEntry> entries;
+  for (int32_t k = 0; k < 12; k++)  // more entries than threads, raw and zlib alternating
+    entries.push_back({std::string(1, char('a' + k)), Picture(3 + k, 2 + k % 3), int8_t(k % 2 ? 2 : 0)});
+  entries.push_back({"m", EncodeBmp8(maskPixels, 3, 2), 2});
+  Write(BuildArchive(entries));
+  TResourceManager plain("a.res");
+  TResourceManager ahead("a.res");
+  ahead.UnpackAhead({12, 3, 3, 0, 7, -1, 99});  // repeats and bad indices are passed over
+  ahead.UnpackAllAhead();
+  for (int32_t k = 0; k < 13; k++) {
+    for (int32_t read = 0; read < 2; read++)  // the second read of an entry reads the file again
+      EXPECT_EQ(ahead.ReadEntryData(k), plain.ReadEntryData(k)) << k << " read " << read;
   }
 }
