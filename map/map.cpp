@@ -140,7 +140,8 @@ void TMap::Clear() {
         if (p.Frame[f].surf) Video->DeleteSurface(&p.Frame[f].surf);
     }
   }
-  if (Video) Pictures.Release(Video);
+  // The cache's pictures come from the archive reader, which makes them on the program's video device.
+  if (TVideo* video = Video ? Video : ::Video) Pictures.Release(video);
   SC.Objects.reset();
   SC.Sprites.reset();
   SC.TotalObjects = SC.TotalSprites = 0;

@@ -296,5 +296,8 @@ void TMap::CreateUnits() {
     HM[s] = new THM(this, u.name, u.foto, u.posi, u.posj, u.dir, s + 1);
     HM[s]->LoadSkin(RM, u.skin);
     HM[s]->Player = u.player;
+    // The status window shows the portrait from the cache whenever the unit is selected.
+    const int32_t portrait = Pictures.IndexOf(RM, u.foto);
+    if (portrait >= 0) Pictures.Get(RM, portrait);
   }
 }

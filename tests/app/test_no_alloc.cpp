@@ -86,27 +86,36 @@ TEST(NoAllocationInPlay, AScriptedFightAllocatesNothingAfterStartUp) {
   Script script(gametest::LevelSizeJ());
   script.ClickTile(2, 27, 13, 0);                                         // walk one diagonal step
   for (int32_t f = 80; f < 200; f += 30) script.ClickTile(f, 29, 12, 0);  // four fireballs
-  script.Move(230, 2, 240).Move(260, 320, 4).Move(290, 637, 477);         // edge cursors while scrolling
-  script.ClickTile(320, 28, 13, 0);                                       // and another walk
-  script.Key(380, "return", true).Key(383, "return", false);              // the enemy's turn: it dies
+  script.ClickTile(230, 28, 13, 0);                                       // another walk
+  script.ClickTile(260, 28, 9, 0);                                        // select another unit
+  script.ClickTile(280, 29, 9, 1);                                        // a free turn
+  script.Move(300, 560, 300).Click(302, 0);                               // see-through walls
+  script.Key(320, "return", true).Key(323, "return", false);              // the enemy's turn
+  script.ClickTile(360, 26, 6, 0);                                        // the enemy selects its unit
+  script.Move(390, 2, 240).Move(420, 320, 4).Move(450, 637, 477);         // edge cursors while scrolling
   GameSession game(script);
   GameSession::Place(0, 26, 12, 5);
+  GameSession::Place(1, 28, 9, 5);
   GameSession::Place(3, 29, 12, 5);
+  GameSession::Place(4, 26, 6, 5);
   THM* enemy = GameSession::Unit(3);
   enemy->Health = 20;
   int32_t hits = 0, throws = 0, bullets = 0, health = enemy->Health;
-  bool moved = false, cursorChanged = false;
+  bool moved = false, cursorChanged = false, otherSelected = false, enemySelected = false, seeThrough = false;
   const std::string firstCursor = Mouse->CursorName();
   long allocations = 0;
   {
     CountingWindow window;
-    for (int32_t frame = 0; frame < 460; ++frame) {
+    for (int32_t frame = 0; frame < 480; ++frame) {
       game.Frame();
       if (Map->Bullets > bullets) ++throws;
       bullets = Map->Bullets;
       if (GameSession::Unit(3) && GameSession::Unit(3)->Health < health) ++hits, health -= 5;
       moved = moved || GameSession::Unit(0)->PosI != 26;
       cursorChanged = cursorChanged || Mouse->CursorName() != firstCursor;
+      otherSelected = otherSelected || SW->GetHM() == GameSession::Unit(1);
+      enemySelected = enemySelected || SW->GetHM() == GameSession::Unit(4);
+      seeThrough = seeThrough || MW->GetTransparentWalls() != 0;
     }
     allocations = window.Count();
   }
@@ -115,6 +124,10 @@ TEST(NoAllocationInPlay, AScriptedFightAllocatesNothingAfterStartUp) {
   EXPECT_EQ(throws, 4);
   EXPECT_EQ(hits, 4);
   EXPECT_TRUE(cursorChanged);
+  EXPECT_TRUE(otherSelected);
+  EXPECT_TRUE(enemySelected);
+  EXPECT_TRUE(seeThrough);
+  EXPECT_EQ(GameSession::Unit(1)->GetDir(), 3) << "turned east";
   EXPECT_EQ(GameSession::Unit(3), nullptr) << "the enemy died and left the map";
 }
 
