@@ -2,15 +2,11 @@
 
 #include <zlib.h>
 
-#include <algorithm>
-#include <atomic>
 #include <cstring>
-#include <functional>
 #include <string>
-#include <system_error>
-#include <thread>
 
 #include "base/diag.h"
+#include "resource/unpack_ahead.h"
 #include "video/video.h"
 
 TResourceManager* RM = nullptr;
@@ -23,7 +19,6 @@ constexpr int32_t MaxNameLength = 99;
 // Largest picture side and decompressed entry the reader accepts: far above
 // anything the game uses, far below an allocation that could hurt.
 constexpr int32_t MaxPictureSide = 8192;
-constexpr int64_t MaxEntryLength = 64 << 20;
 
 // Fatal report naming the archive: "text (archive)."
 [[noreturn]] void Fail(const char* what, const std::string& fname, int32_t line) {
@@ -70,42 +65,6 @@ void TurnRows(const BitmapRows& b) {
 }
 
 uint64_t g_managersOpened = 0;
-
-enum class UnpackResult { Ok, ImplausibleLength, StreamError };
-
-// The entry's data from its stored bytes: a zlib stream (method 2) is
-// inflated to exactly Length bytes, anything else is the data as it is.
-UnpackResult Unpack(const TResourceEntry& e, std::vector<uint8_t> stored, std::vector<uint8_t>* data) {
-  if (e.Method != 2) {
-    *data = std::move(stored);
-    return UnpackResult::Ok;
-  }
-  // zlib expands at most about 1032:1; a larger claimed size is damage, not data.
-  if (e.Length < 0 || e.Length > MaxEntryLength || int64_t(e.Length) > int64_t(e.ArchLength) * 1032 + 64)
-    return UnpackResult::ImplausibleLength;
-  data->resize(size_t(e.Length));
-  uLongf produced = uLongf(e.Length);
-  const int r = uncompress(data->data(), &produced, stored.data(), uLong(stored.size()));
-  return r == Z_OK && produced == uLongf(e.Length) ? UnpackResult::Ok : UnpackResult::StreamError;
-}
-
-// Runs job(0) .. job(n - 1) on up to four threads, the caller's among them;
-// where no thread can be started the caller runs them all.
-void ForEachOnThreads(size_t n, const std::function<void(size_t)>& job) {
-  const unsigned threads = std::clamp(std::thread::hardware_concurrency(), 1u, 4u);
-  std::atomic<size_t> next{0};
-  const auto work = [&] {
-    for (size_t k = next++; k < n; k = next++) job(k);
-  };
-  std::vector<std::thread> helpers;
-  try {
-    for (unsigned t = 1; t < threads && t < n; t++) helpers.emplace_back(work);
-  } catch (const std::system_error&) {
-    // fewer helpers: the caller's share grows
-  }
-  work();
-  for (std::thread& t : helpers) t.join();
-}
 
 }  // namespace
 
@@ -176,11 +135,8 @@ int32_t TResourceManager::GetArchLength(int32_t index) const {
 
 std::vector<uint8_t> TResourceManager::ReadEntryData(int32_t index, const TEntryReportCodes& codes) {
   if (index < 0 || index >= Items) _assert("Index out of range.", Module, codes.indexOutOfRange);
-  if (const auto ahead = unpacked_.find(index); ahead != unpacked_.end()) {
-    std::vector<uint8_t> data = std::move(ahead->second);
-    unpacked_.erase(ahead);
+  if (std::vector<uint8_t> data; ahead_ && ahead_->Take(index, &data))
     return CheckedBitmap(std::move(data), codes);
-  }
   const TResourceEntry& e = Item[size_t(index)];
   // Damage found before reading names the archive; a read that still falls
   // short (an I/O error) keeps the plain message.
@@ -212,31 +168,22 @@ std::vector<uint8_t> TResourceManager::CheckedBitmap(std::vector<uint8_t> data,
 }
 
 void TResourceManager::UnpackAhead(const std::vector<int32_t>& indices) {
-  struct Job {
-    int32_t index;
-    std::vector<uint8_t> stored, data;
-    bool ok;
-  };
-  std::vector<Job> jobs;
+  ahead_.reset();  // what an earlier call left untaken is read as usual
+  std::vector<TUnpackAhead::Job> jobs;
   std::vector<bool> taken(size_t(Items), false);
   for (int32_t index : indices) {
-    if (index < 0 || index >= Items || taken[size_t(index)] || unpacked_.count(index)) continue;
+    if (index < 0 || index >= Items || taken[size_t(index)]) continue;
     taken[size_t(index)] = true;
     const TResourceEntry& e = Item[size_t(index)];
     // Only zlib streams gain; damage is left to the entry's own read, which reports it.
     if (e.Method != 2 || e.Offset < 0 || e.ArchLength < 0 || int64_t(e.Offset) + e.ArchLength > fileSize_)
       continue;
-    Job job{index, std::vector<uint8_t>(size_t(e.ArchLength)), {}, false};
+    TUnpackAhead::Job job{index, std::vector<uint8_t>(size_t(e.ArchLength))};
     std::fseek(file.get(), e.Offset, SEEK_SET);
     if (std::fread(job.stored.data(), 1, job.stored.size(), file.get()) != job.stored.size()) continue;
     jobs.push_back(std::move(job));
   }
-  ForEachOnThreads(jobs.size(), [&](size_t k) {
-    Job& job = jobs[k];
-    job.ok = Unpack(Item[size_t(job.index)], std::move(job.stored), &job.data) == UnpackResult::Ok;
-  });
-  for (Job& job : jobs)
-    if (job.ok) unpacked_.emplace(job.index, std::move(job.data));
+  ahead_ = std::make_unique<TUnpackAhead>(Item, std::move(jobs));
 }
 
 void TResourceManager::UnpackAllAhead() {

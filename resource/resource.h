@@ -8,12 +8,12 @@
 
 #include <cstdint>
 #include <cstdio>
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 struct MYSURFACE;
+class TUnpackAhead;
 
 // The numbers the reader's fatal reports give as their line. They are fixed
 // codes of the messages, not source lines, and stay as they are wherever the
@@ -62,11 +62,12 @@ class TResourceManager {
   // The entry's data (decompressed), checked to start with "BM". For tools.
   // Fatal reports carry `codes`: a picture's or a mask's.
   std::vector<uint8_t> ReadEntryData(int32_t index, const TEntryReportCodes& codes = ResourceReport::Picture);
-  // Reads and inflates the zlib entries `indices` on a few threads ahead of
-  // their reads: the next read of each takes the result (once) instead of
-  // reading and inflating it. An entry that fails here is left to its own
-  // read, which reports the failure as always; reads give the same data and
-  // the same reports with or without this.
+  // Reads the stored bytes of the zlib entries `indices` and inflates them on
+  // helper threads while the caller goes on: the next read of each takes the
+  // result (once, waiting for it if need be) instead of reading and inflating
+  // it. An entry that fails there is left to its own read, which reports the
+  // failure as always: reads give the same data and the same reports with or
+  // without this. A later call drops what an earlier one left untaken.
   void UnpackAhead(const std::vector<int32_t>& indices);
   void UnpackAllAhead();  // every entry of the archive
   const std::vector<TResourceEntry>& Entries() const { return Item; }
@@ -86,7 +87,7 @@ class TResourceManager {
   std::string fname_;
   int64_t fileSize_ = 0;
   uint64_t serial_;
-  std::map<int32_t, std::vector<uint8_t>> unpacked_;  // entry data unpacked ahead, by index
+  std::unique_ptr<TUnpackAhead> ahead_;  // entries being unpacked ahead, or null
   std::vector<uint8_t> CheckedBitmap(std::vector<uint8_t> data, const TEntryReportCodes& codes);
 };
 
