@@ -37,13 +37,13 @@ class TArchiveWriter {
  private:
   struct Item {
     std::string name;
-    int32_t length;  // bytes after decompression
+    int32_t length;               // bytes after decompression
     int8_t method;
     int8_t type;
     std::vector<uint8_t> stored;  // bytes as written to the file
   };
   std::vector<Item> items_;
-  uint64_t directoryBytes_ = 8;  // magic + count + entries so far
+  uint64_t directoryBytes_ = 8;   // magic + count + entries so far
   uint64_t storedBytes_ = 0;
   std::string error_;
 };
