@@ -16,7 +16,7 @@ namespace {
 
 constexpr const char* Module = "resource";
 constexpr int32_t MaxNameLength = 99;
-// Largest picture side and decompressed entry the reader accepts: far above
+// The largest picture side the reader accepts: far above
 // anything the game uses, far below an allocation that could hurt.
 constexpr int32_t MaxPictureSide = 8192;
 

@@ -6,7 +6,15 @@
 #include <system_error>
 
 namespace {
-// zlib expands at most about 1032:1; a larger claimed size is damage, not data.
+// A browser build without thread support cannot start one (and may not
+// catch the failure): there the readers do all the work.
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+constexpr bool ThreadsAvailable = false;
+#else
+constexpr bool ThreadsAvailable = true;
+#endif
+// The largest decompressed entry accepted: far above anything the game uses,
+// far below an allocation that could hurt.
 constexpr int64_t MaxEntryLength = 64 << 20;
 }  // namespace
 
@@ -15,6 +23,7 @@ UnpackResult Unpack(const TResourceEntry& e, std::vector<uint8_t> stored, std::v
     *data = std::move(stored);
     return UnpackResult::Ok;
   }
+  // zlib expands at most about 1032:1; a larger claimed size is damage, not data.
   if (e.Length < 0 || e.Length > MaxEntryLength || int64_t(e.Length) > int64_t(e.ArchLength) * 1032 + 64)
     return UnpackResult::ImplausibleLength;
   data->resize(size_t(e.Length));
@@ -33,6 +42,7 @@ TUnpackAhead::TUnpackAhead(const std::vector<TResourceEntry>& entries, std::vect
   }
   const size_t helpers =
       std::min<size_t>(std::clamp(std::thread::hardware_concurrency(), 2u, 4u) - 1, slots_.size());
+  if (!ThreadsAvailable) return;  // readers unpack every entry themselves
   try {
     for (size_t t = 0; t < helpers; t++) helpers_.emplace_back([this] { Help(); });
   } catch (const std::system_error&) {
