@@ -178,12 +178,12 @@ void TResourceManager::UnpackAhead(const std::vector<int32_t>& indices) {
     // Only zlib streams gain; damage is left to the entry's own read, which reports it.
     if (e.Method != 2 || e.Offset < 0 || e.ArchLength < 0 || int64_t(e.Offset) + e.ArchLength > fileSize_)
       continue;
-    TUnpackAhead::Job job{index, std::vector<uint8_t>(size_t(e.ArchLength))};
+    TUnpackAhead::Job job{e, index, std::vector<uint8_t>(size_t(e.ArchLength))};
     std::fseek(file.get(), e.Offset, SEEK_SET);
     if (std::fread(job.stored.data(), 1, job.stored.size(), file.get()) != job.stored.size()) continue;
     jobs.push_back(std::move(job));
   }
-  ahead_ = std::make_unique<TUnpackAhead>(Item, std::move(jobs));
+  ahead_ = std::make_unique<TUnpackAhead>(std::move(jobs));
 }
 
 void TResourceManager::UnpackAllAhead() {

@@ -3,7 +3,12 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <atomic>
+#include <condition_variable>
+#include <map>
+#include <mutex>
 #include <system_error>
+#include <thread>
 
 namespace {
 // A browser build without thread support cannot start one (and may not
@@ -32,56 +37,69 @@ UnpackResult Unpack(const TResourceEntry& e, std::vector<uint8_t> stored, std::v
   return r == Z_OK && produced == uLongf(e.Length) ? UnpackResult::Ok : UnpackResult::StreamError;
 }
 
-TUnpackAhead::TUnpackAhead(const std::vector<TResourceEntry>& entries, std::vector<Job> jobs)
-    : entries_(entries) {
-  for (Job& job : jobs) {
-    auto slot = std::make_unique<Slot>();
-    slot->job = std::move(job);
-    byIndex_.emplace(slot->job.index, slot.get());
-    slots_.push_back(std::move(slot));
+namespace {
+enum State : int { Waiting, Unpacking, Unpacked, Failed, Taken };
+}  // namespace
+
+struct TUnpackAhead::Shared {
+  struct Slot {
+    Job job;
+    std::vector<uint8_t> data;
+    std::atomic<int> state{Waiting};
+  };
+  std::vector<std::unique_ptr<Slot>> slots;
+  std::map<int32_t, Slot*> byIndex;
+  std::atomic<size_t> next{0};
+  std::atomic<bool> stop{false};
+  std::mutex mutex;  // guards the hand-over of a finished slot to a waiting reader
+  std::condition_variable finished;
+
+  // The caller has claimed the slot (Waiting -> Unpacking).
+  void Run(Slot& slot) {
+    const bool ok = Unpack(slot.job.entry, std::move(slot.job.stored), &slot.data) == UnpackResult::Ok;
+    {
+      std::lock_guard<std::mutex> lock(mutex);
+      slot.state = ok ? Unpacked : Failed;
+    }
+    finished.notify_all();
   }
-  const size_t helpers =
-      std::min<size_t>(std::clamp(std::thread::hardware_concurrency(), 2u, 4u) - 1, slots_.size());
+  void Help() {
+    for (size_t k = next++; k < slots.size() && !stop; k = next++) {
+      int expected = Waiting;
+      if (slots[k]->state.compare_exchange_strong(expected, Unpacking)) Run(*slots[k]);
+    }
+  }
+};
+
+TUnpackAhead::TUnpackAhead(std::vector<Job> jobs) : shared_(std::make_shared<Shared>()) {
+  for (Job& job : jobs) {
+    auto slot = std::make_unique<Shared::Slot>();
+    slot->job = std::move(job);
+    shared_->byIndex.emplace(slot->job.index, slot.get());
+    shared_->slots.push_back(std::move(slot));
+  }
   if (!ThreadsAvailable) return;  // readers unpack every entry themselves
+  const size_t helpers =
+      std::min<size_t>(std::clamp(std::thread::hardware_concurrency(), 2u, 4u) - 1, shared_->slots.size());
   try {
-    for (size_t t = 0; t < helpers; t++) helpers_.emplace_back([this] { Help(); });
+    for (size_t t = 0; t < helpers; t++) std::thread([shared = shared_] { shared->Help(); }).detach();
   } catch (const std::system_error&) {
     // fewer helpers, or none: readers unpack what no helper has begun
   }
 }
 
-TUnpackAhead::~TUnpackAhead() {
-  stop_ = true;
-  for (std::thread& t : helpers_) t.join();
-}
-
-void TUnpackAhead::Help() {
-  for (size_t k = next_++; k < slots_.size() && !stop_; k = next_++) {
-    int expected = Waiting;
-    if (slots_[k]->state.compare_exchange_strong(expected, Unpacking)) Run(*slots_[k]);
-  }
-}
-
-void TUnpackAhead::Run(Slot& slot) {
-  const bool ok =
-      Unpack(entries_[size_t(slot.job.index)], std::move(slot.job.stored), &slot.data) == UnpackResult::Ok;
-  {
-    std::lock_guard<std::mutex> lock(mutex_);
-    slot.state = ok ? Unpacked : Failed;
-  }
-  finished_.notify_all();
-}
+TUnpackAhead::~TUnpackAhead() { shared_->stop = true; }
 
 bool TUnpackAhead::Take(int32_t index, std::vector<uint8_t>* data) {
-  const auto found = byIndex_.find(index);
-  if (found == byIndex_.end()) return false;
-  Slot& slot = *found->second;
+  const auto found = shared_->byIndex.find(index);
+  if (found == shared_->byIndex.end()) return false;
+  Shared::Slot& slot = *found->second;
   int expected = Waiting;
   if (slot.state.compare_exchange_strong(expected, Unpacking)) {
-    Run(slot);
+    shared_->Run(slot);
   } else {
-    std::unique_lock<std::mutex> lock(mutex_);
-    finished_.wait(lock, [&] { return slot.state != Unpacking; });
+    std::unique_lock<std::mutex> lock(shared_->mutex);
+    shared_->finished.wait(lock, [&] { return slot.state != Unpacking; });
   }
   if (slot.state != Unpacked) return false;
   slot.state = Taken;

@@ -3,13 +3,8 @@
 // inflating of the pictures it reads next.
 #pragma once
 
-#include <atomic>
-#include <condition_variable>
 #include <cstdint>
-#include <map>
 #include <memory>
-#include <mutex>
-#include <thread>
 #include <vector>
 
 #include "resource/resource.h"
@@ -23,13 +18,15 @@ UnpackResult Unpack(const TResourceEntry& e, std::vector<uint8_t> stored, std::v
 class TUnpackAhead {
  public:
   struct Job {
-    int32_t index;                // entry of the archive
+    TResourceEntry entry;         // the entry's record
+    int32_t index;                // its index in the archive
     std::vector<uint8_t> stored;  // its stored bytes, read by the caller
   };
-  // Starts up to three helper threads on the jobs; `entries` (the archive's
-  // directory) must outlive this object and not change.
-  TUnpackAhead(const std::vector<TResourceEntry>& entries, std::vector<Job> jobs);
-  ~TUnpackAhead();  // the helpers stop after the entry they are on; waits for them
+  // Starts up to three helper threads on the jobs. The helpers share the
+  // jobs with this object and run detached: they need nothing else, so a
+  // process that ends (or a fatal report that ends it) leaves nothing behind.
+  explicit TUnpackAhead(std::vector<Job> jobs);
+  ~TUnpackAhead();  // the helpers stop after the entry they are on
   TUnpackAhead(const TUnpackAhead&) = delete;
   TUnpackAhead& operator=(const TUnpackAhead&) = delete;
 
@@ -39,21 +36,6 @@ class TUnpackAhead {
   bool Take(int32_t index, std::vector<uint8_t>* data);
 
  private:
-  enum State : int { Waiting, Unpacking, Unpacked, Failed, Taken };
-  struct Slot {
-    Job job;
-    std::vector<uint8_t> data;
-    std::atomic<int> state{Waiting};
-  };
-  void Help();
-  void Run(Slot& slot);  // the caller has claimed the slot (Waiting -> Unpacking)
-
-  const std::vector<TResourceEntry>& entries_;
-  std::vector<std::unique_ptr<Slot>> slots_;
-  std::map<int32_t, Slot*> byIndex_;
-  std::atomic<size_t> next_{0};
-  std::atomic<bool> stop_{false};
-  std::mutex mutex_;  // guards the hand-over of a finished slot to a waiting reader
-  std::condition_variable finished_;
-  std::vector<std::thread> helpers_;
+  struct Shared;
+  std::shared_ptr<Shared> shared_;
 };
