@@ -139,6 +139,7 @@ class DesktopBackend final : public detail::Backend {
     set(VK_RIGHT, s[SDL_SCANCODE_RIGHT]);
     set(VK_ESCAPE, s[SDL_SCANCODE_ESCAPE]);
     set(VK_RETURN, s[SDL_SCANCODE_RETURN] || s[SDL_SCANCODE_KP_ENTER]);
+    set(VK_TAB, s[SDL_SCANCODE_TAB]);
   }
 
   // Counts from a fixed moment well before the start, as an uptime counter does

@@ -27,8 +27,8 @@ bool KeyByName(const std::string& name, uint8_t* vk) {
   static const struct {
     const char* name;
     uint8_t vk;
-  } keys[] = {{"up", VK_UP},         {"down", VK_DOWN},         {"left", VK_LEFT},
-              {"right", VK_RIGHT},   {"escape", VK_ESCAPE},     {"return", VK_RETURN}};
+  } keys[] = {{"up", VK_UP},         {"down", VK_DOWN},     {"left", VK_LEFT}, {"right", VK_RIGHT},
+              {"escape", VK_ESCAPE}, {"return", VK_RETURN}, {"tab", VK_TAB}};
   for (const auto& k : keys)
     if (name == k.name) {
       *vk = k.vk;
@@ -59,7 +59,8 @@ std::string ParseLine(const std::vector<std::string>& w, InputEvent* e) {
     e->button = w[2] == "left" ? 0 : 1;
   } else if (ev == "key") {
     if (!args(2) || (w[2] != "down" && w[2] != "up")) return "key takes down or up and a key name";
-    if (!KeyByName(w[3], &e->key)) return "unknown key '" + w[3] + "' (up, down, left, right, escape, return)";
+    if (!KeyByName(w[3], &e->key))
+      return "unknown key '" + w[3] + "' (up, down, left, right, escape, return, tab)";
     e->kind = w[2] == "down" ? InputEvent::KeyPress : InputEvent::KeyRelease;
   } else if (ev == "quit") {
     if (!args(0)) return "quit takes no arguments";

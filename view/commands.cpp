@@ -2,8 +2,6 @@
 // the left and right button orders to the selected unit. The selected unit is
 // asked of the status window at every use, so a unit that died and left the
 // map is never commanded.
-#include <cstdlib>
-
 #include "battle/battle.h"
 #include "gui/statuswindow.h"
 #include "map/map.h"
@@ -93,27 +91,5 @@ void TMapWindow::MouseRBDown(int32_t x, int32_t y) {
     S->RotateTo(d);
     return;
   }
-  OpenDoorBetween(fi, fj, ti, tj);
-}
-
-// Opens a closed door in the wall between the unit's tile (fi, fj) and its
-// straight neighbour (ti, tj). The wall lies in the record of the tile on its
-// south or east side: a tile's right wall is its north edge, its left wall
-// its west edge.
-void TMapWindow::OpenDoorBetween(int32_t fi, int32_t fj, int32_t ti, int32_t tj) {
-  const int32_t di = ti - fi, dj = tj - fj;
-  if (std::abs(di) + std::abs(dj) != 1) return;
-  const bool northEdge = di == 0;
-  // The record holding the wall: the southern/eastern of the two tiles.
-  const int32_t hi = (di > 0 || dj > 0) ? ti : fi, hj = (di > 0 || dj > 0) ? tj : fj;
-  TMapEntry ME{};
-  if (!Map->GetMapEntry(&ME, hi, hj)) return;
-  if (northEdge) {
-    if (ME.RWall == 0 || ME.RWObj != WallDoorClosed) return;
-    ME.RWObj = WallDoorOpen;
-  } else {
-    if (ME.LWall == 0 || ME.LWObj != WallDoorClosed) return;
-    ME.LWObj = WallDoorOpen;
-  }
-  Map->SetMapEntry(&ME, hi, hj);
+  Map->OpenDoorBetween(fi, fj, ti, tj);
 }

@@ -168,7 +168,6 @@ class TMapWindow final : public TGUIObject {
   // Commands.
   int32_t PreviewPathLen() const;
   bool IsActivePlayersUnit(const THM* hm) const;
-  void OpenDoorBetween(int32_t fi, int32_t fj, int32_t ti, int32_t tj);
 
   MYSURFACE* lpCache;            // the back buffer; borrowed from the video device
   MYSURFACE* lpmsPathLen;        // the digits picture; owned
