@@ -34,5 +34,6 @@ int main(int argc, char** argv) {
   }
   platform::Configure(options.config);
   SetScreenshots(options.screenshots);
+  SetPlayerKinds(options.players[0], options.players[1]);
   return RunGame();
 }

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "app/game.h"
 #include "app/screenshot.h"
 #include "platform/platform.h"
 
@@ -12,6 +13,7 @@ struct GameOptions {
   std::vector<std::string> directories;  // -C DIR, applied in order
   std::string inputFile;                 // --input, already made absolute
   std::vector<Screenshot> screenshots;   // --screenshot, files already made absolute
+  PlayerKind players[2] = {PlayerKind::Human, PlayerKind::Human};  // --players
   bool help = false;
 };
 
