@@ -17,6 +17,13 @@ grep -q "^AVG FPS = " "$work/messages.txt" || fail "no statistics in messages.tx
 [ "$(head -c 2 "$work/shot.bmp")" = "BM" ] || fail "no screenshot"
 [ "$(stat -c %s "$work/shot.bmp")" -eq $((54 + 640 * 480 * 3)) ] || fail "screenshot is not 640x480x24"
 
+# Two computers play a whole game unattended; the log names the winner.
+"$vorn" -C "$work" --headless --players computer,computer --frames 200
+[ $? -eq 0 ] || fail "computer game did not exit 0"
+grep -Eq "^Computer [12] wins after [0-9]+ turns\.$" "$work/messages.txt" || fail "no winner in messages.txt"
+"$vorn" --players human,robot 2>"$work/err"; [ $? -eq 2 ] || fail "a bad --players must give status 2"
+grep -q "players takes two sides" "$work/err" || fail "bad --players message: $(cat "$work/err")"
+
 "$vorn" --bogus 2>"$work/err"; [ $? -eq 2 ] || fail "unknown option must give status 2"
 grep -q "usage:" "$work/err" || fail "no usage message"
 
