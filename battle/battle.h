@@ -102,6 +102,7 @@ class TComputerPlayer : public TVornPlayer {
   int32_t StepCost(int32_t i, int32_t j, int32_t dir, bool doors);
   int32_t WayTo(int32_t goal, int32_t* way, int32_t room) const;
   bool IsEnemyUnit(const THM* hm) const;
+  void SizeBuffers();  // the search buffers for the map's size
   void Log(const THM* hm, const char* what, int32_t i, int32_t j) const;
   void ProcessOthers(int time);  // the other players' units go on dying; the dead are removed
 
@@ -110,7 +111,8 @@ class TComputerPlayer : public TVornPlayer {
   int32_t Throws[MaxHM] = {};   // per unit slot: fireballs thrown this turn
   int32_t Actions[MaxHM] = {};  // per unit slot: orders given this turn
   bool Done[MaxHM] = {};        // per unit slot: nothing more to do this turn
-  // Search buffers, sized once per map size (never in a turn on the same map).
+  // Search buffers, sized for the map when the player is made (again only if
+  // the map's size changes).
   std::vector<int32_t> Cost, Prev, Order;
   std::vector<std::pair<int32_t, int32_t>> Heap;  // (cost, tile) of the search front
 };
