@@ -152,4 +152,18 @@ TEST_F(GameOverTest, AgainstTheComputerItsWholeTurnPlaysInOneFrame) {
   EXPECT_EQ(Map->Bullets, 0);
 }
 
+TEST_F(GameOverTest, AComputerOnTheFirstSidePlaysItsTurnInTheFirstFrame) {
+  GameSetup setup;
+  setup.players[0] = PlayerKind::Computer;
+  Start(setup);
+  EXPECT_STREQ(Battle->Player[0]->Name, "Computer 1");
+  EXPECT_STREQ(Battle->Player[1]->Name, "Human 2");
+  EXPECT_EQ(Battle->ActiveHumanPlayer, -1);  // no human has come on turn yet
+  game->Frame();
+  EXPECT_EQ(Battle->ActivePlayer, 1);
+  EXPECT_EQ(Battle->ActiveHumanPlayer, 1);
+  EXPECT_EQ(Battle->Turns, 2);
+  EXPECT_NE(game->Messages().find("Computer 1: unit 0 "), std::string::npos) << game->Messages();
+}
+
 }  // namespace
