@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "tools/common/archive_read.h"
+#include "resource/archive_format.h"
 #include "tools/common/image.h"
 #include "tools/levelc/level.h"
 
@@ -26,16 +26,16 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "levelc: %s\n", error.c_str());
     return 1;
   }
-  TArchiveFile archive;
-  if (!archive.Open(archivePath, &error)) {
-    std::fprintf(stderr, "levelc: %s\n", error.c_str());
+  TArchiveReader archive;
+  if (const TArchiveError bad = archive.Open(archivePath)) {
+    std::fprintf(stderr, "levelc: %s\n", archive.Describe(bad).c_str());
     return 1;
   }
   std::vector<TPictureInfo> pictures;
   for (size_t k = 0; k < archive.Entries().size(); ++k) {
     std::vector<uint8_t> data;
     TBmpInfo info;
-    if (archive.Data(static_cast<int32_t>(k), &data, &error) && ParseBmpHeader(data, &info, &error))
+    if (!archive.Read(static_cast<int32_t>(k), &data) && ParseBmpHeader(data, &info, &error))
       pictures.push_back({archive.Entries()[k].Name, info.width, info.height});
   }
   std::vector<uint8_t> map;
