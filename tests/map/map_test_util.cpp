@@ -27,15 +27,8 @@ VideoFixture::VideoFixture() { Video = &video; }
 VideoFixture::~VideoFixture() { Video = nullptr; }
 
 void MakeOpenMap(TMap* m, int si, int sj) {
-  m->SizeI = si;
-  m->SizeJ = sj;
-  const size_t S = static_cast<size_t>(si) * sj;
-  TMapEntry floor{};
-  floor.Visible = 1;
-  m->Map.assign(S, floor);
-  for (auto* a : {&m->SrcLNW, &m->SrcLNE, &m->SrcLSW, &m->SrcLSE, &m->LNW, &m->LNE, &m->LSW, &m->LSE,
-                  &m->HMMask, &m->buf1, &m->buf2, &m->buf3, &m->buf4})
-    a->assign(S, 0);
+  m->SizeTiles(si, sj);
+  for (TMapEntry& e : m->Map) e.Visible = 1;
 }
 
 TMapEntry& Tile(TMap* m, int i, int j) { return m->Map[static_cast<size_t>(i) * m->SizeJ + j]; }
