@@ -20,12 +20,13 @@ int Delta2Direction(int di, int dj) {
 
 int TMap::CanMoveStrite(int i, int j, int di, int dj, const TMapEntry* MEf, const TMapEntry* MEt) const {
   if (!MEt->Visible) return 0;
-  if (BlockingObject(*MEt)) return 0;
+  if (MEt->Object != 0 && BlockingObject(*MEt)) return 0;
   if (di == -1 && WallStopsUnit(MEf->LWall, MEf->LWObj)) return 0;
   if (di == 1 && WallStopsUnit(MEt->LWall, MEt->LWObj)) return 0;
   if (dj == -1 && WallStopsUnit(MEf->RWall, MEf->RWObj)) return 0;
   if (dj == 1 && WallStopsUnit(MEt->RWall, MEt->RWObj)) return 0;
-  if (GetHMMask(i + di, j + dj) > 0) return 0;
+  const int ti = i + di, tj = j + dj;
+  if (Inside(ti, tj) && HMMask[static_cast<size_t>(ti) * SizeJ + tj] > 0) return 0;
   return 1;
 }
 
