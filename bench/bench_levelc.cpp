@@ -3,7 +3,7 @@
 // every lamp at every corner; and whole compiles of large levels.
 #include <benchmark/benchmark.h>
 
-#include "tests/data/level_light_reference.h"
+#include "tests/tools/level_light_reference.h"
 
 namespace {
 

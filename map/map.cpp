@@ -105,6 +105,7 @@ void TMap::SizeTiles(int32_t sizeI, int32_t sizeJ) {
   for (auto* a :
        {&SrcLNW, &SrcLNE, &SrcLSW, &SrcLSE, &LNW, &LNE, &LSW, &LSE, &HMMask, &buf1, &buf2, &buf3, &buf4})
     a->assign(S, 0);
+  ResetLight();  // the light arrays are new: the next CalculateLight starts from the static light
 }
 
 void TMap::Clear() {

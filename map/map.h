@@ -155,7 +155,8 @@ class TMap {
   void LoadFromFile(const char* name, TResourceManager* _RM);
 
   // Sets the grid size and sizes the fourteen per-tile arrays, every element
-  // zero: void tiles, no light, no units, empty work buffers.
+  // zero: void tiles, no light, no units, empty work buffers; the light is
+  // computed afresh by the next CalculateLight.
   void SizeTiles(int32_t sizeI, int32_t sizeJ);
 
   // Tile access.
@@ -193,7 +194,13 @@ class TMap {
   int GeneratePath(TPath* path, int fromi, int fromj, int toi, int toj);
 
   // Lighting: static light plus flickering lights, units and projectiles, capped at 255.
+  // The result equals a fresh copy of the static light with every light added,
+  // but only the tiles that the previous lights touched are restored, so the
+  // cost follows the lights, not the size of the map.
   void CalculateLight();
+  // Makes the next CalculateLight start from a full copy of the static light:
+  // needed after the static arrays change (the loader calls it).
+  void ResetLight() { lightBaseValid_ = false; }
   void AddLightSource(float i, float j, int Bright, int Radius);
   // Adds a point light (position in tiles) to the corners of tiles MinI..MaxI x MinJ..MaxJ only.
   void AddLightSourceRect(float i, float j, int Bright, int Radius, int MinI, int MinJ, int MaxI, int MaxJ);
@@ -222,7 +229,19 @@ class TMap {
   void makeonestep(int32_t* b1, int32_t* b2, const int32_t* cs1, int32_t* cs2);
   void Clear();  // deletes units, projectiles and pictures (releasing their surfaces)
   void AddFlickeringLights();
-  void CapLight();
+  // Tiles some light added to since the last CalculateLight, kept so the
+  // next one restores just them; on overflow the whole map is restored.
+  struct LitRect {
+    int32_t i0, j0, i1, j1;  // inclusive tile bounds
+  };
+  static constexpr int MaxLitRects = 64;
+  LitRect litRects_[MaxLitRects];
+  int litCount_ = 0;
+  bool litOverflow_ = false;
+  bool lightBaseValid_ = false;
+  void NoteLit(int32_t i0, int32_t j0, int32_t i1, int32_t j1);
+  void RestoreStaticLight(const LitRect& r);
+  void CapLight(const LitRect& r);
   bool StraightStep(int32_t f, int i, int j, int di, int dj) const;
   // Step cache of one search: the map does not change while a search runs.
   void NewSearch();

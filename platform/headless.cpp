@@ -17,7 +17,10 @@ std::vector<uint32_t> g_lastFrame;
 class HeadlessBackend final : public detail::Backend {
  public:
   explicit HeadlessBackend(const Config& config)
-      : events_(config.input), step_(uint32_t(config.clockStepMs)), clock_(HeadlessClockStart) {}
+      : events_(config.input),
+        step_(uint32_t(config.clockStepMs)),
+        clock_(HeadlessClockStart),
+        keepFrame_(config.keepFrame) {}
 
   Window* Open(const char*, int32_t w, int32_t h) override {
     w_ = w;
@@ -31,7 +34,7 @@ class HeadlessBackend final : public detail::Backend {
 
   void Present(const uint32_t* pixels) override {
     Apply();
-    if (focused_ && pixels) std::memcpy(g_lastFrame.data(), pixels, g_lastFrame.size() * sizeof(uint32_t));
+    if (keepFrame_ && focused_ && pixels) std::memcpy(g_lastFrame.data(), pixels, g_lastFrame.size() * sizeof(uint32_t));
     frames_++;
     clock_ += step_;
   }
@@ -139,6 +142,7 @@ class HeadlessBackend final : public detail::Backend {
   int32_t reportedX_ = 0, reportedY_ = 0;
   bool buttons_[2] = {false, false};
   bool focused_ = true;
+  bool keepFrame_ = false;
   bool acquired_ = false;
   bool lostPending_ = false;
 };

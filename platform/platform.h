@@ -38,6 +38,7 @@ struct Config {
   int32_t scale = 2;           // desktop window scale factor
   int32_t frames = -1;         // after this many presented frames Escape reads as down; -1 never
   int32_t clockStepMs = 16;    // headless: virtual milliseconds per presented frame
+  bool keepFrame = false;      // headless: copy each presented frame for HeadlessFrame (tests)
   std::vector<InputEvent> input;
 };
 
@@ -107,7 +108,8 @@ Backend* MakeDesktopBackend(const Config& config);
 Backend* MakeHeadlessBackend(const Config& config);
 }  // namespace detail
 
-// Headless only: the last presented frame and its size, for tests.
+// Headless only: the last frame presented while focused, kept when the
+// configuration asks for it (keepFrame); otherwise it stays black.
 const std::vector<uint32_t>& HeadlessFrame();
 
 }  // namespace platform

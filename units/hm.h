@@ -68,8 +68,9 @@ class THM {
 
   // The small status box above the unit (units/hm_status.cpp): 32-bit pixels
   // written into buf_ (row length kx pixels; ky unused), box placed at x + 5, y,
-  // nothing written outside clip.
-  void DrawMinStatus(unsigned short* buf_, int kx, int ky, int x, int y, tagRECT* clip);
+  // nothing written outside clip. enemy: the unit's player is not on turn
+  // (the box is drawn in the enemy's colours).
+  void DrawMinStatus(unsigned short* buf_, int kx, int ky, int x, int y, tagRECT* clip, bool enemy);
 
   // Fields, in the order of the unit record.
   int32_t PosI = -1;       // tile i, -1 while off the map

@@ -2,7 +2,6 @@
 // for action points, health and mana in a black frame (glowing while the unit
 // is selected) for a unit of the player on turn, and a 50 x 3 box with the
 // health bar in a red frame for any other unit.
-#include "battle/battle.h"
 #include "platform/platform.h"
 #include "units/hm.h"
 #include "video/video.h"
@@ -64,10 +63,9 @@ uint32_t EnemyPixel(int32_t c, int32_t r, const BoxValues& v) {
 
 }  // namespace
 
-void THM::DrawMinStatus(unsigned short* buf_, int kx, int ky, int x, int y, tagRECT* clip) {
+void THM::DrawMinStatus(unsigned short* buf_, int kx, int ky, int x, int y, tagRECT* clip, bool enemy) {
   const int32_t x0 = x + 5;
   if (healthcolmaked == 0) MakeHealthColours();
-  const bool enemy = Battle && Player != Battle->ActivePlayer;
 
   // The clip rectangle, kept inside the destination so that no pixel outside
   // the buffer is ever written.

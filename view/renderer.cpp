@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "base/diag.h"
+#include "battle/battle.h"
 #include "gui/statuswindow.h"
 #include "map/map.h"
 #include "units/bullet.h"
@@ -348,8 +349,9 @@ void TMapWindow::DrawBullet(int32_t x, int32_t y, TBullet* b) {
 
 void TMapWindow::DrawHMStatus(int32_t x, int32_t y, THM* hm) {
   if (!hm) _assert("NULL HM pointer !", "draw", __LINE__);
+  const bool enemy = Battle && hm->Player != Battle->ActivePlayer;
   hm->DrawMinStatus(reinterpret_cast<unsigned short*>(lpCache->data), lpCache->kx, lpCache->ky, x, y - 55,
-                    &Clip);
+                    &Clip, enemy);
 }
 
 void TMapWindow::DrawTileBlockCursor(int32_t x, int32_t y, int32_t t) {

@@ -5,7 +5,7 @@
 
 #include "input/mouse.h"
 #include "platform/platform.h"
-#include "tests/gui/screen_fixture.h"
+#include "tests/support/screen_fixture.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "tests/game/game_session.h"
+#include "tests/support/scenario.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-// Scripted whole games: the lead's in-process game (start-up, passes of the
+// Scripted whole games: the in-process game (start-up, passes of the
 // frame loop, shut-down on the headless back end with a virtual clock of
 // 16 ms per frame) on the built "test.map", with an input script whose screen
 // positions are worked out from tiles.

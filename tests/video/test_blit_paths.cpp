@@ -4,7 +4,7 @@
 #include <ostream>
 #include <random>
 
-#include "tests/blit/blit_test_util.h"
+#include "tests/video/blit_test_util.h"
 #include "video/blit_local.h"
 
 #if VORN_BLIT_X86

@@ -2,7 +2,7 @@
 #include <functional>
 #include <string>
 
-#include "tests/blit/blit_test_util.h"
+#include "tests/video/blit_test_util.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 // time, on random lights, pictures, positions and clip rectangles.
 #include <random>
 
-#include "tests/blit/blit_test_util.h"
+#include "tests/video/blit_test_util.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/blit/blit_test_util.h"
+#include "tests/video/blit_test_util.h"
 #include "video/blit_local.h"
 
 namespace {

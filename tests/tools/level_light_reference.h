@@ -30,4 +30,3 @@ inline TBakedLight PlainLight(const TLevelGrid& grid, const std::vector<TLight>&
   }
   return out;
 }
-

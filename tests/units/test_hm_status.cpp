@@ -31,7 +31,8 @@ class StatusBoxTest : public ::testing::Test {
   }
 
   void Draw(int32_t x, int32_t y, tagRECT clip = tagRECT{0, 0, KX, KY}) {
-    unit_->DrawMinStatus(reinterpret_cast<unsigned short*>(buf_.data()), KX, KY, x, y, &clip);
+    unit_->DrawMinStatus(reinterpret_cast<unsigned short*>(buf_.data()), KX, KY, x, y, &clip,
+                        Battle && unit_->Player != Battle->ActivePlayer);
   }
   uint32_t At(int32_t x, int32_t y) const { return buf_[static_cast<size_t>(y) * KX + x]; }
   // Lit columns of a box row at (x0, y): bar columns 1.. that are not grey.

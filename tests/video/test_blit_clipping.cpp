@@ -4,7 +4,7 @@
 #include <functional>
 #include <random>
 
-#include "tests/blit/blit_test_util.h"
+#include "tests/video/blit_test_util.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include <algorithm>
 
 #include "tests/data/data_files.h"
-#include "tests/data/level_light_reference.h"
 #include "tests/support/temp_dir.h"
+#include "tests/tools/level_light_reference.h"
 #include "tools/levelc/level_parts.h"
 
 namespace {
