@@ -161,82 +161,103 @@ int32_t WallStart(const TSpriteCollection& sc, bool west, uint32_t kind) {
 
 }  // namespace
 
-void TMap::LoadFromFile(const char* name, TResourceManager* _RM) {
-  Clear();
-  RM = _RM;
-  if (!RM) _assert("No resource archive for the map's pictures.\n", __FILE__, code::NoArchive);
-  TMapReader in(name);
-  const std::string& file = in.Name();
+namespace {
 
+// The grid size, checked against the file, and the per-tile arrays.
+void ReadGridSize(TMapReader& in, TMap* m) {
   in.U32("header");  // leading word: not used
-  SizeI = in.I32("header");
-  SizeJ = in.I32("header");
-  if (SizeI <= 0 || SizeJ <= 0) Fail(file, "the grid size must be positive", code::GridNotPositive);
-  const int64_t S = static_cast<int64_t>(SizeI) * SizeJ;
+  const int32_t si = in.I32("header");
+  const int32_t sj = in.I32("header");
+  m->SizeI = si;
+  m->SizeJ = sj;
+  if (si <= 0 || sj <= 0) Fail(in.Name(), "the grid size must be positive", code::GridNotPositive);
+  const int64_t S = static_cast<int64_t>(si) * sj;
   // The counts and start indices (48 bytes) and the grid's five blocks must fit the rest of the file, which
   // also bounds every allocation.
   if (S > (in.Remaining() - 48) / GridBytesPerTile)
-    Fail(file, "the grid size does not fit the file", code::GridBeyondFile);
+    Fail(in.Name(), "the grid size does not fit the file", code::GridBeyondFile);
+  m->SizeTiles(si, sj);
+}
 
-  SizeTiles(SizeI, SizeJ);
-
+// The picture count, the ten start indices and the picture records.
+void ReadPictures(TMapReader& in, TSpriteCollection* sc, TResourceManager& rm) {
   const int32_t N = in.I32("header");
   // Every picture record takes at least 2 bytes.
   if (N < 0 || N > in.Remaining() / 2)
-    Fail(file, "the picture count does not fit the file", code::PictureCount);
-  SC.BlockCursor_start = N;
-  SC.BlockCursor2_start = N + 1;
-  SC.TotalSprites = N + 2;
-  SC.Sprites = std::make_unique<TPicture[]>(static_cast<size_t>(SC.TotalSprites));
-
-  int32_t* starts[] = {&SC.Floor_start,   &SC.LWall_start,   &SC.RWall_start,   &SC.LDoorOp_start,
-                       &SC.RDoorOp_start, &SC.LDoorCl_start, &SC.RDoorCl_start, &SC.LWindow_start,
-                       &SC.RWindow_start, &SC.Object_start};
+    Fail(in.Name(), "the picture count does not fit the file", code::PictureCount);
+  sc->BlockCursor_start = N;
+  sc->BlockCursor2_start = N + 1;
+  sc->TotalSprites = N + 2;
+  sc->Sprites = std::make_unique<TPicture[]>(static_cast<size_t>(sc->TotalSprites));
+  int32_t* starts[] = {&sc->Floor_start,   &sc->LWall_start,   &sc->RWall_start,   &sc->LDoorOp_start,
+                       &sc->RDoorOp_start, &sc->LDoorCl_start, &sc->RDoorCl_start, &sc->LWindow_start,
+                       &sc->RWindow_start, &sc->Object_start};
   for (int32_t* s : starts) {
     *s = in.I32("header");
-    if (!PictureIndexOk(SC, *s))
-      Fail(file, "a picture start index lies outside the collection", code::StartIndex);
+    if (!PictureIndexOk(*sc, *s))
+      Fail(in.Name(), "a picture start index lies outside the collection", code::StartIndex);
   }
+  for (int32_t k = 0; k < N; k++) ReadPictureRecord(in, &sc->Sprites[k], rm, "picture " + std::to_string(k));
+}
 
-  for (int32_t k = 0; k < N; k++) ReadPictureRecord(in, &SC.Sprites[k], *RM, "picture " + std::to_string(k));
-
+void ReadObjects(TMapReader& in, TSpriteCollection* sc) {
   const int32_t T = in.I32("object count");
   // Every object record takes at least 8 bytes.
   if (T < 0 || T > in.Remaining() / 8)
-    Fail(file, "the object count does not fit the file", code::ObjectCount);
-  SC.TotalObjects = T;
-  SC.Objects = std::make_unique<TMapObject[]>(static_cast<size_t>(T));
+    Fail(in.Name(), "the object count does not fit the file", code::ObjectCount);
+  sc->TotalObjects = T;
+  sc->Objects = std::make_unique<TMapObject[]>(static_cast<size_t>(T));
   for (int32_t t = 0; t < T; t++) {
-    TMapObject& o = SC.Objects[t];
+    TMapObject& o = sc->Objects[t];
     o.SpriteN = in.U16("object record");
     o.ID = in.U16("object record");
     o.Flags = in.U16("object record");
     o.Pos = in.U8("object record");
     o.DataLen = in.U8("object record");
-    const int64_t full = static_cast<int64_t>(o.SpriteN) + SC.Object_start;
-    if (!PictureIndexOk(SC, full))
-      Fail(file, "an object's picture lies outside the collection", code::ObjectPicture);
-    o.Sprite = &SC.Sprites[full];
+    const int64_t full = static_cast<int64_t>(o.SpriteN) + sc->Object_start;
+    if (!PictureIndexOk(*sc, full))
+      Fail(in.Name(), "an object's picture lies outside the collection", code::ObjectPicture);
+    o.Sprite = &sc->Sprites[full];
     o.SpriteN = static_cast<uint16_t>(full % 256);
     o.Data.resize(o.DataLen);
     in.Bytes(o.Data.data(), o.DataLen, "object data");
   }
+}
 
-  in.Words(Map.data(), S, "tile records");
-  in.Words(SrcLNW.data(), S, "light");
-  in.Words(SrcLNE.data(), S, "light");
-  in.Words(SrcLSE.data(), S, "light");
-  in.Words(SrcLSW.data(), S, "light");
+// The tile records, then the static light in the file's order NW, NE, SE, SW.
+void ReadTiles(TMapReader& in, TMap* m) {
+  const int64_t S = static_cast<int64_t>(m->SizeI) * m->SizeJ;
+  in.Words(m->Map.data(), S, "tile records");
+  in.Words(m->SrcLNW.data(), S, "light");
+  in.Words(m->SrcLNE.data(), S, "light");
+  in.Words(m->SrcLSE.data(), S, "light");
+  in.Words(m->SrcLSW.data(), S, "light");
+}
 
+// The far and near tile cursors: "Select" with each of the two masks.
+void LoadCursors(const std::string& file, TSpriteCollection* sc, TResourceManager& rm) {
   for (int c = 0; c < 2; c++) {
-    TPicture& p = SC.Sprites[SC.BlockCursor_start + c];
+    TPicture& p = sc->Sprites[sc->BlockCursor_start + c];
     p.CreateFrames(1, 1);
     for (const char* picture : {"Select", BlockCursorsNames[c]})
-      RequirePicture(file, *RM, picture, "the tile cursor", code::CursorNotInArchive);
-    p.LoadFrameAlpha(RM, 0, "Select", BlockCursorsNames[c]);
+      RequirePicture(file, rm, picture, "the tile cursor", code::CursorNotInArchive);
+    p.LoadFrameAlpha(&rm, 0, "Select", BlockCursorsNames[c]);
   }
-  CheckPictures(file);
+}
 
+}  // namespace
+
+void TMap::LoadFromFile(const char* name, TResourceManager* _RM) {
+  Clear();
+  RM = _RM;
+  if (!RM) _assert("No resource archive for the map's pictures.\n", __FILE__, code::NoArchive);
+  TMapReader in(name);
+  ReadGridSize(in, this);
+  ReadPictures(in, &SC, *RM);
+  ReadObjects(in, &SC);
+  ReadTiles(in, this);
+  LoadCursors(in.Name(), &SC, *RM);
+  CheckPictures(in.Name());
   CreateUnits();
   Bullets = 0;
   PrintMsg("Map loaded\n");
