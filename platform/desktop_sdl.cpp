@@ -33,7 +33,9 @@ class DesktopBackend final : public detail::Backend {
 
   Window* Open(const char* title, int32_t w, int32_t h) override {
     if (!HaveDisplay()) {
-      std::fprintf(stderr, "vorn: no display to open the %dx%d output on (DISPLAY is not set); use --headless\n", w, h);
+      std::fprintf(stderr,
+                   "vorn: no display to open the %dx%d output on (DISPLAY is not set); use --headless\n", w,
+                   h);
       return nullptr;
     }
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return Fail("cannot start the video system");
@@ -42,8 +44,9 @@ class DesktopBackend final : public detail::Backend {
       // The display named in the environment did not answer and SDL fell back to
       // a driver that shows nothing.
       const char* display = std::getenv("DISPLAY");
-      std::fprintf(stderr, "vorn: no display to open the %dx%d output on (%s%s does not answer); use --headless\n", w, h,
-                   display ? "DISPLAY=" : "the display", display ? display : "");
+      std::fprintf(stderr,
+                   "vorn: no display to open the %dx%d output on (%s%s does not answer); use --headless\n", w,
+                   h, display ? "DISPLAY=" : "the display", display ? display : "");
       Close();
       return nullptr;
     }
@@ -139,6 +142,11 @@ class DesktopBackend final : public detail::Backend {
     set(VK_RIGHT, s[SDL_SCANCODE_RIGHT]);
     set(VK_ESCAPE, s[SDL_SCANCODE_ESCAPE]);
     set(VK_RETURN, s[SDL_SCANCODE_RETURN] || s[SDL_SCANCODE_KP_ENTER]);
+    set(VK_TAB, s[SDL_SCANCODE_TAB]);
+    set(VK_MENU, s[SDL_SCANCODE_LALT] || s[SDL_SCANCODE_RALT]);
+    set(VK_F5, s[SDL_SCANCODE_F5]);
+    set(VK_F9, s[SDL_SCANCODE_F9]);
+    set(VK_F12, s[SDL_SCANCODE_F12]);
   }
 
   // Counts from a fixed moment well before the start, as an uptime counter does

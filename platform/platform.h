@@ -13,12 +13,17 @@ namespace platform {
 
 // Virtual key codes of the keys the frame loop reads (index into the 256-byte state).
 enum : uint8_t {
+  VK_TAB = 0x09,
   VK_RETURN = 0x0D,
+  VK_MENU = 0x12,  // either Alt key
   VK_ESCAPE = 0x1B,
   VK_LEFT = 0x25,
   VK_UP = 0x26,
   VK_RIGHT = 0x27,
   VK_DOWN = 0x28,
+  VK_F5 = 0x74,
+  VK_F9 = 0x78,
+  VK_F12 = 0x7B,
 };
 constexpr uint8_t KeyDown = 0x80;  // bit of a key's state byte while it is held
 
@@ -34,11 +39,11 @@ struct InputEvent {
 
 struct Config {
   bool headless = false;
-  bool window = false;         // desktop: a window instead of the whole screen
-  int32_t scale = 2;           // desktop window scale factor
-  int32_t frames = -1;         // after this many presented frames Escape reads as down; -1 never
-  int32_t clockStepMs = 16;    // headless: virtual milliseconds per presented frame
-  bool keepFrame = false;      // headless: copy each presented frame for HeadlessFrame (tests)
+  bool window = false;       // desktop: a window instead of the whole screen
+  int32_t scale = 2;         // desktop window scale factor
+  int32_t frames = -1;       // after this many presented frames Escape reads as down; -1 never
+  int32_t clockStepMs = 16;  // headless: virtual milliseconds per presented frame
+  bool keepFrame = false;    // headless: copy each presented frame for HeadlessFrame (tests)
   std::vector<InputEvent> input;
 };
 

@@ -12,16 +12,17 @@ using platform::InputEvent;
 TEST(InputScript, ParsesEveryEventInFrameOrder) {
   std::vector<InputEvent> ev;
   std::string err;
-  ASSERT_TRUE(platform::ParseInputScript("# a comment\n"
-                                         "5 move 10 -3\n"
-                                         "2 press left   # trailing comment\n"
-                                         "\n"
-                                         "3 release right\n"
-                                         "4 key down escape\n"
-                                         "4 key up return\n"
-                                         "9 quit\n"
-                                         "7 focus lost\n",
-                                         "s.txt", &ev, &err))
+  ASSERT_TRUE(
+      platform::ParseInputScript("# a comment\n"
+                                 "5 move 10 -3\n"
+                                 "2 press left   # trailing comment\n"
+                                 "\n"
+                                 "3 release right\n"
+                                 "4 key down escape\n"
+                                 "4 key up return\n"
+                                 "9 quit\n"
+                                 "7 focus lost\n",
+                                 "s.txt", &ev, &err))
       << err;
   ASSERT_EQ(ev.size(), 7u);
   EXPECT_EQ(ev[0].frame, 2);
@@ -36,6 +37,29 @@ TEST(InputScript, ParsesEveryEventInFrameOrder) {
   EXPECT_EQ(ev[6].kind, InputEvent::Quit);
 }
 
+TEST(InputScript, EveryKeyNameIsItsVirtualKey) {
+  const struct {
+    const char* name;
+    uint8_t vk;
+  } cases[] = {
+      {"up", platform::VK_UP},       {"down", platform::VK_DOWN},     {"left", platform::VK_LEFT},
+      {"right", platform::VK_RIGHT}, {"escape", platform::VK_ESCAPE}, {"return", platform::VK_RETURN},
+      {"tab", platform::VK_TAB},     {"f5", platform::VK_F5},         {"f9", platform::VK_F9},
+      {"f12", platform::VK_F12},     {"alt", platform::VK_MENU}};
+  for (const auto& c : cases) {
+    std::vector<InputEvent> ev;
+    std::string err;
+    ASSERT_TRUE(platform::ParseInputScript(std::string("3 key down ") + c.name + "\n4 key up " + c.name, "s",
+                                           &ev, &err))
+        << err;
+    ASSERT_EQ(ev.size(), 2u);
+    EXPECT_EQ(ev[0].key, c.vk) << c.name;
+    EXPECT_EQ(ev[0].kind, InputEvent::KeyPress);
+    EXPECT_EQ(ev[1].key, c.vk) << c.name;
+    EXPECT_EQ(ev[1].kind, InputEvent::KeyRelease);
+  }
+}
+
 TEST(InputScript, RefusesBadLinesWithFileAndLine) {
   const struct {
     const char* text;
@@ -47,7 +71,8 @@ TEST(InputScript, RefusesBadLinesWithFileAndLine) {
       {"1 move 3", "s:1: move takes two numbers: move X Y"},
       {"1 move 3 y", "s:1: move takes two numbers: move X Y"},
       {"1 press middle", "s:1: press takes left or right"},
-      {"1 key down space", "s:1: unknown key 'space' (up, down, left, right, escape, return)"},
+      {"1 key down space",
+       "s:1: unknown key 'space' (up, down, left, right, escape, return, tab, f5, f9, f12, alt)"},
       {"1 key sideways up", "s:1: key takes down or up and a key name"},
       {"1 quit now", "s:1: quit takes no arguments"},
       {"1 jump", "s:1: unknown event 'jump'"},
@@ -83,8 +108,9 @@ TEST(InputScript, UnreadableOrHugeFilesAreRefused) {
 
 TEST(Options, CommandLine) {
   ScopedTempDir dir;
-  const char* argv[] = {"vorn", "-C", "data", "--headless", "--frames", "20", "--clock-step", "10",
-                        "--screenshot", "5:shot.bmp", "--input", "/abs/in.txt", "--window", "--scale", "3"};
+  const char* argv[] = {"vorn",    "-C",           "data",     "--headless",   "--frames",
+                        "20",      "--clock-step", "10",       "--screenshot", "5:shot.bmp",
+                        "--input", "/abs/in.txt",  "--window", "--scale",      "3"};
   GameOptions o;
   std::string err;
   ASSERT_TRUE(ParseOptions(int(std::size(argv)), const_cast<char**>(argv), &o, &err)) << err;
@@ -99,9 +125,12 @@ TEST(Options, CommandLine) {
   EXPECT_EQ(o.screenshots[0].file, (dir.path() / "shot.bmp").string());
   EXPECT_EQ(o.inputFile, "/abs/in.txt");
 
-  for (std::vector<const char*> bad : {std::vector<const char*>{"vorn", "--bogus"}, {"vorn", "--frames"},
-                                       {"vorn", "--frames", "-1"}, {"vorn", "--scale", "0"},
-                                       {"vorn", "--screenshot", "x:y"}, {"vorn", "--screenshot", "3:"}}) {
+  for (std::vector<const char*> bad : {std::vector<const char*>{"vorn", "--bogus"},
+                                       {"vorn", "--frames"},
+                                       {"vorn", "--frames", "-1"},
+                                       {"vorn", "--scale", "0"},
+                                       {"vorn", "--screenshot", "x:y"},
+                                       {"vorn", "--screenshot", "3:"}}) {
     GameOptions b;
     EXPECT_FALSE(ParseOptions(int(bad.size()), const_cast<char**>(bad.data()), &b, &err)) << bad[1];
   }
@@ -163,7 +192,7 @@ TEST(Headless, AMoveAfterOneOffTheScreenLandsOnItsPosition) {
   EXPECT_EQ(m.dx, 700 - 320);
   EXPECT_EQ(m.dy, -20 - 240);
   ASSERT_EQ(platform::ReadMouse(&m), platform::MouseRead::Ok);
-  EXPECT_EQ(m.dx, 0);  // reported once
+  EXPECT_EQ(m.dx, 0);          // reported once
   platform::Present(nullptr);  // frame 0 done: the events of frame 1 apply
   ASSERT_EQ(platform::ReadMouse(&m), platform::MouseRead::Ok);
   EXPECT_EQ(m.dx, 600 - 639);
