@@ -34,21 +34,26 @@ class HeadlessBackend final : public detail::Backend {
 
   void Present(const uint32_t* pixels) override {
     Apply();
-    if (keepFrame_ && focused_ && pixels) std::memcpy(g_lastFrame.data(), pixels, g_lastFrame.size() * sizeof(uint32_t));
+    if (keepFrame_ && focused_ && pixels)
+      std::memcpy(g_lastFrame.data(), pixels, g_lastFrame.size() * sizeof(uint32_t));
     frames_++;
-    clock_ += step_;
+    if (!scriptedClock_) clock_ += step_;
   }
 
   void Close() override { open_ = false; }
 
   bool Peek() override {
     Apply();
-    return quitPosted_;
+    return quitPosted_ || messagePending_;
   }
 
   bool Get(Message* msg) override {
     Apply();
-    if (!quitPosted_) return true;
+    *msg = Message{};
+    if (!quitPosted_) {
+      messagePending_ = false;
+      return true;
+    }
     quitPosted_ = false;
     msg->quit = true;
     msg->wParam = 0;
@@ -62,7 +67,10 @@ class HeadlessBackend final : public detail::Backend {
     std::memcpy(keys, keys_, sizeof keys_);
   }
 
-  uint32_t Ticks() override { return clock_; }
+  uint32_t Ticks() override {
+    Apply();
+    return clock_;
+  }
 
   bool HasMouse() override { return true; }
 
@@ -92,9 +100,11 @@ class HeadlessBackend final : public detail::Backend {
   }
 
  private:
-  // Applies every scripted event whose frame has begun.
+  // Applies every scripted event whose frame has begun, in order; a message
+  // holds back the events after it until the game has taken it, so each pass
+  // of a recorded frame reads what the recorded pass read.
   void Apply() {
-    while (next_ < events_.size() && events_[next_].frame <= frames_) {
+    while (!messagePending_ && next_ < events_.size() && events_[next_].frame <= frames_) {
       const InputEvent& e = events_[next_++];
       switch (e.kind) {
         case InputEvent::Move:
@@ -124,6 +134,13 @@ class HeadlessBackend final : public detail::Backend {
         case InputEvent::FocusGained:
           focused_ = true;
           break;
+        case InputEvent::Tick:
+          clock_ = e.ms;
+          scriptedClock_ = true;
+          break;
+        case InputEvent::Message:
+          messagePending_ = true;
+          break;
       }
     }
   }
@@ -136,6 +153,8 @@ class HeadlessBackend final : public detail::Backend {
   int32_t w_ = 0, h_ = 0;
   bool open_ = false;
   bool quitPosted_ = false;
+  bool messagePending_ = false;
+  bool scriptedClock_ = false;  // a tick event has set the clock: it no longer steps by itself
   uint8_t keys_[256] = {};
   // The scripted pointer starts where the program puts its own: the screen centre.
   int32_t targetX_ = 0, targetY_ = 0;

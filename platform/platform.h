@@ -29,12 +29,13 @@ constexpr uint8_t KeyDown = 0x80;  // bit of a key's state byte while it is held
 
 // One scripted input event for the headless back end.
 struct InputEvent {
-  enum Kind { Move, Press, Release, KeyPress, KeyRelease, Quit, FocusLost, FocusGained };
+  enum Kind { Move, Press, Release, KeyPress, KeyRelease, Quit, FocusLost, FocusGained, Tick, Message };
   int32_t frame = 0;  // applied before the pass that renders this frame (0-based)
   Kind kind = Move;
   int32_t x = 0, y = 0;  // Move: screen position
   int32_t button = 0;    // Press/Release: 0 left, 1 right
   uint8_t key = 0;       // KeyPress/KeyRelease: virtual key
+  uint32_t ms = 0;       // Tick: the clock reading from this frame on
 };
 
 struct Config {
@@ -78,7 +79,9 @@ void DispatchMessage(const Message& msg);
 // 256 bytes by virtual key, bit 0x80 = down. Returns false on failure.
 bool GetKeyboardState(uint8_t keys[256]);
 
-// Milliseconds since some fixed moment.
+// Milliseconds since some fixed moment, read from the back end once per
+// presented frame: every read until the next Present answers the same, so
+// one value per frame is the whole of what a recording needs to replay it.
 uint32_t GetTickCount();
 
 // The mouse device: relative movement since the last read and the two buttons.
