@@ -28,8 +28,13 @@ detail::Backend& Backend() {
 }  // namespace
 
 void Configure(const Config& config) {
+  detail::InstallBackend(
+      config, config.headless ? detail::MakeHeadlessBackend(config) : detail::MakeDesktopBackend(config));
+}
+
+void detail::InstallBackend(const Config& config, Backend* backend) {
   g_config = config;
-  g_backend.reset(config.headless ? detail::MakeHeadlessBackend(config) : detail::MakeDesktopBackend(config));
+  g_backend.reset(backend);
   g_presented = 0;
   g_tickFrame = -1;
 }

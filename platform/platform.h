@@ -112,6 +112,8 @@ struct Backend {
   virtual void Unacquire() = 0;
   virtual MouseRead Read(MouseSample* sample) = 0;
 };
+// Tests: makes backend (owned from now on) the one in use, as Configure would.
+void InstallBackend(const Config& config, Backend* backend);
 Backend* MakeDesktopBackend(const Config& config);
 Backend* MakeHeadlessBackend(const Config& config);
 }  // namespace detail

@@ -87,6 +87,11 @@ class Script {
   Script& Key(int32_t frame, const char* name, bool down) {
     return Line(frame, std::string("key ") + (down ? "down " : "up ") + name);
   }
+  // Lines in the script language as they stand (a recording, say).
+  Script& Raw(const std::string& lines) {
+    text_ += lines;
+    return *this;
+  }
   const std::string& Text() const { return text_; }
 
  private:
@@ -103,7 +108,7 @@ constexpr int32_t RoomI0 = 22, RoomI1 = 36, RoomJ0 = 3, RoomJ1 = 19;
 
 class GameSession {
  public:
-  explicit GameSession(const Script& script) : game_(script.Text()) {
+  explicit GameSession(const Script& script, int32_t clockStepMs = 16) : game_(script.Text(), clockStepMs) {
     CarveRoom();
     MW->Scroll(-100000, -100000);
     MW->Scroll(SessionMapPosX(Map->SizeJ), SessionMapPosY());
@@ -125,6 +130,9 @@ class GameSession {
     }
     return pred();
   }
+
+  void ShutDown() { game_.ShutDown(); }
+  std::string Messages() const { return game_.Messages(); }
 
   static THM* Unit(int32_t slot) { return Map->GetHM(slot); }
   static TMapEntry Entry(int32_t i, int32_t j) {
