@@ -1,7 +1,8 @@
 // The headless input script: one event per line, "FRAME EVENT ARGS", '#'
 // starts a comment. Events: move X Y, press left|right, release left|right,
 // key down NAME, key up NAME (up, down, left, right, escape, return, tab,
-// f5, f9, f12, alt), quit, focus lost, focus gained.
+// f5, f9, f12, alt), quit, close (the window is closed), focus lost,
+// focus gained.
 #pragma once
 
 #include <string>

@@ -55,6 +55,8 @@ bool GetKeyboardState(uint8_t keys[256]) {
 
 uint32_t GetTickCount() { return Backend().Ticks(); }
 
+bool FullScreen() { return Backend().FullScreen(); }
+
 bool HasMouse() { return Backend().HasMouse(); }
 bool AcquireMouse() { return Backend().Acquire(); }
 void UnacquireMouse() { Backend().Unacquire(); }
