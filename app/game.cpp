@@ -110,6 +110,8 @@ void ReadKeyboard() {
   if (Down(g_loop.keys, platform::VK_ESCAPE)) g_loop.termin = 1;
   if (Down(g_loop.keys, platform::VK_RETURN) && !Down(g_loop.keysold, platform::VK_RETURN))
     DoneButton->Click();
+  if (Down(g_loop.keys, platform::VK_F12) && !Down(g_loop.keysold, platform::VK_F12))
+    RequestNumberedScreenshot();
   std::memcpy(g_loop.keysold, g_loop.keys, sizeof g_loop.keys);
 }
 
@@ -142,8 +144,9 @@ void RenderFrame() {
   Mouse->OneFrame();
   g_loop.TotalFrames++;
   Mouse->DrawCursor();
-  WriteScreenshots(Video->lpDDSBack->data, Video->lpDDSBack->kx, Video->lpDDSBack->ky,
-                   platform::PresentedFrames());
+  const MYSURFACE* back = Video->lpDDSBack;
+  WriteScreenshots(back->data, back->kx, back->ky, platform::PresentedFrames());
+  WriteNumberedScreenshot(back->data, back->kx, back->ky);
   Video->Flip();
 }
 
@@ -206,7 +209,7 @@ PassResult GameRunPass() {
   ScrollX = ScrollY = 0;
   ReadKeyboard();
   if (platform::PeekMessage()) {
-    if (!platform::GetMessage(&g_loop.msg)) return PassResult::Quit;
+    if (!platform::GetMessage(&g_loop.msg)) return g_loop.msg.closed ? PassResult::Closed : PassResult::Quit;
     platform::DispatchMessage(g_loop.msg);
   } else {
     RenderFrame();
@@ -255,7 +258,7 @@ int32_t RunGame() {
     for (;;) {
       PassResult r = GameRunPass();
       if (r == PassResult::Quit) return int32_t(g_loop.msg.wParam);
-      if (r == PassResult::Escape) break;
+      if (r == PassResult::Escape || r == PassResult::Closed) break;
     }
     GameShutDown();
     return int32_t(g_loop.msg.wParam);

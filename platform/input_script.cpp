@@ -65,9 +65,9 @@ std::string ParseLine(const std::vector<std::string>& w, InputEvent* e) {
     if (!KeyByName(w[3], &e->key))
       return "unknown key '" + w[3] + "' (up, down, left, right, escape, return, tab, f5, f9, f12, alt)";
     e->kind = w[2] == "down" ? InputEvent::KeyPress : InputEvent::KeyRelease;
-  } else if (ev == "quit") {
-    if (!args(0)) return "quit takes no arguments";
-    e->kind = InputEvent::Quit;
+  } else if (ev == "quit" || ev == "close") {
+    if (!args(0)) return ev + " takes no arguments";
+    e->kind = ev == "quit" ? InputEvent::Quit : InputEvent::Close;
   } else if (ev == "focus") {
     if (!args(1) || (w[2] != "lost" && w[2] != "gained")) return "focus takes lost or gained";
     e->kind = w[2] == "lost" ? InputEvent::FocusLost : InputEvent::FocusGained;

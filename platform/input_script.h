@@ -1,10 +1,10 @@
 // The headless input script: one event per line, "FRAME EVENT ARGS", '#'
 // starts a comment. Events: move X Y, press left|right, release left|right,
 // key down NAME, key up NAME (up, down, left, right, escape, return, tab,
-// f5, f9, f12, alt), quit, focus lost, focus gained, and the two that
-// recordings add: tick MS (the clock from this frame on) and message (a
-// window message other than quit waits; later events of the frame wait for
-// it to be taken).
+// f5, f9, f12, alt), quit, close (the window is closed), focus lost,
+// focus gained, and the two that recordings add: tick MS (the clock from this
+// frame on) and message (a window message other than quit waits; later events
+// of the frame wait for it to be taken).
 #pragma once
 
 #include <string>

@@ -80,7 +80,7 @@ int32_t PresentedFrames() { return g_presented; }
 bool PeekMessage() { return Backend().Peek(); }
 bool GetMessage(Message* msg) {
   const bool taken = Backend().Get(msg);
-  if (g_recorder) g_recorder->Message(g_presented, !taken);
+  if (g_recorder) g_recorder->Taken(g_presented, taken, *msg);
   return taken;
 }
 void DispatchMessage(const Message& msg) { Backend().Dispatch(msg); }
@@ -100,6 +100,8 @@ uint32_t GetTickCount() {
   }
   return g_tick;
 }
+
+bool FullScreen() { return Backend().FullScreen(); }
 
 bool HasMouse() { return Backend().HasMouse(); }
 

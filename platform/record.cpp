@@ -27,16 +27,26 @@ void Recorder::Opened(int32_t w, int32_t h) {
 void Recorder::Keys(int32_t frame, const uint8_t keys[256]) {
   for (int32_t vk = 0; vk < 256; vk++) {
     const bool down = (keys[vk] & KeyDown) != 0;
-    if (down == ((keys_[vk] & KeyDown) != 0)) continue;
-    const char* name = KeyName(uint8_t(vk));
-    if (!name) continue;  // no back end sets such a key
-    std::snprintf(line_, sizeof line_, "key %s %s", down ? "down" : "up", name);
-    Line(frame, line_);
-    keys_[vk] = down ? KeyDown : 0;
+    if (down == Held(uint8_t(vk)) || !KeyName(uint8_t(vk))) continue;  // no back end sets unnamed keys
+    // The headless back end takes Return pressed with Alt held for the
+    // full-screen switch and hides it; a read that saw both lets Alt go
+    // around the Return, so the replay reads both as this read did.
+    const bool unhideReturn = vk == VK_RETURN && down && Held(VK_MENU);
+    if (unhideReturn) Key(frame, VK_MENU, false);
+    Key(frame, uint8_t(vk), down);
+    if (unhideReturn) Key(frame, VK_MENU, true);
   }
 }
 
-void Recorder::Message(int32_t frame, bool quit) { Line(frame, quit ? "quit" : "message"); }
+void Recorder::Key(int32_t frame, uint8_t vk, bool down) {
+  std::snprintf(line_, sizeof line_, "key %s %s", down ? "down" : "up", KeyName(vk));
+  Line(frame, line_);
+  keys_[vk] = down ? KeyDown : 0;
+}
+
+void Recorder::Taken(int32_t frame, bool taken, const platform::Message& msg) {
+  Line(frame, taken ? "message" : msg.closed ? "close" : "quit");
+}
 
 void Recorder::Tick(int32_t frame, uint32_t ms) {
   if (tickKnown_ && ms == tick_) return;  // the replayed clock stays until told otherwise

@@ -30,7 +30,7 @@ class Recorder {
 
   void Opened(int32_t w, int32_t h);  // the headless pointer starts at the centre
   void Keys(int32_t frame, const uint8_t keys[256]);
-  void Message(int32_t frame, bool quit);
+  void Taken(int32_t frame, bool taken, const platform::Message& msg);  // GetMessage's answer
   void Tick(int32_t frame, uint32_t ms);
   void Acquired(int32_t frame, bool ok);
   void Mouse(int32_t frame, MouseRead result, const MouseSample& sample);
@@ -40,6 +40,8 @@ class Recorder {
  private:
   void Line(int32_t frame, const char* event);
   void Focus(int32_t frame, bool focused);
+  void Key(int32_t frame, uint8_t vk, bool down);
+  bool Held(uint8_t vk) const { return (keys_[vk] & KeyDown) != 0; }
 
   std::FILE* out_;
   std::string name_;

@@ -27,7 +27,8 @@ struct Read {
 };
 
 // One pass of the loop: the keys held at its keyboard read, then either a
-// message ('m'), the quit message ('q'), or (0) a rendered frame with the
+// message ('m'), the quit message ('q'), the quit message of the window being
+// closed ('c'), or (0) a rendered frame with the
 // answers of its mouse reads and of the acquisitions the loop asks for.
 struct Pass {
   std::vector<uint8_t> keys;
@@ -55,9 +56,11 @@ class FakeDesktop final : public platform::detail::Backend {
   bool Peek() override { return !passes_.empty() && passes_.front().message != 0; }
   bool Get(platform::Message* msg) override {
     *msg = platform::Message{};
-    const bool quit = passes_.front().message == 'q';
+    const char m = passes_.front().message;
     passes_.pop_front();
-    return !quit;
+    msg->quit = m != 'm';
+    msg->closed = m == 'c';
+    return !msg->quit;
   }
   void Dispatch(const platform::Message&) override {}
   void Keyboard(uint8_t keys[256]) override {
@@ -71,6 +74,7 @@ class FakeDesktop final : public platform::detail::Backend {
     }
   }
   uint32_t Ticks() override { return clock_ += 3; }  // moves on every read, as a real clock would
+  bool FullScreen() override { return false; }
   bool HasMouse() override { return true; }
   bool Acquire() override { return Pop(acquires_, false); }
   void Unacquire() override {}
@@ -113,7 +117,7 @@ std::string PlayLoop(int32_t passes, Done done, int32_t* ran) {
     if (platform::PeekMessage()) {
       platform::Message msg;
       const bool taken = platform::GetMessage(&msg);
-      log << (taken ? " message\n" : " quit\n");
+      log << (taken ? " message\n" : msg.closed ? " closed\n" : " quit\n");
       if (!taken) {
         ++*ran;
         break;
@@ -176,6 +180,7 @@ const Session Sessions[] = {
       {{Esc}, 'm'},
       {{}, 0, {Ok(0, 0)}}}},
     {"the quit message", true, {{{}, 0, {Ok(1, 0, true)}}, {{Enter}, 'm'}, {{}, 'q'}, {{}, 0, {Ok(9, 9)}}}},
+    {"the window closed", true, {{{}, 0, {Ok(1, 0)}}, {{Alt}, 'c'}, {{}, 0, {Ok(9, 9)}}}},
 };
 
 std::string Replay(const std::string& recording, int32_t passes) {

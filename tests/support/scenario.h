@@ -79,11 +79,17 @@ class Script {
     Line(frame, std::string("press ") + name);
     return Line(frame + 2, std::string("release ") + name);
   }
+  // Press and release within one frame: quicker than the game reads the mouse.
+  Script& QuickClick(int32_t frame, int32_t button) {
+    const char* name = button ? "right" : "left";
+    Line(frame, std::string("press ") + name);
+    return Line(frame, std::string("release ") + name);
+  }
   Script& ClickTile(int32_t frame, int32_t i, int32_t j, int32_t button) {
     MoveToTile(frame, i, j);
     return Click(frame + 2, button);
   }
-  // name: up, down, left, right, escape, return.
+  // name: up, down, left, right, escape, return, tab, f5, f9, f12, alt.
   Script& Key(int32_t frame, const char* name, bool down) {
     return Line(frame, std::string("key ") + (down ? "down " : "up ") + name);
   }
