@@ -114,7 +114,8 @@ void DeleteBattle() {
 }
 
 void FillGUIList() {
-  TGUIObject* list[] = {MW, SW, LeftPanel, RightPanel, UpPanel, DownPanel, LogoPanel, LeftWeapon, RightWeapon, DoneButton};
+  TGUIObject* list[] = {MW,        SW,        LeftPanel,  RightPanel,  UpPanel,
+                        DownPanel, LogoPanel, LeftWeapon, RightWeapon, DoneButton};
   TotalGUIObjects = 0;
   for (TGUIObject* o : list) GUIObject[TotalGUIObjects++] = o;
 }
@@ -135,6 +136,7 @@ void ReadKeyboard() {
       DoneButton->Click();
   }
   if (FreshPress(platform::VK_TAB)) MW->SelectNextUnit();
+  if (FreshPress(platform::VK_F12)) RequestNumberedScreenshot();
   std::memcpy(g_loop.keysold, g_loop.keys, sizeof g_loop.keys);
 }
 
@@ -168,8 +170,9 @@ void RenderFrame() {
   Mouse->OneFrame();
   g_loop.TotalFrames++;
   Mouse->DrawCursor();
-  WriteScreenshots(Video->lpDDSBack->data, Video->lpDDSBack->kx, Video->lpDDSBack->ky,
-                   platform::PresentedFrames());
+  const MYSURFACE* back = Video->lpDDSBack;
+  WriteScreenshots(back->data, back->kx, back->ky, platform::PresentedFrames());
+  WriteNumberedScreenshot(back->data, back->kx, back->ky);
   Video->Flip();
 }
 
@@ -250,7 +253,7 @@ PassResult GameRunPass() {
     GameStartNew();
   }
   if (platform::PeekMessage()) {
-    if (!platform::GetMessage(&g_loop.msg)) return PassResult::Quit;
+    if (!platform::GetMessage(&g_loop.msg)) return g_loop.msg.closed ? PassResult::Closed : PassResult::Quit;
     platform::DispatchMessage(g_loop.msg);
   } else {
     RenderFrame();
@@ -263,8 +266,8 @@ void GameShutDown() {
   float elapsed = float(platform::GetTickCount()) - g_loop.fStartTime;
   // A run too short for the clock to move has no measurable rate.
   float avg = elapsed > 0 ? float(g_loop.TotalFrames) * 1000.0f / elapsed : 0.0f;
-  std::snprintf(buffer, sizeof buffer, "AVG FPS = %7.02f fps  MIN FPS = %7.02f fps  MAX FPS = %7.02f fps\n", avg,
-                g_loop.mnFPS, g_loop.mxFPS);
+  std::snprintf(buffer, sizeof buffer, "AVG FPS = %7.02f fps  MIN FPS = %7.02f fps  MAX FPS = %7.02f fps\n",
+                avg, g_loop.mnFPS, g_loop.mxFPS);
   PrintMsg(buffer);
   std::snprintf(buffer, sizeof buffer, "Total frames = %d\n", g_loop.TotalFrames);
   PrintMsg(buffer);
@@ -305,7 +308,7 @@ int32_t RunGame() {
     for (;;) {
       PassResult r = GameRunPass();
       if (r == PassResult::Quit) return int32_t(g_loop.msg.wParam);
-      if (r == PassResult::Escape) break;
+      if (r == PassResult::Escape || r == PassResult::Closed) break;
     }
     GameShutDown();
     return int32_t(g_loop.msg.wParam);

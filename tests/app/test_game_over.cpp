@@ -22,7 +22,7 @@ class GameOverTest : public ::testing::Test {
     script = std::make_unique<Script>(gametest::LevelSizeJ());
     script->Move(0, 600, 460);  // the pointer rests on the frame, away from the banner
   }
-  void Start(const GameSetup& setup = {}) { game = std::make_unique<GameSession>(*script, setup); }
+  void Start(const GameSetup& setup = {}) { game = std::make_unique<GameSession>(*script, 16, setup); }
   // Takes all health from the units of `side`: they die in the other side's turn.
   static void Doom(int32_t side) {
     for (int32_t s = 0; s < MaxHM; s++)

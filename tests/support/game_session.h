@@ -35,6 +35,7 @@ class GameSession {
     platform::Config cfg;
     cfg.headless = true;
     cfg.clockStepMs = clockStepMs;
+    cfg.keepFrame = true;
     std::string err;
     EXPECT_TRUE(platform::ParseInputScript(script, "script", &cfg.input, &err)) << err;
     platform::Configure(cfg);
