@@ -166,4 +166,22 @@ TEST_F(GameOverTest, AComputerOnTheFirstSidePlaysItsTurnInTheFirstFrame) {
   EXPECT_NE(game->Messages().find("Computer 1: unit 0 "), std::string::npos) << game->Messages();
 }
 
+// A human who only ever ends the turn plays a whole game through against
+// the computer, which wins; Enter then starts a new game with the same sides.
+TEST_F(GameOverTest, AHumanPlaysAWholeGameThroughAgainstTheComputer) {
+  for (int32_t f = 2; f < 600; f += 4) script->Key(f, "return", true).Key(f + 2, "return", false);
+  GameSetup setup;
+  setup.players[1] = PlayerKind::Computer;
+  Start(setup);
+  ASSERT_TRUE(game->RunUntil([] { return Battle->GameOver(); }, 500));
+  EXPECT_EQ(Battle->Winner, 1);
+  const std::string log = game->Messages();
+  EXPECT_NE(log.find("Computer 2 wins after " + std::to_string(Battle->Turns) + " turns.\n"),
+            std::string::npos);
+  for (int32_t s = 0; s < 3; s++) EXPECT_EQ(GameSession::Unit(s), nullptr);
+  ASSERT_TRUE(game->RunUntil([] { return !Battle->GameOver(); }, 10));  // the next Enter: a new game
+  EXPECT_STREQ(Battle->Player[1]->Name, "Computer 2");
+  EXPECT_EQ(Battle->Turns, 1);
+}
+
 }  // namespace
