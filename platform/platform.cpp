@@ -9,7 +9,11 @@ namespace platform {
 namespace {
 
 Config g_config;
-std::unique_ptr<detail::Backend> g_backend;
+// Never destroyed at exit: the window system's fatal-error handler (a lost
+// display) ends the process through exit(), and a back end torn down then
+// would call into the broken connection again, which can hang the process.
+// The game closes the output itself; the operating system takes the rest.
+std::unique_ptr<detail::Backend>& g_backend = *new std::unique_ptr<detail::Backend>;
 int32_t g_presented = 0;
 
 detail::Backend& Backend() {
