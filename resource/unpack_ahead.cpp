@@ -1,7 +1,5 @@
 #include "resource/unpack_ahead.h"
 
-#include <zlib.h>
-
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
@@ -18,24 +16,7 @@ constexpr bool ThreadsAvailable = false;
 #else
 constexpr bool ThreadsAvailable = true;
 #endif
-// The largest decompressed entry accepted: far above anything the game uses,
-// far below an allocation that could hurt.
-constexpr int64_t MaxEntryLength = 64 << 20;
 }  // namespace
-
-UnpackResult Unpack(const TResourceEntry& e, std::vector<uint8_t> stored, std::vector<uint8_t>* data) {
-  if (e.Method != 2) {
-    *data = std::move(stored);
-    return UnpackResult::Ok;
-  }
-  // zlib expands at most about 1032:1; a larger claimed size is damage, not data.
-  if (e.Length < 0 || e.Length > MaxEntryLength || int64_t(e.Length) > int64_t(e.ArchLength) * 1032 + 64)
-    return UnpackResult::ImplausibleLength;
-  data->resize(size_t(e.Length));
-  uLongf produced = uLongf(e.Length);
-  const int r = uncompress(data->data(), &produced, stored.data(), uLong(stored.size()));
-  return r == Z_OK && produced == uLongf(e.Length) ? UnpackResult::Ok : UnpackResult::StreamError;
-}
 
 namespace {
 enum State : int { Waiting, Unpacking, Unpacked, Failed, Taken };
@@ -56,7 +37,8 @@ struct TUnpackAhead::Shared {
 
   // The caller has claimed the slot (Waiting -> Unpacking).
   void Run(Slot& slot) {
-    const bool ok = Unpack(slot.job.entry, std::move(slot.job.stored), &slot.data) == UnpackResult::Ok;
+    const bool ok =
+        !UnpackArchiveEntry(slot.job.entry, slot.job.index, std::move(slot.job.stored), &slot.data);
     {
       std::lock_guard<std::mutex> lock(mutex);
       slot.state = ok ? Unpacked : Failed;

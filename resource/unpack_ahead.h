@@ -7,13 +7,7 @@
 #include <memory>
 #include <vector>
 
-#include "resource/resource.h"
-
-enum class UnpackResult { Ok, ImplausibleLength, StreamError };
-
-// The entry's data from its stored bytes: a zlib stream (method 2) is
-// inflated to exactly Length bytes, anything else is the data as it is.
-UnpackResult Unpack(const TResourceEntry& e, std::vector<uint8_t> stored, std::vector<uint8_t>* data);
+#include "resource/archive_format.h"
 
 class TUnpackAhead {
  public:

@@ -48,6 +48,12 @@ class TBullet {
   int CanFlyStrite(int i, int j, int di, int dj, const TMapEntry* MEf, const TMapEntry* MEt) const;
   int CanFly(int i, int j, int di, int dj) const;
 
+  // The unit a fireball thrown now by `thrower` from tile (i, j) at tile
+  // (ti, tj) would hit first, or null when its flight would end without a
+  // hit. The flight is the real one (a throw's head start, then sliceMs ms
+  // per call of Process) on the map as it stands; nothing is changed.
+  static THM* FirstHit(TMap* map, const THM* thrower, int i, int j, int ti, int tj, int sliceMs);
+
   // Fields, in the order of the projectile record. The record is a required
   // layout: Direction, Speed, Active and Player are part of it although
   // nothing reads them.
@@ -76,9 +82,13 @@ class TBullet {
   int32_t ShftJ = 0;
   int32_t thrown = 0;  // 1 once FlyTo has set a target (flight state, apart from ToI/ToJ)
 
+  static constexpr int32_t HeadStartMs = 50;  // a thrown fireball starts this far into its flight
+
  private:
   void Finish();
   bool SubStep(int t, bool* hit);  // false when stopped by the map
+  bool dryRun = false;             // FirstHit's flight: a hit is recorded in victim, not dealt
+  THM* victim = nullptr;
 };
 
 // Fills skin[0..4] with the projectile skin `skinname` of RM through the

@@ -12,7 +12,6 @@ constexpr int StraightCost = 2;
 constexpr int DiagonalCost = 3;
 const char* const FireballName = "Test";
 const char* const FireballSkin = "Fireball Prototype";
-constexpr int FireballHeadStartMs = 50;
 constexpr int32_t HalfStep = StepUnits / 2;  // the registration moves beyond this offset
 
 bool ValidDir(int d) { return d >= 1 && d <= 8; }
@@ -124,7 +123,7 @@ void THM::Throw() {
   if (!b) return;  // all projectile slots in use: the throw is dropped
   b->LoadSkin(Map->RM, FireballSkin);
   b->FlyTo(FireI, FireJ);
-  b->Process(FireballHeadStartMs);
+  b->Process(TBullet::HeadStartMs);
 }
 
 void THM::Process(int time) {

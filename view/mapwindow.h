@@ -98,6 +98,16 @@ class TMapWindow final : public TGUIObject {
   void ScrollDirection(int32_t x, int32_t y);
   // Moves the scroll position by (x, y) pixels, never below 0.
   void Scroll(int32_t x, int32_t y);
+  // Scrolls so that the centre of tile (i, j) lies in the middle of the
+  // window, as far as the scroll limits allow.
+  void CentreOn(int32_t i, int32_t j);
+  // The view of a new game: the start-up scroll position, no scrolling under
+  // way, no tile cursor and no path preview.
+  void ResetView();
+
+  // Tab: selects the active player's next living unit after the selected one
+  // (army order, wrapping) as a click on it would, and centres the view on it.
+  void SelectNextUnit();
 
   // Renderer steps (renderer.cpp). x, y are the screen reference point of
   // tile (i, j): the top-left corner of its 60 x 40 box.
@@ -168,7 +178,8 @@ class TMapWindow final : public TGUIObject {
   // Commands.
   int32_t PreviewPathLen() const;
   bool IsActivePlayersUnit(const THM* hm) const;
-  void OpenDoorBetween(int32_t fi, int32_t fj, int32_t ti, int32_t tj);
+  // Orders come from a human on turn while the game goes on.
+  bool HumanCommands() const;
 
   MYSURFACE* lpCache;            // the back buffer; borrowed from the video device
   MYSURFACE* lpmsPathLen;        // the digits picture; owned
@@ -177,8 +188,11 @@ class TMapWindow final : public TGUIObject {
   int32_t WinXSize, WinYSize;    // pixels
   int32_t TransparentWalls = 0;  // 1: walls half transparent, unshaded; copied from SW every full draw
   int32_t ScrollSpeedX = 0, ScrollSpeedY = 0;    // pixels per 30 ms, -20..20
-  int32_t LastMapPosX = 700, LastMapPosY = 800;  // scroll position at the end of the last draw
-  int32_t MapPosX = 700, MapPosY = 800;          // world pixel at the top-left corner; never negative
+  static constexpr int32_t StartMapPosX = 700, StartMapPosY = 800;
+  int32_t LastMapPosX = StartMapPosX,
+          LastMapPosY = StartMapPosY;  // scroll position at the end of the last draw
+  int32_t MapPosX = StartMapPosX,
+          MapPosY = StartMapPosY;                // world pixel at the top-left corner; never negative
   int32_t BlockCursorI = -1, BlockCursorJ = -1;  // tile under the mouse; -1, -1 none
   int32_t BlockCursorType = 0;                   // picture variant of the tile cursor; always 0
   int32_t PathLen = 0;          // previewed action-point cost; negative: unaffordable; 0: none

@@ -224,10 +224,9 @@ TEST_F(ResourceTest, FatalReportsCarryTheirFixedCodes) {
        "Error: Incorrect resource file header (a.res).\nFile resource on line 47."},
       {"picture index", archive(mask), false, 5, "Error: Index out of range.\nFile resource on line 131."},
       {"mask index", archive(mask), true, 5, "Error: Index out of range.\nFile resource on line 185."},
-      {"picture read", farOffset, false, 1,
+      // Damage in the directory is found when the archive opens and reported as a picture read.
+      {"entry beyond the file", farOffset, false, -1,
        "Error: Error reading resource file (a.res).\nFile resource on line 136."},
-      {"mask read", farOffset, true, 1,
-       "Error: Error reading resource file (a.res).\nFile resource on line 190."},
       {"picture zlib", wrongLength, false, 1,
        "Error: Resource decompression error.\nFile resource on line 147."},
       {"mask zlib", wrongLength, true, 1, "Error: Resource decompression error.\nFile resource on line 201."},
