@@ -9,7 +9,7 @@
 namespace platform {
 namespace {
 
-constexpr size_t MaxEvents = 1000000;   // far beyond any test; keeps a runaway file bounded
+constexpr size_t MaxEvents = 1000000;  // far beyond any test; keeps a runaway file bounded
 constexpr size_t MaxScriptBytes = size_t(16) << 20;
 constexpr long MaxCoordinate = 100000;  // the mouse clamps to the screen anyway
 
@@ -27,8 +27,8 @@ bool KeyByName(const std::string& name, uint8_t* vk) {
   static const struct {
     const char* name;
     uint8_t vk;
-  } keys[] = {{"up", VK_UP},         {"down", VK_DOWN},         {"left", VK_LEFT},
-              {"right", VK_RIGHT},   {"escape", VK_ESCAPE},     {"return", VK_RETURN}};
+  } keys[] = {{"up", VK_UP},         {"down", VK_DOWN},     {"left", VK_LEFT}, {"right", VK_RIGHT},
+              {"escape", VK_ESCAPE}, {"return", VK_RETURN}, {"f5", VK_F5},     {"f9", VK_F9}};
   for (const auto& k : keys)
     if (name == k.name) {
       *vk = k.vk;
@@ -48,7 +48,8 @@ std::string ParseLine(const std::vector<std::string>& w, InputEvent* e) {
   if (ev == "move") {
     long x = 0, y = 0;
     if (!args(2)) return "move takes two numbers: move X Y";
-    if (!ParseInt(w[2], -MaxCoordinate, MaxCoordinate, &x) || !ParseInt(w[3], -MaxCoordinate, MaxCoordinate, &y))
+    if (!ParseInt(w[2], -MaxCoordinate, MaxCoordinate, &x) ||
+        !ParseInt(w[3], -MaxCoordinate, MaxCoordinate, &y))
       return "move takes two numbers: move X Y";
     e->kind = InputEvent::Move;
     e->x = int32_t(x);
@@ -59,7 +60,8 @@ std::string ParseLine(const std::vector<std::string>& w, InputEvent* e) {
     e->button = w[2] == "left" ? 0 : 1;
   } else if (ev == "key") {
     if (!args(2) || (w[2] != "down" && w[2] != "up")) return "key takes down or up and a key name";
-    if (!KeyByName(w[3], &e->key)) return "unknown key '" + w[3] + "' (up, down, left, right, escape, return)";
+    if (!KeyByName(w[3], &e->key))
+      return "unknown key '" + w[3] + "' (up, down, left, right, escape, return, f5, f9)";
     e->kind = w[2] == "down" ? InputEvent::KeyPress : InputEvent::KeyRelease;
   } else if (ev == "quit") {
     if (!args(0)) return "quit takes no arguments";
@@ -95,7 +97,8 @@ bool ParseInputScript(const std::string& text, const std::string& name, std::vec
     }
     out.push_back(e);
   }
-  std::stable_sort(out.begin(), out.end(), [](const InputEvent& a, const InputEvent& b) { return a.frame < b.frame; });
+  std::stable_sort(out.begin(), out.end(),
+                   [](const InputEvent& a, const InputEvent& b) { return a.frame < b.frame; });
   *events = std::move(out);
   return true;
 }
@@ -111,7 +114,8 @@ bool LoadInputScript(const std::string& path, std::vector<InputEvent>* events, s
   std::string text;
   char chunk[1 << 16];
   size_t n = 0;
-  while (text.size() <= MaxScriptBytes && (n = std::fread(chunk, 1, sizeof chunk, f)) > 0) text.append(chunk, n);
+  while (text.size() <= MaxScriptBytes && (n = std::fread(chunk, 1, sizeof chunk, f)) > 0)
+    text.append(chunk, n);
   const bool failed = std::ferror(f) != 0;
   std::fclose(f);
   if (failed) {

@@ -1,7 +1,7 @@
 // The headless input script: one event per line, "FRAME EVENT ARGS", '#'
 // starts a comment. Events: move X Y, press left|right, release left|right,
-// key down NAME, key up NAME (up, down, left, right, escape, return), quit,
-// focus lost, focus gained.
+// key down NAME, key up NAME (up, down, left, right, escape, return, f5,
+// f9), quit, focus lost, focus gained.
 #pragma once
 
 #include <string>

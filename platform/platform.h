@@ -19,6 +19,8 @@ enum : uint8_t {
   VK_UP = 0x26,
   VK_RIGHT = 0x27,
   VK_DOWN = 0x28,
+  VK_F5 = 0x74,
+  VK_F9 = 0x78,
 };
 constexpr uint8_t KeyDown = 0x80;  // bit of a key's state byte while it is held
 

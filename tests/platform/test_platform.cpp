@@ -36,6 +36,15 @@ TEST(InputScript, ParsesEveryEventInFrameOrder) {
   EXPECT_EQ(ev[6].kind, InputEvent::Quit);
 }
 
+TEST(InputScript, FunctionKeysOfSaveAndLoad) {
+  std::vector<InputEvent> ev;
+  std::string err;
+  ASSERT_TRUE(platform::ParseInputScript("1 key down f5\n2 key up f9\n", "s", &ev, &err)) << err;
+  ASSERT_EQ(ev.size(), 2u);
+  EXPECT_EQ(ev[0].key, 0x74);
+  EXPECT_EQ(ev[1].key, 0x78);
+}
+
 TEST(InputScript, RefusesBadLinesWithFileAndLine) {
   const struct {
     const char* text;
@@ -47,7 +56,7 @@ TEST(InputScript, RefusesBadLinesWithFileAndLine) {
       {"1 move 3", "s:1: move takes two numbers: move X Y"},
       {"1 move 3 y", "s:1: move takes two numbers: move X Y"},
       {"1 press middle", "s:1: press takes left or right"},
-      {"1 key down space", "s:1: unknown key 'space' (up, down, left, right, escape, return)"},
+      {"1 key down space", "s:1: unknown key 'space' (up, down, left, right, escape, return, f5, f9)"},
       {"1 key sideways up", "s:1: key takes down or up and a key name"},
       {"1 quit now", "s:1: quit takes no arguments"},
       {"1 jump", "s:1: unknown event 'jump'"},
