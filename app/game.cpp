@@ -3,11 +3,12 @@
 #include <cstdio>
 #include <cstring>
 #include <new>
+#include <string>
 
-#include "base/diag.h"
 #include "app/globals.h"
 #include "app/input_dispatch.h"
 #include "app/screenshot.h"
+#include "base/diag.h"
 #include "battle/battle.h"
 #include "gui/statuswindow.h"
 #include "gui/widgets.h"
@@ -15,6 +16,7 @@
 #include "map/map.h"
 #include "platform/platform.h"
 #include "resource/resource.h"
+#include "save/save.h"
 #include "video/video.h"
 #include "view/mapwindow.h"
 
@@ -38,6 +40,7 @@ struct LoopState {
 };
 
 LoopState g_loop;
+std::string g_startSave;  // --load: the saved game to start from; empty for a new game
 
 template <class T>
 void Release(T*& object, const char* logLine = nullptr) {
@@ -47,6 +50,29 @@ void Release(T*& object, const char* logLine = nullptr) {
 }
 
 bool Down(const uint8_t* keys, uint8_t vk) { return (keys[vk] & platform::KeyDown) != 0; }
+bool FreshPress(uint8_t vk) { return Down(g_loop.keys, vk) && !Down(g_loop.keysold, vk); }
+
+// A refusal of the save or the load goes to the message log and to stderr.
+void ReportFailure(const std::string& line) {
+  PrintMsg((line + "\n").c_str());
+  std::fprintf(stderr, "vorn: %s\n", line.c_str());
+}
+
+void SaveNow() {
+  std::string why;
+  if (save::SaveGame(save::SaveFileName, &why))
+    PrintMsg((std::string("Game saved to ") + save::SaveFileName + ".\n").c_str());
+  else
+    ReportFailure(std::string("Cannot save the game to ") + save::SaveFileName + ": " + why + ".");
+}
+
+void LoadNow() {
+  std::string why;
+  if (save::LoadGame(save::SaveFileName, &why))
+    PrintMsg((std::string("Game loaded from ") + save::SaveFileName + ".\n").c_str());
+  else
+    ReportFailure(std::string("Cannot load ") + save::SaveFileName + ": " + why + "; the game goes on.");
+}
 
 void WriteBanner() {
   PrintMsg("*********************************\n");
@@ -95,7 +121,8 @@ void CreateBattle() {
 }
 
 void FillGUIList() {
-  TGUIObject* list[] = {MW, SW, LeftPanel, RightPanel, UpPanel, DownPanel, LogoPanel, LeftWeapon, RightWeapon, DoneButton};
+  TGUIObject* list[] = {MW,        SW,        LeftPanel,  RightPanel,  UpPanel,
+                        DownPanel, LogoPanel, LeftWeapon, RightWeapon, DoneButton};
   TotalGUIObjects = 0;
   for (TGUIObject* o : list) GUIObject[TotalGUIObjects++] = o;
 }
@@ -107,7 +134,10 @@ void ReadKeyboard() {
   if (Down(g_loop.keys, platform::VK_LEFT)) ScrollX -= 1;
   if (Down(g_loop.keys, platform::VK_RIGHT)) ScrollX += 1;
   if (Down(g_loop.keys, platform::VK_ESCAPE)) g_loop.termin = 1;
-  if (Down(g_loop.keys, platform::VK_RETURN) && !Down(g_loop.keysold, platform::VK_RETURN)) DoneButton->Click();
+  if (FreshPress(platform::VK_RETURN)) DoneButton->Click();
+  // Between two frames, before anything of the next one has run.
+  if (FreshPress(platform::VK_F5)) SaveNow();
+  if (FreshPress(platform::VK_F9)) LoadNow();
   std::memcpy(g_loop.keysold, g_loop.keys, sizeof g_loop.keys);
 }
 
@@ -217,8 +247,8 @@ void GameShutDown() {
   float elapsed = float(platform::GetTickCount()) - g_loop.fStartTime;
   // A run too short for the clock to move has no measurable rate.
   float avg = elapsed > 0 ? float(g_loop.TotalFrames) * 1000.0f / elapsed : 0.0f;
-  std::snprintf(buffer, sizeof buffer, "AVG FPS = %7.02f fps  MIN FPS = %7.02f fps  MAX FPS = %7.02f fps\n", avg,
-                g_loop.mnFPS, g_loop.mxFPS);
+  std::snprintf(buffer, sizeof buffer, "AVG FPS = %7.02f fps  MIN FPS = %7.02f fps  MAX FPS = %7.02f fps\n",
+                avg, g_loop.mnFPS, g_loop.mxFPS);
   PrintMsg(buffer);
   std::snprintf(buffer, sizeof buffer, "Total frames = %d\n", g_loop.TotalFrames);
   PrintMsg(buffer);
@@ -247,9 +277,26 @@ void GameShutDown() {
 
 int32_t GameTotalFrames() { return g_loop.TotalFrames; }
 
+void SetStartSave(const std::string& path) { g_startSave = path; }
+
+bool LoadStartSave() {
+  if (g_startSave.empty()) return true;
+  std::string why;
+  if (!save::LoadGame(g_startSave, &why)) {
+    ReportFailure("Cannot load " + g_startSave + ": " + why + ".");
+    return false;
+  }
+  PrintMsg(("Game loaded from " + g_startSave + ".\n").c_str());
+  return true;
+}
+
 int32_t RunGame() {
   try {
     if (!GameStartUp()) return 1;
+    if (!LoadStartSave()) {
+      GameShutDown();
+      return 1;
+    }
     for (;;) {
       PassResult r = GameRunPass();
       if (r == PassResult::Quit) return int32_t(g_loop.msg.wParam);

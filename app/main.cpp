@@ -34,5 +34,6 @@ int main(int argc, char** argv) {
   }
   platform::Configure(options.config);
   SetScreenshots(options.screenshots);
+  SetStartSave(options.loadFile);
   return RunGame();
 }

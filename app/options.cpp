@@ -36,6 +36,7 @@ const char* UsageText() {
          "  --clock-step MS      headless: milliseconds of game time per frame (default 16)\n"
          "  --input FILE         headless: scripted input, lines of 'FRAME EVENT ARGS'\n"
          "  --screenshot F:FILE  write frame F (0-based) as a 24-bit BMP; repeatable\n"
+         "  --load FILE          start from the saved game FILE (F5 saves to save.vsg, F9 loads it)\n"
          "  --help               show this text\n";
 }
 
@@ -62,17 +63,20 @@ bool ParseOptions(int argc, char** argv, GameOptions* o, std::string* error) {
     } else if (a == "--scale" || a == "--frames" || a == "--clock-step") {
       const char* v = value("a number");
       if (!v) return false;
-      int32_t* target = a == "--scale" ? &o->config.scale : a == "--frames" ? &o->config.frames : &o->config.clockStepMs;
+      int32_t* target = a == "--scale"    ? &o->config.scale
+                        : a == "--frames" ? &o->config.frames
+                                          : &o->config.clockStepMs;
       long lo = a == "--scale" ? 1 : 0;
       long hi = a == "--scale" ? 16 : a == "--clock-step" ? 60000 : INT_MAX;
       if (!ParseNumber(v, lo, hi, target)) {
-        *error = a + " takes a number from " + std::to_string(lo) + " to " + std::to_string(hi) + ", not '" + v + "'";
+        *error = a + " takes a number from " + std::to_string(lo) + " to " + std::to_string(hi) + ", not '" +
+                 v + "'";
         return false;
       }
-    } else if (a == "--input") {
+    } else if (a == "--input" || a == "--load") {
       const char* v = value("a file");
       if (!v) return false;
-      o->inputFile = Absolute(v);
+      (a == "--input" ? o->inputFile : o->loadFile) = Absolute(v);
     } else if (a == "--screenshot") {
       const char* v = value("FRAME:FILE");
       if (!v) return false;

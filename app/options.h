@@ -12,11 +12,12 @@ struct GameOptions {
   std::vector<std::string> directories;  // -C DIR, applied in order
   std::string inputFile;                 // --input, already made absolute
   std::vector<Screenshot> screenshots;   // --screenshot, files already made absolute
+  std::string loadFile;                  // --load, already made absolute
   bool help = false;
 };
 
 // Parses argv[1..argc-1]. On a bad command line returns false with the
-// reason in *error. Paths given for --input and --screenshot are made
+// reason in *error. Paths given for --input, --load and --screenshot are made
 // absolute against the current directory, so -C does not move them.
 bool ParseOptions(int argc, char** argv, GameOptions* options, std::string* error);
 const char* UsageText();

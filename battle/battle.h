@@ -45,6 +45,7 @@ class THumanPlayer : public TVornPlayer {
   void NewTurn() override;
   bool IsHuman() override { return true; }
   void Finish() { finished = 1; }  // ends the turn (end-turn button, Enter)
+  void SetFinished(bool f) { finished = f ? 1 : 0; }  // a saved game's turn state
 
  private:
   int32_t finished = 0;  // 1 once the turn is over
@@ -63,6 +64,8 @@ class TComputerPlayer : public TVornPlayer {
   void NewTurn() override;
 
   static constexpr int32_t MaxSlices = 600;  // 60 s of game time per turn at most
+  int32_t SlicesUsed() const { return Slices; }
+  void SetSlicesUsed(int32_t n) { Slices = n; }  // a saved game's turn state
 
  private:
   int32_t Slices = 0;  // slices processed this turn

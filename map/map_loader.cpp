@@ -5,6 +5,8 @@
 #include <cstring>
 #include <string>
 
+#include <zlib.h>
+
 #include "base/diag.h"
 #include "map/map.h"
 #include "resource/resource.h"
@@ -47,6 +49,13 @@ class TMapReader {
         (n > 0 && std::fread(dst, 1, static_cast<size_t>(n), f_) != static_cast<size_t>(n)))
       Fail(name_, std::string("the file ends early (") + what + ")", __LINE__);
     remaining_ -= n;
+    if (n > 0) crc_ = crc32(crc_, static_cast<const Bytef*>(dst), static_cast<uInt>(n));
+  }
+  // The CRC-32 of the whole file: the bytes after the last block read are taken in too.
+  uint32_t FileCrc() {
+    uint8_t chunk[4096];
+    while (remaining_ > 0) Bytes(chunk, remaining_ < 4096 ? remaining_ : 4096, "trailing bytes");
+    return static_cast<uint32_t>(crc_);
   }
   uint8_t U8(const char* what) {
     uint8_t b[1];
@@ -90,6 +99,7 @@ class TMapReader {
   std::FILE* f_ = nullptr;
   std::string name_;
   int64_t remaining_ = 0;
+  uLong crc_ = crc32(0, Z_NULL, 0);
 };
 
 bool PictureIndexOk(const TSpriteCollection& sc, int64_t index) {
@@ -186,6 +196,7 @@ void TMap::LoadFromFile(const char* name, TResourceManager* _RM) {
   in.Words(SrcLNE.data(), S, "light");
   in.Words(SrcLSE.data(), S, "light");
   in.Words(SrcLSW.data(), S, "light");
+  FileCrc = in.FileCrc();
 
   for (int c = 0; c < 2; c++) {
     TPicture& p = SC.Sprites[SC.BlockCursor_start + c];
@@ -221,8 +232,7 @@ void TMap::CheckPictures(const std::string& file) const {
         const uint32_t n = west ? e.LWall : e.RWall;
         if (n == 0) continue;
         const uint32_t kind = west ? e.LWObj : e.RWObj;
-        const int64_t pic = static_cast<int64_t>(WallStart(SC, west != 0, kind)) + n - 1;
-        if (!PictureIndexOk(SC, pic) || SC.Sprites[pic].Frames < FramesForWall(kind))
+        if (!WallPictureExists(e, west != 0))
           Fail(file, where + " names a wall picture outside the collection", __LINE__);
         // A closed door can be opened in play: its open picture must exist too.
         const int64_t open = static_cast<int64_t>(WallStart(SC, west != 0, WallDoorOpen)) + n - 1;
@@ -233,7 +243,19 @@ void TMap::CheckPictures(const std::string& file) const {
   }
 }
 
+bool TMap::WallPictureExists(const TMapEntry& e, bool west) const {
+  const uint32_t n = west ? e.LWall : e.RWall;
+  if (n == 0) return true;
+  const uint32_t kind = west ? e.LWObj : e.RWObj;
+  const int64_t pic = static_cast<int64_t>(WallStart(SC, west, kind)) + n - 1;
+  return PictureIndexOk(SC, pic) && SC.Sprites[pic].Frames >= FramesForWall(kind);
+}
+
 void TMap::CreateUnits() {
+  for (int s = 0; s < LevelUnits; s++) CreateLevelUnit(s);
+}
+
+THM* TMap::CreateLevelUnit(int slot) {
   struct UnitDef {
     const char* name;
     const char* foto;
@@ -241,15 +263,15 @@ void TMap::CreateUnits() {
     const char* skin;
     int player;
   };
-  static const UnitDef units[5] = {
+  static const UnitDef units[LevelUnits] = {
       {"Olaf", "Foto 2", 30, 10, 5, "Hero 1", 0},     {"Warrior", "Foto 1", 28, 16, 3, "Hero 2", 0},
       {"Knight", "Foto 2", 30, 16, 1, "Hero 3", 0},   {"Bad Olaf1", "Foto 2", 33, 6, 5, "Hero 1", 1},
       {"Bad Olaf2", "Foto 2", 26, 6, 5, "Hero 1", 1},
   };
-  for (int s = 0; s < 5; s++) {
-    const UnitDef& u = units[s];
-    HM[s] = new THM(this, u.name, u.foto, u.posi, u.posj, u.dir, s + 1);
-    HM[s]->LoadSkin(RM, u.skin);
-    HM[s]->Player = u.player;
-  }
+  if (slot < 0 || slot >= LevelUnits || HM[slot]) return nullptr;
+  const UnitDef& u = units[slot];
+  HM[slot] = new THM(this, u.name, u.foto, u.posi, u.posj, u.dir, slot + 1);
+  HM[slot]->LoadSkin(RM, u.skin);
+  HM[slot]->Player = u.player;
+  return HM[slot];
 }
