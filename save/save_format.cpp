@@ -93,6 +93,7 @@ class TReader {
   void EnterSection(const char* tag, const char* name) {
     section_ = std::string(name) + " section";
     char got[4] = {};
+    if (Ok() && Remaining() == 0) return Fail("the " + section_ + " is missing");
     if (!Bytes(got, 4)) return;
     if (std::memcmp(got, tag, 4) != 0) return Fail("the " + section_ + " is missing");
     const uint32_t len = U32();
@@ -333,6 +334,7 @@ bool DecodeSave(const uint8_t* data, size_t size, TSavedGame* out, std::string* 
   ReadBullets(in, &g);
   ReadBattle(in, &g);
   ReadView(in, &g);
+  if (in.Ok() && in.Remaining() != 0) in.Fail("the file holds more than its sections");
   *why = in.Ok() ? detail::CheckAgainstGame(g) : in.Why();
   if (!why->empty()) return false;
   *out = std::move(g);

@@ -126,6 +126,10 @@ class GameSession {
     return pred();
   }
 
+  // The working directory of the game and its message log.
+  const std::filesystem::path& Dir() const { return game_.Dir(); }
+  std::string Messages() const { return game_.Messages(); }
+
   static THM* Unit(int32_t slot) { return Map->GetHM(slot); }
   static TMapEntry Entry(int32_t i, int32_t j) {
     TMapEntry e{};
