@@ -6,6 +6,11 @@
 #include <cstdint>
 #include <string>
 
+// Who plays each of the two sides: "Human N" or "Computer N" (N = 1, 2).
+enum class PlayerKind { Human, Computer };
+// Chosen before start-up (--players); both human unless set.
+void SetPlayerKinds(PlayerKind first, PlayerKind second);
+
 // Runs the whole program (start-up, loop, statistics, shut-down); returns the exit code.
 int32_t RunGame();
 // The saved game RunGame starts from (--load); empty for a new game. A save
@@ -28,6 +33,11 @@ enum class PassResult {
 PassResult GameRunPass();
 // Statistics and the deletions in their fixed order.
 void GameShutDown();
+
+// Ends the game over and starts a new one as at start-up: the level and its
+// units loaded afresh, a new battle with the first player on turn (Enter,
+// once a side has won).
+void GameStartNew();
 
 // Frames rendered since the loop began.
 int32_t GameTotalFrames();

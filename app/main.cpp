@@ -35,5 +35,6 @@ int main(int argc, char** argv) {
   platform::Configure(options.config);
   SetScreenshots(options.screenshots);
   SetStartSave(options.loadFile);
+  SetPlayerKinds(options.players[0], options.players[1]);
   return RunGame();
 }

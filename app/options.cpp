@@ -24,6 +24,22 @@ std::string Absolute(const std::string& path) {
   return std::string(buf) + "/" + path;
 }
 
+// "human,computer" and the like: exactly two sides.
+bool ParsePlayers(const std::string& text, PlayerKind* kinds) {
+  const size_t comma = text.find(',');
+  if (comma == std::string::npos) return false;
+  const std::string side[2] = {text.substr(0, comma), text.substr(comma + 1)};
+  for (int k = 0; k < 2; k++) {
+    if (side[k] == "human")
+      kinds[k] = PlayerKind::Human;
+    else if (side[k] == "computer")
+      kinds[k] = PlayerKind::Computer;
+    else
+      return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 const char* UsageText() {
@@ -36,6 +52,7 @@ const char* UsageText() {
          "  --clock-step MS      headless: milliseconds of game time per frame (default 16)\n"
          "  --input FILE         headless: scripted input, lines of 'FRAME EVENT ARGS'\n"
          "  --screenshot F:FILE  write frame F (0-based) as a 24-bit BMP; repeatable\n"
+         "  --players A,B        who plays the two sides, each human or computer (default human,human)\n"
          "  --load FILE          start from the saved game FILE (F5 saves to save.vsg, F9 loads it)\n"
          "  --help               show this text\n";
 }
@@ -71,6 +88,15 @@ bool ParseOptions(int argc, char** argv, GameOptions* o, std::string* error) {
       if (!ParseNumber(v, lo, hi, target)) {
         *error = a + " takes a number from " + std::to_string(lo) + " to " + std::to_string(hi) + ", not '" +
                  v + "'";
+        return false;
+      }
+    } else if (a == "--players") {
+      const char* v = value("two sides, as in human,computer");
+      if (!v) return false;
+      if (!ParsePlayers(v, o->players)) {
+        *error =
+            std::string("--players takes two sides, each human or computer, as in human,computer, not '") +
+            v + "'";
         return false;
       }
     } else if (a == "--input" || a == "--load") {

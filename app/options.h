@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "app/game.h"
 #include "app/screenshot.h"
 #include "platform/platform.h"
 
@@ -13,6 +14,7 @@ struct GameOptions {
   std::string inputFile;                 // --input, already made absolute
   std::vector<Screenshot> screenshots;   // --screenshot, files already made absolute
   std::string loadFile;                  // --load, already made absolute
+  PlayerKind players[2] = {PlayerKind::Human, PlayerKind::Human};  // --players
   bool help = false;
 };
 

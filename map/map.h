@@ -163,6 +163,11 @@ class TMap {
   TMapObject* ObjectAt(const TMapEntry& ME);
   // True when the record holds an object of placement class 0.
   bool BlockingObject(const TMapEntry& ME) const;
+  // Doors (map/doors.cpp), between the straight neighbours (fi, fj) and (ti, tj):
+  // opens a closed door in the wall between them (true when one was opened);
+  // any other wall, a diagonal or farther pair, or a tile outside changes nothing.
+  bool OpenDoorBetween(int fi, int fj, int ti, int tj);
+  bool ClosedDoorBetween(int fi, int fj, int ti, int tj) const;
 
   // Unit registry; the mask holds a unit's Tag (slot + 1), 0 for none.
   void PlaceHM(int i, int j, int tag);  // logs "HM collision in TMap::PlaceHM() !" over a mark

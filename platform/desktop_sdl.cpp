@@ -139,6 +139,7 @@ class DesktopBackend final : public detail::Backend {
     set(VK_RIGHT, s[SDL_SCANCODE_RIGHT]);
     set(VK_ESCAPE, s[SDL_SCANCODE_ESCAPE]);
     set(VK_RETURN, s[SDL_SCANCODE_RETURN] || s[SDL_SCANCODE_KP_ENTER]);
+    set(VK_TAB, s[SDL_SCANCODE_TAB]);
     set(VK_F5, s[SDL_SCANCODE_F5]);
     set(VK_F9, s[SDL_SCANCODE_F9]);
   }

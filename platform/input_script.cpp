@@ -27,8 +27,9 @@ bool KeyByName(const std::string& name, uint8_t* vk) {
   static const struct {
     const char* name;
     uint8_t vk;
-  } keys[] = {{"up", VK_UP},         {"down", VK_DOWN},     {"left", VK_LEFT}, {"right", VK_RIGHT},
-              {"escape", VK_ESCAPE}, {"return", VK_RETURN}, {"f5", VK_F5},     {"f9", VK_F9}};
+  } keys[] = {{"up", VK_UP},       {"down", VK_DOWN},     {"left", VK_LEFT},
+              {"right", VK_RIGHT}, {"escape", VK_ESCAPE}, {"return", VK_RETURN},
+              {"tab", VK_TAB},     {"f5", VK_F5},         {"f9", VK_F9}};
   for (const auto& k : keys)
     if (name == k.name) {
       *vk = k.vk;
@@ -61,7 +62,7 @@ std::string ParseLine(const std::vector<std::string>& w, InputEvent* e) {
   } else if (ev == "key") {
     if (!args(2) || (w[2] != "down" && w[2] != "up")) return "key takes down or up and a key name";
     if (!KeyByName(w[3], &e->key))
-      return "unknown key '" + w[3] + "' (up, down, left, right, escape, return, f5, f9)";
+      return "unknown key '" + w[3] + "' (up, down, left, right, escape, return, tab, f5, f9)";
     e->kind = w[2] == "down" ? InputEvent::KeyPress : InputEvent::KeyRelease;
   } else if (ev == "quit") {
     if (!args(0)) return "quit takes no arguments";

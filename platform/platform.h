@@ -13,6 +13,7 @@ namespace platform {
 
 // Virtual key codes of the keys the frame loop reads (index into the 256-byte state).
 enum : uint8_t {
+  VK_TAB = 0x09,
   VK_RETURN = 0x0D,
   VK_ESCAPE = 0x1B,
   VK_LEFT = 0x25,

@@ -14,7 +14,7 @@
 //     "OBJS" animation clock of every map object
 //     "UNIT" the units on the map, one record per occupied slot
 //     "BULL" the projectiles in their slot order
-//     "BATL" players, turn state, armies
+//     "BATL" players, turn state, turn count, winner, armies
 //     "VIEW" scroll position and motion, tile cursor, selection, wall mode
 // Clocks are stored as the milliseconds elapsed since they were last set.
 #pragma once
@@ -68,6 +68,9 @@ enum : int32_t { PlayerHuman = 0, PlayerComputer = 1 };
 struct TSavedPlayer {
   int32_t Kind = PlayerHuman;
   int32_t TurnState = 0;  // human: 1 once its turn is over; computer: slices used this turn
+  // A computer's plan of this turn; 0 for a human.
+  int32_t PlanDone = 0;
+  int32_t Throws[MaxHM] = {}, Actions[MaxHM] = {}, Done[MaxHM] = {};
   int32_t InArmy = 0;
   int32_t Army[MaxArmy] = {};
   bool operator==(const TSavedPlayer&) const = default;
@@ -82,6 +85,7 @@ struct TSavedGame {
   std::vector<TSavedUnit> Units;  // ascending slots
   std::vector<TSavedBullet> Bullets;
   int32_t ActivePlayer = 0, ActiveHumanPlayer = 0;
+  int32_t Turns = 1, Winner = -1;
   std::vector<TSavedPlayer> Players;
   view::TMapViewState View;  // ScrollLastTick holds the ms since the last scroll
   int32_t Selected = -1;     // slot of the selected unit; -1 none

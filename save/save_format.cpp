@@ -15,6 +15,8 @@ using detail::kBulletFields;
 using detail::kUnitFields;
 
 constexpr char Magic[4] = {'V', 'S', 'A', 'V'};
+// i32 fields of a player record: kind, turn state, plan flag, three per-slot tables, army size and army.
+constexpr size_t PlayerFields = 3 + 3 * MaxHM + 1 + MaxArmy;
 
 uint32_t Crc(const uint8_t* data, size_t size) {
   return static_cast<uint32_t>(crc32(crc32(0, Z_NULL, 0), data, static_cast<uInt>(size)));
@@ -162,9 +164,14 @@ void WriteBattle(TWriter& w, const TSavedGame& g) {
   w.I32(static_cast<int32_t>(g.Players.size()));
   w.I32(g.ActivePlayer);
   w.I32(g.ActiveHumanPlayer);
+  w.I32(g.Turns);
+  w.I32(g.Winner);
   for (const TSavedPlayer& p : g.Players) {
     w.I32(p.Kind);
     w.I32(p.TurnState);
+    w.I32(p.PlanDone);
+    for (const int32_t* a : {p.Throws, p.Actions, p.Done})
+      for (int32_t k = 0; k < MaxHM; k++) w.I32(a[k]);
     w.I32(p.InArmy);
     for (int32_t a : p.Army) w.I32(a);
   }
@@ -234,16 +241,26 @@ void ReadBullets(TReader& in, TSavedGame* g) {
   in.LeaveSection();
 }
 
+void ReadComputerPlan(TReader& in, TSavedPlayer* p) {
+  p->PlanDone = in.Ranged("a player's plan flag", 0, 1);
+  for (int32_t& t : p->Throws) t = in.Ranged("a unit's throws", 0, TComputerPlayer::ThrowsPerUnit);
+  for (int32_t& a : p->Actions) a = in.Ranged("a unit's orders", 0, TComputerPlayer::MaxActionsPerUnit);
+  for (int32_t& d : p->Done) d = in.Ranged("a unit's done flag", 0, 1);
+}
+
 void ReadBattle(TReader& in, TSavedGame* g) {
   in.EnterSection("BATL", "battle");
-  const int32_t n = in.Count("the player count", MaxPlayers, (3 + MaxArmy) * 4);
+  const int32_t n = in.Count("the player count", MaxPlayers, PlayerFields * 4);
   g->ActivePlayer = in.Ranged("the active player", 0, n - 1);
-  g->ActiveHumanPlayer = in.Ranged("the human player on turn", 0, n - 1);
+  g->ActiveHumanPlayer = in.Ranged("the human player on turn", -1, n - 1);
+  g->Turns = in.Ranged("the turn count", 1, INT32_MAX);
+  g->Winner = in.Ranged("the winner", -1, n - 1);
   for (int32_t k = 0; k < n && in.Ok(); k++) {
     TSavedPlayer p;
     p.Kind = in.Ranged("a player's kind", PlayerHuman, PlayerComputer);
-    p.TurnState =
-        in.Ranged("a player's turn state", 0, p.Kind == PlayerHuman ? 1 : TComputerPlayer::MaxSlices);
+    // A computer left on turn after the game is over goes on counting slices.
+    p.TurnState = in.Ranged("a player's turn state", 0, p.Kind == PlayerHuman ? 1 : INT32_MAX);
+    ReadComputerPlan(in, &p);
     p.InArmy = in.Ranged("a player's army size", 0, MaxArmy);
     for (int32_t& a : p.Army) a = in.Ranged("an army entry", -1, MaxHM - 1);
     g->Players.push_back(p);
@@ -299,8 +316,9 @@ bool TSavedGame::operator==(const TSavedGame& o) const {
   };
   return SizeI == o.SizeI && SizeJ == o.SizeJ && Doors == o.Doors && Mask == o.Mask && Objects == o.Objects &&
          Units == o.Units && Bullets == o.Bullets && ActivePlayer == o.ActivePlayer &&
-         ActiveHumanPlayer == o.ActiveHumanPlayer && Players == o.Players && viewEq(View, o.View) &&
-         Selected == o.Selected && TransparentWalls == o.TransparentWalls && Bars.AP == o.Bars.AP &&
+         ActiveHumanPlayer == o.ActiveHumanPlayer && Turns == o.Turns && Winner == o.Winner &&
+         Players == o.Players && viewEq(View, o.View) && Selected == o.Selected &&
+         TransparentWalls == o.TransparentWalls && Bars.AP == o.Bars.AP &&
          Bars.HealthColumns == o.Bars.HealthColumns;
 }
 

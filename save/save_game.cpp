@@ -66,9 +66,34 @@ void CaptureMap(TSavedGame* g, uint32_t now) {
   }
 }
 
+void CaptureComputerPlan(const TComputerPlayer& c, TSavedPlayer* r) {
+  const TComputerPlayer::TTurnState t = c.GetTurnState();
+  r->TurnState = t.Slices;
+  r->PlanDone = t.PlanDone;
+  for (int32_t k = 0; k < MaxHM; k++) {
+    r->Throws[k] = t.Throws[k];
+    r->Actions[k] = t.Actions[k];
+    r->Done[k] = t.Done[k];
+  }
+}
+
+void ApplyComputerPlan(const TSavedPlayer& r, TComputerPlayer* c) {
+  TComputerPlayer::TTurnState t;
+  t.Slices = r.TurnState;
+  t.PlanDone = r.PlanDone != 0;
+  for (int32_t k = 0; k < MaxHM; k++) {
+    t.Throws[k] = r.Throws[k];
+    t.Actions[k] = r.Actions[k];
+    t.Done[k] = r.Done[k] != 0;
+  }
+  c->SetTurnState(t);
+}
+
 void CaptureBattle(TSavedGame* g) {
   g->ActivePlayer = Battle->ActivePlayer;
   g->ActiveHumanPlayer = Battle->ActiveHumanPlayer;
+  g->Turns = Battle->Turns;
+  g->Winner = Battle->Winner;
   for (int32_t k = 0; k < Battle->Players && k < MaxPlayers; k++) {
     TVornPlayer* p = Battle->Player[k];
     TSavedPlayer r;
@@ -76,7 +101,7 @@ void CaptureBattle(TSavedGame* g) {
       r.TurnState = p->TurnFinished() ? 1 : 0;
     } else {
       r.Kind = PlayerComputer;
-      if (auto* c = dynamic_cast<TComputerPlayer*>(p)) r.TurnState = c->SlicesUsed();
+      if (auto* c = dynamic_cast<TComputerPlayer*>(p)) CaptureComputerPlan(*c, &r);
     }
     r.InArmy = p->InArmy;
     std::copy(std::begin(p->Army), std::end(p->Army), r.Army);
@@ -137,11 +162,13 @@ void ApplyBullets(const TSavedGame& g, uint32_t now) {
 void ApplyBattle(const TSavedGame& g) {
   Battle->ActivePlayer = g.ActivePlayer;
   Battle->ActiveHumanPlayer = g.ActiveHumanPlayer;
+  Battle->Turns = g.Turns;
+  Battle->Winner = g.Winner;
   for (size_t k = 0; k < g.Players.size(); k++) {
     TVornPlayer* p = Battle->Player[k];
     const TSavedPlayer& r = g.Players[k];
     if (auto* h = dynamic_cast<THumanPlayer*>(p)) h->SetFinished(r.TurnState != 0);
-    if (auto* c = dynamic_cast<TComputerPlayer*>(p)) c->SetSlicesUsed(r.TurnState);
+    if (auto* c = dynamic_cast<TComputerPlayer*>(p)) ApplyComputerPlan(r, c);
     p->InArmy = r.InArmy;
     std::copy(std::begin(r.Army), std::end(r.Army), p->Army);
   }

@@ -112,6 +112,16 @@ class TMapWindow final : public TGUIObject {
   void ScrollDirection(int32_t x, int32_t y);
   // Moves the scroll position by (x, y) pixels, never below 0.
   void Scroll(int32_t x, int32_t y);
+  // Scrolls so that the centre of tile (i, j) lies in the middle of the
+  // window, as far as the scroll limits allow.
+  void CentreOn(int32_t i, int32_t j);
+  // The view of a new game: the start-up scroll position, no scrolling under
+  // way, no tile cursor and no path preview.
+  void ResetView();
+
+  // Tab: selects the active player's next living unit after the selected one
+  // (army order, wrapping) as a click on it would, and centres the view on it.
+  void SelectNextUnit();
 
   // Renderer steps (renderer.cpp). x, y are the screen reference point of
   // tile (i, j): the top-left corner of its 60 x 40 box.
@@ -186,7 +196,8 @@ class TMapWindow final : public TGUIObject {
   // Commands.
   int32_t PreviewPathLen() const;
   bool IsActivePlayersUnit(const THM* hm) const;
-  void OpenDoorBetween(int32_t fi, int32_t fj, int32_t ti, int32_t tj);
+  // Orders come from a human on turn while the game goes on.
+  bool HumanCommands() const;
 
   MYSURFACE* lpCache;            // the back buffer; borrowed from the video device
   MYSURFACE* lpmsPathLen;        // the digits picture; owned

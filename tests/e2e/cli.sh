@@ -30,6 +30,13 @@ grep -q "Cannot load $work/cut.vsg: the file ends early." "$work/err" || fail "c
 grep -q "^Cannot load $work/cut.vsg: the file ends early.$" "$work/messages.txt" || fail "no refusal in messages.txt"
 "$vorn" --help | grep -q -- "--load FILE" || fail "--help does not list --load"
 
+# Two computers play a whole game unattended; the log names the winner.
+"$vorn" -C "$work" --headless --players computer,computer --frames 200
+[ $? -eq 0 ] || fail "computer game did not exit 0"
+grep -Eq "^Computer [12] wins after [0-9]+ turns\.$" "$work/messages.txt" || fail "no winner in messages.txt"
+"$vorn" --players human,robot 2>"$work/err"; [ $? -eq 2 ] || fail "a bad --players must give status 2"
+grep -q "players takes two sides" "$work/err" || fail "bad --players message: $(cat "$work/err")"
+
 "$vorn" --bogus 2>"$work/err"; [ $? -eq 2 ] || fail "unknown option must give status 2"
 grep -q "usage:" "$work/err" || fail "no usage message"
 

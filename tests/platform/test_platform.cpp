@@ -12,16 +12,17 @@ using platform::InputEvent;
 TEST(InputScript, ParsesEveryEventInFrameOrder) {
   std::vector<InputEvent> ev;
   std::string err;
-  ASSERT_TRUE(platform::ParseInputScript("# a comment\n"
-                                         "5 move 10 -3\n"
-                                         "2 press left   # trailing comment\n"
-                                         "\n"
-                                         "3 release right\n"
-                                         "4 key down escape\n"
-                                         "4 key up return\n"
-                                         "9 quit\n"
-                                         "7 focus lost\n",
-                                         "s.txt", &ev, &err))
+  ASSERT_TRUE(
+      platform::ParseInputScript("# a comment\n"
+                                 "5 move 10 -3\n"
+                                 "2 press left   # trailing comment\n"
+                                 "\n"
+                                 "3 release right\n"
+                                 "4 key down escape\n"
+                                 "4 key up return\n"
+                                 "9 quit\n"
+                                 "7 focus lost\n",
+                                 "s.txt", &ev, &err))
       << err;
   ASSERT_EQ(ev.size(), 7u);
   EXPECT_EQ(ev[0].frame, 2);
@@ -56,7 +57,7 @@ TEST(InputScript, RefusesBadLinesWithFileAndLine) {
       {"1 move 3", "s:1: move takes two numbers: move X Y"},
       {"1 move 3 y", "s:1: move takes two numbers: move X Y"},
       {"1 press middle", "s:1: press takes left or right"},
-      {"1 key down space", "s:1: unknown key 'space' (up, down, left, right, escape, return, f5, f9)"},
+      {"1 key down space", "s:1: unknown key 'space' (up, down, left, right, escape, return, tab, f5, f9)"},
       {"1 key sideways up", "s:1: key takes down or up and a key name"},
       {"1 quit now", "s:1: quit takes no arguments"},
       {"1 jump", "s:1: unknown event 'jump'"},
@@ -92,8 +93,9 @@ TEST(InputScript, UnreadableOrHugeFilesAreRefused) {
 
 TEST(Options, CommandLine) {
   ScopedTempDir dir;
-  const char* argv[] = {"vorn", "-C", "data", "--headless", "--frames", "20", "--clock-step", "10",
-                        "--screenshot", "5:shot.bmp", "--input", "/abs/in.txt", "--window", "--scale", "3"};
+  const char* argv[] = {"vorn",    "-C",           "data",     "--headless",   "--frames",
+                        "20",      "--clock-step", "10",       "--screenshot", "5:shot.bmp",
+                        "--input", "/abs/in.txt",  "--window", "--scale",      "3"};
   GameOptions o;
   std::string err;
   ASSERT_TRUE(ParseOptions(int(std::size(argv)), const_cast<char**>(argv), &o, &err)) << err;
@@ -108,12 +110,63 @@ TEST(Options, CommandLine) {
   EXPECT_EQ(o.screenshots[0].file, (dir.path() / "shot.bmp").string());
   EXPECT_EQ(o.inputFile, "/abs/in.txt");
 
-  for (std::vector<const char*> bad : {std::vector<const char*>{"vorn", "--bogus"}, {"vorn", "--frames"},
-                                       {"vorn", "--frames", "-1"}, {"vorn", "--scale", "0"},
-                                       {"vorn", "--screenshot", "x:y"}, {"vorn", "--screenshot", "3:"}}) {
+  for (std::vector<const char*> bad : {std::vector<const char*>{"vorn", "--bogus"},
+                                       {"vorn", "--frames"},
+                                       {"vorn", "--frames", "-1"},
+                                       {"vorn", "--scale", "0"},
+                                       {"vorn", "--screenshot", "x:y"},
+                                       {"vorn", "--screenshot", "3:"}}) {
     GameOptions b;
     EXPECT_FALSE(ParseOptions(int(bad.size()), const_cast<char**>(bad.data()), &b, &err)) << bad[1];
   }
+}
+
+TEST(Options, PlayersNameTheTwoSides) {
+  using K = PlayerKind;
+  const struct {
+    const char* value;
+    bool ok;
+    K first, second;
+  } cases[] = {
+      {"human,human", true, K::Human, K::Human},
+      {"human,computer", true, K::Human, K::Computer},
+      {"computer,human", true, K::Computer, K::Human},
+      {"computer,computer", true, K::Computer, K::Computer},
+      {"human", false, K::Human, K::Human},
+      {"human,computer,human", false, K::Human, K::Human},
+      {"Human,computer", false, K::Human, K::Human},
+      {",computer", false, K::Human, K::Human},
+      {"human,", false, K::Human, K::Human},
+      {"", false, K::Human, K::Human},
+  };
+  for (const auto& c : cases) {
+    const char* argv[] = {"vorn", "--players", c.value};
+    GameOptions o;
+    std::string err;
+    EXPECT_EQ(ParseOptions(3, const_cast<char**>(argv), &o, &err), c.ok) << c.value;
+    if (!c.ok) {
+      EXPECT_EQ(
+          err, std::string("--players takes two sides, each human or computer, as in human,computer, not '") +
+                   c.value + "'");
+      continue;
+    }
+    EXPECT_EQ(o.players[0], c.first) << c.value;
+    EXPECT_EQ(o.players[1], c.second) << c.value;
+  }
+  GameOptions o;
+  EXPECT_EQ(o.players[0], K::Human);  // the default: two humans
+  EXPECT_EQ(o.players[1], K::Human);
+  EXPECT_NE(std::string(UsageText()).find("--players A,B"), std::string::npos);
+}
+
+TEST(InputScript, TabIsAKey) {
+  std::vector<InputEvent> ev;
+  std::string err;
+  ASSERT_TRUE(platform::ParseInputScript("3 key down tab\n4 key up tab\n", "s", &ev, &err)) << err;
+  ASSERT_EQ(ev.size(), 2u);
+  EXPECT_EQ(ev[0].key, platform::VK_TAB);
+  EXPECT_EQ(ev[0].kind, InputEvent::KeyPress);
+  EXPECT_EQ(ev[1].kind, InputEvent::KeyRelease);
 }
 
 TEST(Headless, ClockFramesAndMouse) {
@@ -172,7 +225,7 @@ TEST(Headless, AMoveAfterOneOffTheScreenLandsOnItsPosition) {
   EXPECT_EQ(m.dx, 700 - 320);
   EXPECT_EQ(m.dy, -20 - 240);
   ASSERT_EQ(platform::ReadMouse(&m), platform::MouseRead::Ok);
-  EXPECT_EQ(m.dx, 0);  // reported once
+  EXPECT_EQ(m.dx, 0);          // reported once
   platform::Present(nullptr);  // frame 0 done: the events of frame 1 apply
   ASSERT_EQ(platform::ReadMouse(&m), platform::MouseRead::Ok);
   EXPECT_EQ(m.dx, 600 - 639);

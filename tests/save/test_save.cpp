@@ -15,12 +15,14 @@
 
 #include "save/save.h"
 #include "save/save_local.h"
+#include "tests/support/banner.h"
 #include "tests/support/scenario.h"
 
 namespace {
 
 using gametest::GameSession;
 using gametest::Script;
+using Prepare = std::function<void()>;
 
 constexpr int32_t Left = 0;
 constexpr int32_t SaveFrame = 40;     // F5 / F9 go down before this frame
@@ -46,15 +48,15 @@ void WriteBytes(const std::filesystem::path& p, const std::vector<uint8_t>& byte
 }
 
 class SaveTest : public ::testing::Test {
- protected:
+ public:
   void SetUp() override {
     if (!gametest::DataBuilt()) GTEST_SKIP() << "the game data has not been built";
   }
   static Script NewScript() { return Script(gametest::LevelSizeJ()); }
   // The units in the room, two closed doors, as in every run of these tests.
-  static std::unique_ptr<GameSession> Start(const Script& s) {
+  static std::unique_ptr<GameSession> Start(const Script& s, const GameSetup& setup = {}) {
     std::srand(1);  // the flicker's random numbers start as in a fresh process
-    auto game = std::make_unique<GameSession>(s);
+    auto game = std::make_unique<GameSession>(s, setup);
     GameSession::Place(0, 26, 12, 5);
     GameSession::Place(1, 28, 9, 5);
     GameSession::Place(2, 24, 15, 5);
@@ -241,7 +243,9 @@ std::vector<Damage> FieldDamages() {
                "the object count 4096 lies outside 0..4095"),
       Resealed("player count too large", set(inSection("BATL", 0), 9),
                "the player count 9 lies outside 0..8"),
-      Resealed("army too large", set(inSection("BATL", 20), 21),
+      Resealed("turn count 0", set(inSection("BATL", 12), 0), "the turn count 0 lies outside 1..2147483647"),
+      Resealed("winner of no player", set(inSection("BATL", 16), 2), "the winner 2 lies outside -1..1"),
+      Resealed("army too large", set(inSection("BATL", 152), 21),
                "a player's army size 21 lies outside 0..20"),
       Resealed(
           "another grid of as many tiles",
@@ -267,7 +271,7 @@ std::vector<Damage> FieldDamages() {
             f[Payload(f, "TILE") + 8] = save::DoorWestOpen | save::DoorNorthOpen;
           },
           "tile 0 has an open door where the map has none"),
-      Resealed("player of another kind", set(inSection("BATL", 12), save::PlayerComputer),
+      Resealed("player of another kind", set(inSection("BATL", 20), save::PlayerComputer),
                "player 1 was a computer in the saved game"),
       Resealed("selected unit absent", set(inSection("VIEW", 48), 9), "the selected unit is not there"),
       Resealed("scroll beyond the map", set(inSection("VIEW", 0), 1 << 30),
@@ -409,6 +413,66 @@ TEST_F(SaveTest, AFailedSaveLeavesThePreviousOne) {
   EXPECT_TRUE(save::DecodeSave(written.data(), written.size(), &back, &why)) << why;
   EXPECT_NE(game->Messages().find("Game saved to save.vsg."), std::string::npos);
   EXPECT_FALSE(std::filesystem::exists(tmp));
+}
+
+}  // namespace
+
+namespace {
+
+// Run A saves before frame `at`, run B (prepared otherwise) loads it there;
+// from then on both show the same frames and end as the same game. Returns run B, still going.
+std::unique_ptr<GameSession> ExpectSameAfterLoad(const GameSetup& setup, Script a, Script b,
+                                                 const Prepare& prepA, const Prepare& prepB, int32_t at,
+                                                 int32_t until) {
+  a.Key(at, "f5", true).Key(at + 2, "f5", false);
+  b.Key(at, "f9", true).Key(at + 2, "f9", false);
+  std::vector<uint64_t> framesA;
+  std::vector<uint8_t> saved;
+  save::TSavedGame endA;
+  {
+    auto game = SaveTest::Start(a, setup);
+    prepA();
+    framesA = SaveTest::Frames(*game, at, until);
+    saved = ReadBytes(game->Dir() / "save.vsg");
+    endA = save::CaptureGame(platform::GetTickCount());
+  }
+  auto game = SaveTest::Start(b, setup);
+  prepB();
+  WriteBytes(game->Dir() / "save.vsg", saved);
+  EXPECT_EQ(SaveTest::Frames(*game, at, until), framesA);
+  EXPECT_TRUE(save::CaptureGame(platform::GetTickCount()) == endA);
+  return game;
+}
+
+// The computer's next turn after a load is the one it would have played.
+TEST_F(SaveTest, AGameAgainstTheComputerGoesOnAsSaved) {
+  GameSetup setup;
+  setup.players[1] = PlayerKind::Computer;
+  Script a = NewScript(), b = NewScript();
+  a.Key(2, "return", true).Key(4, "return", false);  // the computer plays its turn in frame 3
+  for (Script* s : {&a, &b}) s->Key(20, "return", true).Key(22, "return", false);  // and again after the load
+  auto game = ExpectSameAfterLoad(
+      setup, a, b, [] {}, [] {}, 12, 60);
+  EXPECT_GT(Battle->Turns, 3);
+  EXPECT_NE(GameSession::Unit(0)->AP, 30);  // the human side's turn came round again
+}
+
+// A save of a won game shows the banner and takes no turns; Enter still starts a new game.
+TEST_F(SaveTest, AWonGameLoadsAsWon) {
+  Script a = NewScript(), b = NewScript();
+  b.Key(32, "return", true).Key(34, "return", false);
+  auto game = ExpectSameAfterLoad(
+      {}, a, b,
+      [] {
+        Map->KillHM(3);
+        Map->KillHM(4);
+      },
+      [] {}, 10, 30);
+  EXPECT_EQ(Battle->Winner, 0);
+  EXPECT_TRUE(gametest::BannerShown("Banner Human 1"));
+  game->RunTo(36);
+  EXPECT_EQ(Battle->Winner, -1);
+  EXPECT_NE(GameSession::Unit(4), nullptr);
 }
 
 }  // namespace

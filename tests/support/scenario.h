@@ -103,7 +103,7 @@ constexpr int32_t RoomI0 = 22, RoomI1 = 36, RoomJ0 = 3, RoomJ1 = 19;
 
 class GameSession {
  public:
-  explicit GameSession(const Script& script) : game_(script.Text()) {
+  explicit GameSession(const Script& script, const GameSetup& setup = {}) : game_(script.Text(), 16, setup) {
     CarveRoom();
     MW->Scroll(-100000, -100000);
     MW->Scroll(SessionMapPosX(Map->SizeJ), SessionMapPosY());
