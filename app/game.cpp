@@ -163,6 +163,7 @@ void ReadKeyboard() {
   // Between two frames, before anything of the next one has run.
   if (FreshPress(platform::VK_F5)) SaveNow();
   if (FreshPress(platform::VK_F9)) LoadNow();
+  if (FreshPress(platform::VK_F12)) RequestNumberedScreenshot();
   std::memcpy(g_loop.keysold, g_loop.keys, sizeof g_loop.keys);
 }
 
@@ -196,8 +197,9 @@ void RenderFrame() {
   Mouse->OneFrame();
   g_loop.TotalFrames++;
   Mouse->DrawCursor();
-  WriteScreenshots(Video->lpDDSBack->data, Video->lpDDSBack->kx, Video->lpDDSBack->ky,
-                   platform::PresentedFrames());
+  const MYSURFACE* back = Video->lpDDSBack;
+  WriteScreenshots(back->data, back->kx, back->ky, platform::PresentedFrames());
+  WriteNumberedScreenshot(back->data, back->kx, back->ky);
   Video->Flip();
 }
 
@@ -276,7 +278,7 @@ PassResult GameRunPass() {
     GameStartNew();
   }
   if (platform::PeekMessage()) {
-    if (!platform::GetMessage(&g_loop.msg)) return PassResult::Quit;
+    if (!platform::GetMessage(&g_loop.msg)) return g_loop.msg.closed ? PassResult::Closed : PassResult::Quit;
     platform::DispatchMessage(g_loop.msg);
   } else {
     RenderFrame();
@@ -348,7 +350,7 @@ int32_t RunGame() {
     for (;;) {
       PassResult r = GameRunPass();
       if (r == PassResult::Quit) return int32_t(g_loop.msg.wParam);
-      if (r == PassResult::Escape) break;
+      if (r == PassResult::Escape || r == PassResult::Closed) break;
     }
     GameShutDown();
     return int32_t(g_loop.msg.wParam);

@@ -28,6 +28,7 @@ enum class PassResult {
   Running,  // the loop goes on
   Escape,   // Escape was seen: the pass ran to its end; shut down next
   Quit,     // the quit message: end at once, no statistics, no shut-down
+  Closed,   // the window was closed: the loop ends as at the quit message; shut down next
 };
 // One pass of the frame loop: keyboard, then a window message or one frame.
 PassResult GameRunPass();

@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <optional>
 
 namespace {
 
@@ -40,6 +41,28 @@ bool ParsePlayers(const std::string& text, PlayerKind* kinds) {
   return true;
 }
 
+struct NumberOption {
+  int32_t* target;
+  long lo, hi;
+};
+
+// The numeric options and their ranges; nothing for any other argument.
+std::optional<NumberOption> FindNumberOption(const std::string& a, GameOptions* o) {
+  const struct {
+    const char* name;
+    int32_t* target;
+    long lo, hi;
+  } table[] = {
+      {"--scale", &o->config.scale, 1, 16},
+      {"--frames", &o->config.frames, 0, INT_MAX},
+      {"--clock-step", &o->config.clockStepMs, 0, 60000},
+      {"--fps", &o->config.fps, 0, 1000},
+  };
+  for (const auto& t : table)
+    if (a == t.name) return NumberOption{t.target, t.lo, t.hi};
+  return std::nullopt;
+}
+
 }  // namespace
 
 const char* UsageText() {
@@ -47,6 +70,7 @@ const char* UsageText() {
          "  -C DIR               change to DIR first (data files and logs live there)\n"
          "  --window             open a window instead of taking the whole screen\n"
          "  --scale N            window scale factor (default 2)\n"
+         "  --fps N              at most N frames a second, sleeping between them (default 0: uncapped)\n"
          "  --headless           run without a display: frames go to memory\n"
          "  --frames N           end (as if Escape were pressed) after N frames\n"
          "  --clock-step MS      headless: milliseconds of game time per frame (default 16)\n"
@@ -54,6 +78,7 @@ const char* UsageText() {
          "  --screenshot F:FILE  write frame F (0-based) as a 24-bit BMP; repeatable\n"
          "  --players A,B        who plays the two sides, each human or computer (default human,human)\n"
          "  --load FILE          start from the saved game FILE (F5 saves to save.vsg, F9 loads it)\n"
+         "  --record FILE        write the session's input as a script that --headless --input replays\n"
          "  --help               show this text\n";
 }
 
@@ -77,14 +102,11 @@ bool ParseOptions(int argc, char** argv, GameOptions* o, std::string* error) {
       o->config.window = true;
     } else if (a == "--headless") {
       o->config.headless = true;
-    } else if (a == "--scale" || a == "--frames" || a == "--clock-step") {
+    } else if (const std::optional<NumberOption> n = FindNumberOption(a, o)) {
       const char* v = value("a number");
       if (!v) return false;
-      int32_t* target = a == "--scale"    ? &o->config.scale
-                        : a == "--frames" ? &o->config.frames
-                                          : &o->config.clockStepMs;
-      long lo = a == "--scale" ? 1 : 0;
-      long hi = a == "--scale" ? 16 : a == "--clock-step" ? 60000 : INT_MAX;
+      int32_t* target = n->target;
+      const long lo = n->lo, hi = n->hi;
       if (!ParseNumber(v, lo, hi, target)) {
         *error = a + " takes a number from " + std::to_string(lo) + " to " + std::to_string(hi) + ", not '" +
                  v + "'";
@@ -99,10 +121,11 @@ bool ParseOptions(int argc, char** argv, GameOptions* o, std::string* error) {
             v + "'";
         return false;
       }
-    } else if (a == "--input" || a == "--load") {
+    } else if (a == "--input" || a == "--record" || a == "--load") {
       const char* v = value("a file");
       if (!v) return false;
-      (a == "--input" ? o->inputFile : o->loadFile) = Absolute(v);
+      std::string& file = a == "--input" ? o->inputFile : a == "--record" ? o->recordFile : o->loadFile;
+      file = Absolute(v);
     } else if (a == "--screenshot") {
       const char* v = value("FRAME:FILE");
       if (!v) return false;

@@ -28,7 +28,7 @@ using BulletField = TField<TSavedBullet, TBullet>;
 
 // Field order in the file.
 inline constexpr UnitField kUnitFields[] = {
-    {"slot", &TSavedUnit::Slot, nullptr, 0, TMap::LevelUnits - 1},
+    {"slot", &TSavedUnit::Slot, nullptr, 0, TMap::LevelUnitCount - 1},
     {"tile i", &TSavedUnit::PosI, &THM::PosI, 0, INT32_MAX},
     {"tile j", &TSavedUnit::PosJ, &THM::PosJ, 0, INT32_MAX},
     {"direction", &TSavedUnit::Direction, &THM::Direction, 1, 8},

@@ -44,6 +44,26 @@ printf '0 move 10 10\n1 wiggle\n' > "$work/bad.txt"
 "$vorn" -C "$work" --headless --input "$work/bad.txt" 2>"$work/err"; [ $? -eq 2 ] || fail "bad script must give status 2"
 grep -q "bad.txt:2: unknown event 'wiggle'" "$work/err" || fail "bad script message: $(cat "$work/err")"
 
+printf '3 close\n' > "$work/close.txt"
+"$vorn" -C "$work" --headless --input "$work/close.txt"; [ $? -eq 0 ] || fail "closing the window must give status 0"
+grep -q "^AVG FPS = " "$work/messages.txt" || fail "closing the window lost the statistics"
+[ "$(tail -n 1 "$work/messages.txt")" = "Exiting" ] || fail "closing the window lost the shut-down lines"
+
+"$vorn" --fps 1001 2>"$work/err"; [ $? -eq 2 ] || fail "--fps above 1000 must give status 2"
+
+# A fatal report reaches the terminal, with the source named inside the
+# repository, also where "errors.txt" cannot be written.
+broken="$work/broken"; mkdir "$broken"
+for f in vornmain.res demo.res; do ln -s "$data/$f" "$broken/$f"; done
+for errors in file directory; do
+  [ $errors = directory ] && { rm -f "$broken/errors.txt"; mkdir "$broken/errors.txt"; }
+  "$vorn" -C "$broken" --headless --frames 3 2>"$work/err"; rc=$?
+  [ $rc -eq 1 ] || fail "a missing map file must give status 1, not $rc"
+  grep -q "^Abnormal termination at " "$work/err" || fail "no report on stderr ($errors): $(cat "$work/err")"
+  grep -q "^Error: Cannot open map file" "$work/err" || fail "report without its text: $(cat "$work/err")"
+  grep -Eq "^File [a-z]+/[a-z_]+\.cpp on line [0-9]+\.$" "$work/err" || fail "source not named in the repository: $(cat "$work/err")"
+done
+
 (cd "$work" && env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER "$vorn" 2>"$work/err"); rc=$?
 [ $rc -ne 0 ] || fail "no display must not exit 0"
 grep -q "no display" "$work/err" || fail "no display message: $(cat "$work/err")"
