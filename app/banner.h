@@ -8,7 +8,7 @@ class TResourceManager;
 class TVideo;
 
 // Loads the banner of every player of the battle (a missing picture shows
-// nothing); called at start-up, outside the frame loop.
+// nothing); called at start-up and when a new game begins.
 void LoadBanners(TResourceManager* rm, const TBattle& battle);
 // Draws the winner's banner into the back buffer, centred on the rectangle
 // (x, y, w, h) and clipped to it; nothing while the game goes on.

@@ -265,6 +265,8 @@ void GameStartNew() {
   DeleteBattle();
   Map->LoadFromFile("test.map", RM);  // releases the old level's units, projectiles and pictures first
   CreateBattle();
+  ReleaseBanners(Video);  // the sides may have other names now
+  LoadBanners(RM, *Battle);
   MW->SetMap(Map);
   MW->ResetView();
   SW->SetHM(Map->GetHM(0));

@@ -26,17 +26,19 @@ std::string Absolute(const std::string& path) {
 }
 
 // "human,computer" and the like: exactly two sides.
-bool ParsePlayers(const std::string& text, PlayerKind* kinds) {
+bool ParsePlayers(const std::string& text, PlayerKind* kinds, std::string* error) {
   const size_t comma = text.find(',');
-  if (comma == std::string::npos) return false;
-  const std::string side[2] = {text.substr(0, comma), text.substr(comma + 1)};
+  const std::string side[2] = {text.substr(0, comma),
+                               comma == std::string::npos ? "" : text.substr(comma + 1)};
   for (int k = 0; k < 2; k++) {
-    if (side[k] == "human")
+    if (side[k] == "human") {
       kinds[k] = PlayerKind::Human;
-    else if (side[k] == "computer")
+    } else if (side[k] == "computer") {
       kinds[k] = PlayerKind::Computer;
-    else
+    } else {
+      *error = "--players takes two sides, each human or computer, as in human,computer, not '" + text + "'";
       return false;
+    }
   }
   return true;
 }
@@ -76,9 +78,9 @@ const char* UsageText() {
          "  --clock-step MS      headless: milliseconds of game time per frame (default 16)\n"
          "  --input FILE         headless: scripted input, lines of 'FRAME EVENT ARGS'\n"
          "  --screenshot F:FILE  write frame F (0-based) as a 24-bit BMP; repeatable\n"
+         "  --record FILE        write the session's input as a script that --headless --input replays\n"
          "  --players A,B        who plays the two sides, each human or computer (default human,human)\n"
          "  --load FILE          start from the saved game FILE (F5 saves to save.vsg, F9 loads it)\n"
-         "  --record FILE        write the session's input as a script that --headless --input replays\n"
          "  --help               show this text\n";
 }
 
@@ -114,13 +116,7 @@ bool ParseOptions(int argc, char** argv, GameOptions* o, std::string* error) {
       }
     } else if (a == "--players") {
       const char* v = value("two sides, as in human,computer");
-      if (!v) return false;
-      if (!ParsePlayers(v, o->players)) {
-        *error =
-            std::string("--players takes two sides, each human or computer, as in human,computer, not '") +
-            v + "'";
-        return false;
-      }
+      if (!v || !ParsePlayers(v, o->players, error)) return false;
     } else if (a == "--input" || a == "--record" || a == "--load") {
       const char* v = value("a file");
       if (!v) return false;

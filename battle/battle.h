@@ -72,9 +72,14 @@ class TComputerPlayer : public TVornPlayer {
   TComputerPlayer() = default;
   TComputerPlayer(TMap* map, const char* name);
 
+  // True once every unit has done what it will and nothing moves any more,
+  // or after MaxSlices calls.
   bool TurnFinished() override;
+  // Orders for its units when nothing moves; then, as a human player's
+  // processing does: its units, the other players' dying, the projectiles,
+  // the removal of dead units, lost army entries and spent projectiles.
   void Process(int time) override;
-  void NewTurn() override;
+  void NewTurn() override;  // action points refilled, the turn's plan begun afresh
 
   static constexpr int32_t SliceMs = 100;           // game time per Process call of a computer turn
   static constexpr int32_t MaxSlices = 600;         // 60 s of game time per turn at most
@@ -115,15 +120,17 @@ class TComputerPlayer : public TVornPlayer {
   int32_t StepCost(int32_t i, int32_t j, int32_t dir, bool doors);
   int32_t WayTo(int32_t goal, int32_t* way, int32_t room) const;
   bool IsEnemyUnit(const THM* hm) const;
+  void SizeBuffers();  // the search buffers for the map's size
   void Log(const THM* hm, const char* what, int32_t i, int32_t j) const;
-  void ProcessOthers(int time);  // the other players' units go on dying; the dead are removed
+  void ProcessOthers(int time);  // the other players' units go on dying
 
   int32_t Slices = 0;           // slices processed this turn
   bool PlanDone = false;        // every unit has done what it will this turn
   int32_t Throws[MaxHM] = {};   // per unit slot: fireballs thrown this turn
   int32_t Actions[MaxHM] = {};  // per unit slot: orders given this turn
   bool Done[MaxHM] = {};        // per unit slot: nothing more to do this turn
-  // Search buffers, sized once per map size (never in a turn on the same map).
+  // Search buffers, sized for the map when the player is made (again only if
+  // the map's size changes).
   std::vector<int32_t> Cost, Prev, Order;
   std::vector<std::pair<int32_t, int32_t>> Heap;  // (cost, tile) of the search front
 };

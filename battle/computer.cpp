@@ -41,6 +41,15 @@ class TMaskLift {
 TComputerPlayer::TComputerPlayer(TMap* map, const char* name) {
   Map = map;
   Name = name ? name : "";
+  if (Map) SizeBuffers();
+}
+
+void TComputerPlayer::SizeBuffers() {
+  const size_t S = static_cast<size_t>(Map->SizeI) * static_cast<size_t>(Map->SizeJ);
+  Cost.assign(S, NoPath);
+  Prev.assign(S, -1);
+  Order.assign(S, -1);
+  Heap.reserve(S * 8 + 1);  // a tile enters the front at most once per neighbour
 }
 
 // ---- Turn -------------------------------------------------------------------
@@ -295,13 +304,8 @@ int32_t TComputerPlayer::WalkCost(THM* hm, int32_t ti, int32_t tj, int32_t limit
 // Cheapest costs in a binary heap over preallocated buffers; ties go to the
 // lower tile index, so the order is fixed by the map alone.
 int32_t TComputerPlayer::Search(const THM* hm, bool doors, int32_t limit) {
-  const int32_t sj = Map->SizeJ, S = Map->SizeI * sj;
-  if (static_cast<int32_t>(Cost.size()) != S) {
-    Cost.assign(S, NoPath);
-    Prev.assign(S, -1);
-    Order.assign(S, -1);
-    Heap.reserve(static_cast<size_t>(S) * 8 + 1);
-  }
+  const int32_t sj = Map->SizeJ;
+  if (Cost.size() != static_cast<size_t>(Map->SizeI) * static_cast<size_t>(sj)) SizeBuffers();
   std::fill(Cost.begin(), Cost.end(), NoPath);
   std::fill(Prev.begin(), Prev.end(), -1);
   Heap.clear();

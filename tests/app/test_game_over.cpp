@@ -22,7 +22,7 @@ class GameOverTest : public ::testing::Test {
     script = std::make_unique<Script>(gametest::LevelSizeJ());
     script->Move(0, 600, 460);  // the pointer rests on the frame, away from the banner
   }
-  void Start(const GameSetup& setup = {}) { game = std::make_unique<GameSession>(*script, setup); }
+  void Start(const GameSetup& setup = {}) { game = std::make_unique<GameSession>(*script, 16, setup); }
   // Takes all health from the units of `side`: they die in the other side's turn.
   static void Doom(int32_t side) {
     for (int32_t s = 0; s < MaxHM; s++)
@@ -150,6 +150,38 @@ TEST_F(GameOverTest, AgainstTheComputerItsWholeTurnPlaysInOneFrame) {
   EXPECT_EQ(Battle->Turns, 3);
   EXPECT_NE(game->Messages().find("Computer 2: unit 3 throws at ("), std::string::npos) << game->Messages();
   EXPECT_EQ(Map->Bullets, 0);
+}
+
+TEST_F(GameOverTest, AComputerOnTheFirstSidePlaysItsTurnInTheFirstFrame) {
+  GameSetup setup;
+  setup.players[0] = PlayerKind::Computer;
+  Start(setup);
+  EXPECT_STREQ(Battle->Player[0]->Name, "Computer 1");
+  EXPECT_STREQ(Battle->Player[1]->Name, "Human 2");
+  EXPECT_EQ(Battle->ActiveHumanPlayer, -1);  // no human has come on turn yet
+  game->Frame();
+  EXPECT_EQ(Battle->ActivePlayer, 1);
+  EXPECT_EQ(Battle->ActiveHumanPlayer, 1);
+  EXPECT_EQ(Battle->Turns, 2);
+  EXPECT_NE(game->Messages().find("Computer 1: unit 0 "), std::string::npos) << game->Messages();
+}
+
+// A human who only ever ends the turn plays a whole game through against
+// the computer, which wins; Enter then starts a new game with the same sides.
+TEST_F(GameOverTest, AHumanPlaysAWholeGameThroughAgainstTheComputer) {
+  for (int32_t f = 2; f < 600; f += 4) script->Key(f, "return", true).Key(f + 2, "return", false);
+  GameSetup setup;
+  setup.players[1] = PlayerKind::Computer;
+  Start(setup);
+  ASSERT_TRUE(game->RunUntil([] { return Battle->GameOver(); }, 500));
+  EXPECT_EQ(Battle->Winner, 1);
+  const std::string log = game->Messages();
+  EXPECT_NE(log.find("Computer 2 wins after " + std::to_string(Battle->Turns) + " turns.\n"),
+            std::string::npos);
+  for (int32_t s = 0; s < 3; s++) EXPECT_EQ(GameSession::Unit(s), nullptr);
+  ASSERT_TRUE(game->RunUntil([] { return !Battle->GameOver(); }, 10));  // the next Enter: a new game
+  EXPECT_STREQ(Battle->Player[1]->Name, "Computer 2");
+  EXPECT_EQ(Battle->Turns, 1);
 }
 
 }  // namespace

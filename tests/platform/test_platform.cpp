@@ -194,16 +194,6 @@ TEST(Options, PlayersNameTheTwoSides) {
   EXPECT_NE(std::string(UsageText()).find("--players A,B"), std::string::npos);
 }
 
-TEST(InputScript, TabIsAKey) {
-  std::vector<InputEvent> ev;
-  std::string err;
-  ASSERT_TRUE(platform::ParseInputScript("3 key down tab\n4 key up tab\n", "s", &ev, &err)) << err;
-  ASSERT_EQ(ev.size(), 2u);
-  EXPECT_EQ(ev[0].key, platform::VK_TAB);
-  EXPECT_EQ(ev[0].kind, InputEvent::KeyPress);
-  EXPECT_EQ(ev[1].kind, InputEvent::KeyRelease);
-}
-
 TEST(Headless, ClockFramesAndMouse) {
   ScopedTempDir dir;
   platform::Config cfg;

@@ -1,7 +1,7 @@
 // Screen pictures: the frame panels, the logo, the two animated weapons, the
 // end-turn button, the cursors, the path-length digits, the status panel and
-// the tile cursor with its two masks and the winners' banners (the
-// screen_*.cpp files draw them).
+// the tile cursor with its two masks, the winners' banners (the screen_*.cpp
+// files draw them).
 #include <cstdio>
 #include <string>
 

@@ -1,11 +1,9 @@
 // The winner's banner, shown over the map window when a game is over: the
 // logo's slate plaque with cut corners, the winner in embossed gold and how
 // to go on beneath it.
-#include <algorithm>
 #include <cmath>
 #include <string>
 
-#include "tools/artgen/render3d.h"
 #include "tools/artgen/screen_parts.h"
 #include "tools/artgen/sprite.h"
 #include "tools/common/glyphs.h"
@@ -13,7 +11,7 @@
 namespace artscreen {
 
 namespace {
-constexpr int32_t BannerW = 300, BannerH = 84, BannerCut = 10;
+constexpr int32_t BannerW = 300, BannerH = 84, BannerCut = 10;  // pixels
 }  // namespace
 
 TImage WinnerBanner(const std::string& winner) {
@@ -24,7 +22,7 @@ TImage WinnerBanner(const std::string& winner) {
       if (cx + cy < BannerCut) continue;  // the cut corners stay transparent
       V3 c = Plaque(x, y, BannerW, BannerH);
       if (cx + cy < BannerCut + 4)
-        c = IronBar(x <= BannerW / 2 && y <= BannerH / 2 ? 0.25f : 0.75f, float(x + y));
+        c = IronBar(x <= BannerW / 2 && y <= BannerH / 2 ? 0.25f : 0.75f, static_cast<float>(x + y));
       const float g =
           std::exp(-((x - 150.0f) * (x - 150.0f) / 12000.0f + (y - 34.0f) * (y - 34.0f) / 500.0f));
       img.At(x, y) = Pack(c + V3{0.22f, 0.1f, 0.02f} * g);
