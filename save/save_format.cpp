@@ -307,17 +307,10 @@ std::string CheckHeader(const uint8_t* data, size_t size) {
 }  // namespace
 
 bool TSavedGame::operator==(const TSavedGame& o) const {
-  auto viewEq = [](const view::TMapViewState& a, const view::TMapViewState& b) {
-    return a.MapPosX == b.MapPosX && a.MapPosY == b.MapPosY && a.ScrollSpeedX == b.ScrollSpeedX &&
-           a.ScrollSpeedY == b.ScrollSpeedY && a.ScrollClockStarted == b.ScrollClockStarted &&
-           a.ScrollLastTick == b.ScrollLastTick &&
-           std::equal(std::begin(a.ScrollFrameTime), std::end(a.ScrollFrameTime), b.ScrollFrameTime) &&
-           a.BlockCursorI == b.BlockCursorI && a.BlockCursorJ == b.BlockCursorJ && a.PathLen == b.PathLen;
-  };
   return SizeI == o.SizeI && SizeJ == o.SizeJ && Doors == o.Doors && Mask == o.Mask && Objects == o.Objects &&
          Units == o.Units && Bullets == o.Bullets && ActivePlayer == o.ActivePlayer &&
          ActiveHumanPlayer == o.ActiveHumanPlayer && Turns == o.Turns && Winner == o.Winner &&
-         Players == o.Players && viewEq(View, o.View) && Selected == o.Selected &&
+         Players == o.Players && View == o.View && Selected == o.Selected &&
          TransparentWalls == o.TransparentWalls && Bars.AP == o.Bars.AP &&
          Bars.HealthColumns == o.Bars.HealthColumns;
 }

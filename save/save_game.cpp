@@ -218,7 +218,9 @@ TSavedGame CaptureGame(uint32_t now) {
   CaptureMap(&g, now);
   CaptureBattle(&g);
   g.View = MW->GetViewState();
-  g.View.ScrollLastTick = static_cast<uint32_t>(Since(now, g.View.ScrollLastTick));
+  // Before the first scroll the window's clock holds nothing to keep.
+  g.View.ScrollLastTick =
+      g.View.ScrollClockStarted ? static_cast<uint32_t>(Since(now, g.View.ScrollLastTick)) : 0;
   const THM* selected = SW->GetHM();
   g.Selected = selected ? selected->Tag - 1 : -1;
   g.TransparentWalls = SW->TransparentWalls;

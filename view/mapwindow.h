@@ -72,6 +72,7 @@ struct TMapViewState {
   int32_t ScrollFrameTime[3] = {};  // ms, newest first
   int32_t BlockCursorI = -1, BlockCursorJ = -1;
   int32_t PathLen = 0;
+  bool operator==(const TMapViewState&) const = default;
 };
 
 }  // namespace view

@@ -274,6 +274,9 @@ std::vector<Damage> FieldDamages() {
       Resealed("player of another kind", set(inSection("BATL", 20), save::PlayerComputer),
                "player 1 was a computer in the saved game"),
       Resealed("selected unit absent", set(inSection("VIEW", 48), 9), "the selected unit is not there"),
+      Resealed("scroll speed beyond 20", set(inSection("VIEW", 8), 21), "a scroll speed is beyond 20"),
+      Resealed("tile cursor off the map", set(inSection("VIEW", 36), 1000),
+               "the tile cursor lies outside the map"),
       Resealed("scroll beyond the map", set(inSection("VIEW", 0), 1 << 30),
                "the scroll position lies outside the map"),
       Resealed(
