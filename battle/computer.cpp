@@ -121,7 +121,8 @@ bool TComputerPlayer::Settled() const {
   for (int s = 0; s < MaxHM; s++) {
     const THM* hm = Map->GetHM(s);
     if (!hm) continue;
-    if (IsEnemyUnit(hm) ? (hm->Death > 0 || hm->IsDead()) : !hm->IsIdle()) return false;
+    // An enemy without health starts dying in this slice: the map changes until it is gone.
+    if (IsEnemyUnit(hm) ? (hm->Health <= 0 || hm->Death > 0 || hm->IsDead()) : !hm->IsIdle()) return false;
   }
   return true;
 }
