@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 #include <new>
+#include <string>
 
 #include "app/banner.h"
 #include "app/globals.h"
@@ -16,6 +17,7 @@
 #include "map/map.h"
 #include "platform/platform.h"
 #include "resource/resource.h"
+#include "save/save.h"
 #include "video/video.h"
 #include "view/mapwindow.h"
 
@@ -43,6 +45,7 @@ struct LoopState {
 
 LoopState g_loop;
 PlayerKind g_kinds[2] = {PlayerKind::Human, PlayerKind::Human};
+std::string g_startSave;  // --load: the saved game to start from; empty for a new game
 
 template <class T>
 void Release(T*& object, const char* logLine = nullptr) {
@@ -52,6 +55,29 @@ void Release(T*& object, const char* logLine = nullptr) {
 }
 
 bool Down(const uint8_t* keys, uint8_t vk) { return (keys[vk] & platform::KeyDown) != 0; }
+bool FreshPress(uint8_t vk) { return Down(g_loop.keys, vk) && !Down(g_loop.keysold, vk); }
+
+// A refusal of the save or the load goes to the message log and to stderr.
+void ReportFailure(const std::string& line) {
+  PrintMsg((line + "\n").c_str());
+  std::fprintf(stderr, "vorn: %s\n", line.c_str());
+}
+
+void SaveNow() {
+  std::string why;
+  if (save::SaveGame(save::SaveFileName, &why))
+    PrintMsg((std::string("Game saved to ") + save::SaveFileName + ".\n").c_str());
+  else
+    ReportFailure(std::string("Cannot save the game to ") + save::SaveFileName + ": " + why + ".");
+}
+
+void LoadNow() {
+  std::string why;
+  if (save::LoadGame(save::SaveFileName, &why))
+    PrintMsg((std::string("Game loaded from ") + save::SaveFileName + ".\n").c_str());
+  else
+    ReportFailure(std::string("Cannot load ") + save::SaveFileName + ": " + why + "; the game goes on.");
+}
 
 void WriteBanner() {
   PrintMsg("*********************************\n");
@@ -120,8 +146,6 @@ void FillGUIList() {
   for (TGUIObject* o : list) GUIObject[TotalGUIObjects++] = o;
 }
 
-bool FreshPress(uint8_t vk) { return Down(g_loop.keys, vk) && !Down(g_loop.keysold, vk); }
-
 void ReadKeyboard() {
   if (!platform::GetKeyboardState(g_loop.keys)) return;
   if (Down(g_loop.keys, platform::VK_UP)) ScrollY -= 1;
@@ -136,6 +160,9 @@ void ReadKeyboard() {
       DoneButton->Click();
   }
   if (FreshPress(platform::VK_TAB)) MW->SelectNextUnit();
+  // Between two frames, before anything of the next one has run.
+  if (FreshPress(platform::VK_F5)) SaveNow();
+  if (FreshPress(platform::VK_F9)) LoadNow();
   if (FreshPress(platform::VK_F12)) RequestNumberedScreenshot();
   std::memcpy(g_loop.keysold, g_loop.keys, sizeof g_loop.keys);
 }
@@ -305,9 +332,26 @@ void SetPlayerKinds(PlayerKind first, PlayerKind second) {
   g_kinds[1] = second;
 }
 
+void SetStartSave(const std::string& path) { g_startSave = path; }
+
+bool LoadStartSave() {
+  if (g_startSave.empty()) return true;
+  std::string why;
+  if (!save::LoadGame(g_startSave, &why)) {
+    ReportFailure("Cannot load " + g_startSave + ": " + why + ".");
+    return false;
+  }
+  PrintMsg(("Game loaded from " + g_startSave + ".\n").c_str());
+  return true;
+}
+
 int32_t RunGame() {
   try {
     if (!GameStartUp()) return 1;
+    if (!LoadStartSave()) {
+      GameShutDown();
+      return 1;
+    }
     for (;;) {
       PassResult r = GameRunPass();
       if (r == PassResult::Quit) return int32_t(g_loop.msg.wParam);

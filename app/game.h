@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 // Who plays each of the two sides: "Human N" or "Computer N" (N = 1, 2).
 enum class PlayerKind { Human, Computer };
@@ -12,6 +13,12 @@ void SetPlayerKinds(PlayerKind first, PlayerKind second);
 
 // Runs the whole program (start-up, loop, statistics, shut-down); returns the exit code.
 int32_t RunGame();
+// The saved game RunGame starts from (--load); empty for a new game. A save
+// that cannot be loaded ends the program after start-up with exit code 1.
+void SetStartSave(const std::string& path);
+// Loads the saved game set by SetStartSave, if any, into the started game;
+// false (reported in "messages.txt" and on stderr) when it is refused.
+bool LoadStartSave();
 
 // Start-up: banner, every object, the level, the battle, the GUI list.
 // Returns false (after a message) when the program cannot go on.

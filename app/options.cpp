@@ -80,6 +80,7 @@ const char* UsageText() {
          "  --screenshot F:FILE  write frame F (0-based) as a 24-bit BMP; repeatable\n"
          "  --record FILE        write the session's input as a script that --headless --input replays\n"
          "  --players A,B        who plays the two sides, each human or computer (default human,human)\n"
+         "  --load FILE          start from the saved game FILE (F5 saves to save.vsg, F9 loads it)\n"
          "  --help               show this text\n";
 }
 
@@ -116,10 +117,11 @@ bool ParseOptions(int argc, char** argv, GameOptions* o, std::string* error) {
     } else if (a == "--players") {
       const char* v = value("two sides, as in human,computer");
       if (!v || !ParsePlayers(v, o->players, error)) return false;
-    } else if (a == "--input" || a == "--record") {
+    } else if (a == "--input" || a == "--record" || a == "--load") {
       const char* v = value("a file");
       if (!v) return false;
-      (a == "--input" ? o->inputFile : o->recordFile) = Absolute(v);
+      std::string& file = a == "--input" ? o->inputFile : a == "--record" ? o->recordFile : o->loadFile;
+      file = Absolute(v);
     } else if (a == "--screenshot") {
       const char* v = value("FRAME:FILE");
       if (!v) return false;

@@ -48,7 +48,8 @@ class THumanPlayer : public TVornPlayer {
   void Process(int time) override;
   void NewTurn() override;
   bool IsHuman() override { return true; }
-  void Finish() { finished = 1; }  // ends the turn (end-turn button, Enter)
+  void Finish() { finished = 1; }                     // ends the turn (end-turn button, Enter)
+  void SetFinished(bool f) { finished = f ? 1 : 0; }  // a saved game's turn state
 
  private:
   int32_t finished = 0;  // 1 once the turn is over
@@ -84,6 +85,18 @@ class TComputerPlayer : public TVornPlayer {
   static constexpr int32_t MaxSlices = 600;         // 60 s of game time per turn at most
   static constexpr int32_t ThrowsPerUnit = 1;       // fireballs a unit throws per turn at most
   static constexpr int32_t MaxActionsPerUnit = 16;  // orders a unit gets per turn at most
+
+  // The state of the current turn, which a saved game keeps: a computer may
+  // stay on turn after the game is over.
+  struct TTurnState {
+    int32_t Slices = 0;
+    bool PlanDone = false;
+    int32_t Throws[MaxHM] = {};
+    int32_t Actions[MaxHM] = {};
+    bool Done[MaxHM] = {};
+  };
+  TTurnState GetTurnState() const;
+  void SetTurnState(const TTurnState& s);
 
  private:
   // One decision for the unit of `slot`: true when it was given an order.

@@ -65,6 +65,24 @@ void TComputerPlayer::NewTurn() {
     if (THM* hm = Army[k] != -1 ? Map->GetHM(Army[k]) : nullptr) hm->NewTurn();
 }
 
+TComputerPlayer::TTurnState TComputerPlayer::GetTurnState() const {
+  TTurnState s;
+  s.Slices = Slices;
+  s.PlanDone = PlanDone;
+  std::copy(std::begin(Throws), std::end(Throws), s.Throws);
+  std::copy(std::begin(Actions), std::end(Actions), s.Actions);
+  std::copy(std::begin(Done), std::end(Done), s.Done);
+  return s;
+}
+
+void TComputerPlayer::SetTurnState(const TTurnState& s) {
+  Slices = s.Slices;
+  PlanDone = s.PlanDone;
+  std::copy(std::begin(s.Throws), std::end(s.Throws), Throws);
+  std::copy(std::begin(s.Actions), std::end(s.Actions), Actions);
+  std::copy(std::begin(s.Done), std::end(s.Done), Done);
+}
+
 bool TComputerPlayer::TurnFinished() {
   if (Slices >= MaxSlices) return true;
   return PlanDone && Settled();

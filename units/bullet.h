@@ -18,6 +18,9 @@ class TResourceManager;
 constexpr int32_t BulletSkinEntries = 5;
 constexpr int32_t BulletDamage = 5;
 constexpr int32_t BulletMaxSliceMs = 1000;  // most time processed per call
+// The fireball a unit throws: its name and the base name of its skin.
+inline constexpr const char* FireballName = "Test";
+inline constexpr const char* FireballSkin = "Fireball Prototype";
 
 class TBullet {
  public:

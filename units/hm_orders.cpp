@@ -10,8 +10,6 @@
 namespace {
 constexpr int StraightCost = 2;
 constexpr int DiagonalCost = 3;
-const char* const FireballName = "Test";
-const char* const FireballSkin = "Fireball Prototype";
 constexpr int32_t HalfStep = StepUnits / 2;  // the registration moves beyond this offset
 
 bool ValidDir(int d) { return d >= 1 && d <= 8; }

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "gui/guiobject.h"
 
@@ -58,6 +59,20 @@ struct TDrawTrace {
     else
       ++Dropped;
   }
+};
+
+// What of the window changes in play and is kept in a saved game: the scroll
+// position and motion, and the tile cursor with its cost preview. Ticks are
+// the clock's milliseconds.
+struct TMapViewState {
+  int32_t MapPosX = 0, MapPosY = 0;            // world pixels
+  int32_t ScrollSpeedX = 0, ScrollSpeedY = 0;  // pixels per 30 ms
+  bool ScrollClockStarted = false;
+  uint32_t ScrollLastTick = 0;      // tick of the last ScrollDirection
+  int32_t ScrollFrameTime[3] = {};  // ms, newest first
+  int32_t BlockCursorI = -1, BlockCursorJ = -1;
+  int32_t PathLen = 0;
+  bool operator==(const TMapViewState&) const = default;
 };
 
 }  // namespace view
@@ -125,6 +140,10 @@ class TMapWindow final : public TGUIObject {
   int32_t GetTransparentWalls() const { return TransparentWalls; }
   // The selected unit now: the status window's unit, or null.
   THM* SelectedUnit() const;
+  view::TMapViewState GetViewState() const;
+  void SetViewState(const view::TMapViewState& s);
+  // Empty when the window can take `s` with its map; otherwise what is wrong.
+  std::string CheckViewState(const view::TMapViewState& s) const;
   // Attaches a trace of drawn pieces (tests only); null detaches it.
   void SetDrawTrace(view::TDrawTrace* trace) { Trace = trace; }
 
@@ -187,7 +206,7 @@ class TMapWindow final : public TGUIObject {
   int32_t WinX, WinY;            // screen position of the top-left corner
   int32_t WinXSize, WinYSize;    // pixels
   int32_t TransparentWalls = 0;  // 1: walls half transparent, unshaded; copied from SW every full draw
-  int32_t ScrollSpeedX = 0, ScrollSpeedY = 0;    // pixels per 30 ms, -20..20
+  int32_t ScrollSpeedX = 0, ScrollSpeedY = 0;  // pixels per 30 ms, -20..20
   static constexpr int32_t StartMapPosX = 700, StartMapPosY = 800;
   int32_t LastMapPosX = StartMapPosX,
           LastMapPosY = StartMapPosY;  // scroll position at the end of the last draw

@@ -121,6 +121,7 @@ class GameSession {
     MW->Scroll(-100000, -100000);
     MW->Scroll(SessionMapPosX(Map->SizeJ), SessionMapPosY());
   }
+  GameSession(const Script& script, const GameSetup& setup) : GameSession(script, 16, setup) {}
 
   // One pass of the frame loop that renders a frame.
   void Frame() { game_.RunFrames(1); }
@@ -139,6 +140,8 @@ class GameSession {
     return pred();
   }
 
+  // The working directory of the game and its message log.
+  const std::filesystem::path& Dir() const { return game_.Dir(); }
   void ShutDown() { game_.ShutDown(); }
   std::string Messages() const { return game_.Messages(); }
 
