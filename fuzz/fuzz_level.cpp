@@ -17,14 +17,11 @@
 namespace {
 
 std::vector<TPictureInfo> GamePictures() {
-  const TArchiveFile& a = GameArchive();
+  TArchiveReader& a = GameArchive();
   std::vector<TPictureInfo> pictures;
   for (size_t k = 0; k < a.Entries().size(); ++k) {
-    std::vector<uint8_t> data;
-    std::string error;
     TBmpInfo info;
-    if (a.Data(int32_t(k), &data, &error) && ParseBmpHeader(data, &info, &error))
-      pictures.push_back({a.Entries()[k].Name, info.width, info.height});
+    if (EntryHeader(a, int32_t(k), &info)) pictures.push_back({a.Entries()[k].Name, info.width, info.height});
   }
   return pictures;
 }

@@ -9,33 +9,38 @@
 #include <string>
 
 #include "fuzz/fuzz_support.h"
+#include "resource/archive_format.h"
 #include "resource/archive_writer.h"
 #include "resource/bmp.h"
-#include "tools/common/archive_read.h"
 #include "tools/common/image.h"
 
 // The game's own archive, found through VORN_DATA_DIR (environment) or the
 // build's data folder; without it the target cannot run at all.
-inline const TArchiveFile& GameArchive() {
-  static const TArchiveFile archive = [] {
+inline TArchiveReader& GameArchive() {
+  static TArchiveReader archive;
+  static const bool opened = [] {
     const char* dir = std::getenv("VORN_DATA_DIR");
     const std::string path = std::string(dir ? dir : VORN_DATA_DIR) + "/vornmain.res";
-    TArchiveFile a;
-    std::string error;
-    if (!a.Open(path, &error)) {
-      std::fprintf(stderr, "fuzz: %s\n", error.c_str());
+    if (const TArchiveError e = archive.Open(path)) {
+      std::fprintf(stderr, "fuzz: %s\n", archive.Describe(e).c_str());
       std::abort();
     }
-    return a;
+    return true;
   }();
+  (void)opened;
   return archive;
 }
 
-inline bool IsMaskEntry(const TArchiveFile& a, int32_t index) {
+// The entry's BMP header, or false when it has none.
+inline bool EntryHeader(TArchiveReader& a, int32_t index, TBmpInfo* info) {
   std::vector<uint8_t> data;
   std::string error;
+  return !a.Read(index, &data) && ParseBmpHeader(data, info, &error);
+}
+
+inline bool IsMaskEntry(TArchiveReader& a, int32_t index) {
   TBmpInfo info;
-  return a.Data(index, &data, &error) && ParseBmpHeader(data, &info, &error) && info.bitCount == 8;
+  return EntryHeader(a, index, &info) && info.bitCount == 8;
 }
 
 // The path of the small archive.
@@ -44,7 +49,7 @@ inline const std::string& SmallArchivePath() {
     const uint32_t px[4] = {0x00102030u, 0x00405060u, 0x00708090u, 0x00a0b0c0u};
     const uint8_t mv[4] = {0, 255, 128, 64};
     const std::vector<uint8_t> picture = EncodeBmp24(px, 2, 2), mask = EncodeBmp8(mv, 2, 2);
-    const TArchiveFile& real = GameArchive();
+    TArchiveReader& real = GameArchive();
     TArchiveWriter writer;
     for (int32_t i = 0; i < int32_t(real.Entries().size()); i++)
       writer.Add(real.Entries()[size_t(i)].Name, IsMaskEntry(real, i) ? mask : picture, ArchiveMethodRaw);

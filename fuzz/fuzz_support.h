@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <string>
 #include <system_error>
+#include <vector>
 
 #include "base/diag.h"
 
@@ -57,6 +58,30 @@ class FuzzScratch {
 inline const FuzzScratch& Scratch() {
   static FuzzScratch scratch;
   return scratch;
+}
+
+// For a target that must run inside the scratch folder (the game opens its
+// data files by relative name): libFuzzer's path arguments are made absolute
+// before the target changes directory, so relative corpus folders,
+// dictionaries and artifact prefixes keep naming what the user meant.
+// Called from LLVMFuzzerInitialize, which may rewrite argv.
+inline void MakePathArgumentsAbsolute(int* argc, char*** argv) {
+  static std::vector<std::string> kept;
+  static std::vector<char*> args;
+  const char* const valued[] = {
+      "-artifact_prefix=", "-exact_artifact_path=", "-dict=", "-features_dir=", "-merge_control_file="};
+  for (int k = 0; k < *argc; k++) {
+    std::string a = (*argv)[k];
+    if (k > 0 && !a.empty() && a[0] != '-') a = std::filesystem::absolute(a).string();
+    for (const char* v : valued) {
+      const size_t n = std::char_traits<char>::length(v);
+      if (a.compare(0, n, v) == 0 && a.size() > n) a = v + std::filesystem::absolute(a.substr(n)).string();
+    }
+    kept.push_back(a);
+  }
+  for (std::string& a : kept) args.push_back(a.data());
+  args.push_back(nullptr);
+  *argv = args.data();
 }
 
 // Bytes as a little-endian reader sees them.

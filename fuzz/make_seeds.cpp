@@ -5,15 +5,21 @@
 // OUT_DIR/<target>/ gets the map file, the level source, small archives made
 // of real entries (stored raw and as zlib streams), the smallest real
 // pictures and masks decompressed, and command lines and scripts of every
-// option and event.
+// option and event, and a saved game a few frames into play.
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "app/game.h"
+#include "map/map.h"
+#include "platform/platform.h"
+#include "resource/archive_format.h"
 #include "resource/archive_writer.h"
-#include "tools/common/archive_read.h"
+#include "save/save.h"
 #include "tools/common/image.h"
 
 namespace fs = std::filesystem;
@@ -39,13 +45,13 @@ struct Entry {
 };
 
 // The smallest `count` pictures and `count` masks of the archive.
-std::vector<Entry> SmallestEntries(const TArchiveFile& a, size_t count) {
+std::vector<Entry> SmallestEntries(TArchiveReader& a, size_t count) {
   std::vector<Entry> all;
   for (size_t k = 0; k < a.Entries().size(); k++) {
     Entry e{a.Entries()[k].Name, {}, false};
     std::string error;
     TBmpInfo info;
-    if (!a.Data(int32_t(k), &e.data, &error) || !ParseBmpHeader(e.data, &info, &error)) continue;
+    if (a.Read(int32_t(k), &e.data) || !ParseBmpHeader(e.data, &info, &error)) continue;
     e.mask = info.bitCount == 8;
     all.push_back(std::move(e));
   }
@@ -87,6 +93,35 @@ bool TextSeeds(const fs::path& out) {
              "8 key up right\n9 key down escape\n40 focus lost\n41 focus gained\n90 quit\n");
 }
 
+// A saved game of the shipped level a few frames into play, as the save
+// target reads its inputs: a first byte 1 (the rest is the file as it is) or
+// 0 (the rest is the body behind a header the target writes right).
+bool SaveSeeds(const fs::path& data, const fs::path& out) {
+  const fs::path old = fs::current_path();
+  std::string tmpl = (fs::temp_directory_path() / "vorn-seeds-XXXXXX").string();
+  if (!mkdtemp(tmpl.data())) return false;
+  for (const char* f : {"vornmain.res", "demo.res", "test.map"})
+    fs::create_symlink(fs::absolute(data) / f, fs::path(tmpl) / f);
+  fs::current_path(tmpl);
+  platform::Config cfg;
+  cfg.headless = true;
+  platform::Configure(cfg);
+  bool ok = GameStartUp();
+  std::vector<uint8_t> file;
+  if (ok) {
+    for (int k = 0; k < 30; k++) GameRunPass();
+    file = save::EncodeSave(save::CaptureGame(platform::GetTickCount()), Map->FileCrc);
+    GameShutDown();
+  }
+  fs::current_path(old);
+  fs::remove_all(tmpl);
+  if (!ok || file.size() < save::HeaderBytes) return false;
+  std::vector<uint8_t> asIs{1}, body{0};
+  asIs.insert(asIs.end(), file.begin(), file.end());
+  body.insert(body.end(), file.begin() + std::ptrdiff_t(save::HeaderBytes), file.end());
+  return Put(out / "save", "as-is.sav", asIs) && Put(out / "save", "body.sav", body);
+}
+
 bool CopyFile(const fs::path& from, const fs::path& dir) {
   std::vector<uint8_t> bytes;
   std::string error;
@@ -103,14 +138,13 @@ int main(int argc, char** argv) {
     return 2;
   }
   const fs::path data = argv[1], level = argv[2], out = argv[3];
-  TArchiveFile archive;
-  std::string error;
-  if (!archive.Open((data / "vornmain.res").string(), &error)) {
-    std::fprintf(stderr, "make_seeds: %s\n", error.c_str());
+  TArchiveReader archive;
+  if (const TArchiveError e = archive.Open((data / "vornmain.res").string())) {
+    std::fprintf(stderr, "make_seeds: %s\n", archive.Describe(e).c_str());
     return 1;
   }
   const bool ok = ArchiveSeeds(SmallestEntries(archive, 4), out) &&
                   CopyFile(data / "demo.res", out / "archive") && CopyFile(data / "test.map", out / "map") &&
-                  CopyFile(level, out / "level") && TextSeeds(out);
+                  CopyFile(level, out / "level") && TextSeeds(out) && SaveSeeds(data, out);
   return ok ? 0 : 1;
 }

@@ -27,9 +27,12 @@ std::vector<std::filesystem::path> InputsOf(const std::filesystem::path& arg) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Absolute first: a target may change the working directory.
+  std::vector<std::filesystem::path> args;
+  for (int k = 1; k < argc; k++) args.push_back(std::filesystem::absolute(argv[k]));
   size_t runs = 0;
-  for (int k = 1; k < argc; k++) {
-    for (const std::filesystem::path& file : InputsOf(argv[k])) {
+  for (const std::filesystem::path& arg : args) {
+    for (const std::filesystem::path& file : InputsOf(arg)) {
       std::ifstream in(file, std::ios::binary);
       if (!in) {
         std::fprintf(stderr, "replay: cannot read %s\n", file.c_str());

@@ -3,7 +3,7 @@
 #include "battle/battle.h"
 #include "gui/statuswindow.h"
 #include "map/map.h"
-#include "tests/gui/screen_fixture.h"
+#include "tests/support/screen_fixture.h"
 #include "units/hm.h"
 
 namespace {

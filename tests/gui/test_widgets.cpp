@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "gui/widgets.h"
-#include "tests/gui/screen_fixture.h"
+#include "tests/support/screen_fixture.h"
 
 namespace {
 

@@ -1,0 +1,154 @@
+// The shortcuts of the SIMD kernels against the scalar reference, where the
+// random comparison meets them only now and then: whole floor tiles (their
+// light is set up four rows at a time, most rows in doubled lanes), floor
+// rows cut down to 1..5 pixels, alpha rows of every width with groups that
+// are all left alone, all copied or mixed; and the row divisions done by a
+// multiply.
+#include <array>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "tests/video/blit_test_util.h"
+#include "video/blit_local.h"
+
+namespace {
+
+class BlitFastPathTest : public BlitTest {
+ protected:
+  int32_t Between(int32_t lo, int32_t hi) { return std::uniform_int_distribution<int32_t>(lo, hi)(rng_); }
+  int32_t Light() {
+    const int32_t pick = Between(0, 4);
+    return pick == 0 ? 0 : pick == 1 ? 255 : Between(0, 255);
+  }
+  Picture Noise(int32_t kx, int32_t ky) {
+    Picture p(kx, ky);
+    for (uint32_t& v : p.px) v = rng_();
+    return p;
+  }
+
+  // Draws with every path onto copies of the same destination and expects
+  // each to give what the scalar reference gives.
+  template <class Draw>
+  void ExpectPathsAgree(const Picture& before, Draw draw, const std::string& what) {
+    Picture reference(before);
+    ASSERT_TRUE(SetBlitPath(BlitPath::Scalar));
+    draw(&reference.s);
+    for (BlitPath path : AvailablePaths()) {
+      Picture got(before);
+      ASSERT_TRUE(SetBlitPath(path));
+      draw(&got.s);
+      ASSERT_EQ(got.px, reference.px) << what << " on " << BlitPathName(path);
+    }
+  }
+
+  std::mt19937 rng_{27182818};
+};
+
+TEST_F(BlitFastPathTest, WholeFloorTilesMatchTheReference) {
+  const Picture tile = Noise(58, 40);
+  const Picture before = Noise(80, 60);
+  // Corner sets that are flat, extreme, or make a row's multiplier fall
+  // below 0 at its end (255, 255, 0, 0), then random ones.
+  std::vector<std::array<int32_t, 4>> lights = {{0, 0, 0, 0},     {255, 255, 255, 255}, {128, 128, 128, 128},
+                                                {0, 0, 255, 255}, {255, 255, 0, 0},     {255, 0, 255, 0},
+                                                {0, 255, 0, 255}, {255, 0, 0, 255},     {1, 254, 2, 253}};
+  for (int32_t n = 0; n < 400; ++n) lights.push_back({Light(), Light(), Light(), Light()});
+  for (const auto& l : lights) {
+    ExpectPathsAgree(
+        before,
+        [&](MYSURFACE* d) {
+          video_.PutSpriteFloorShaded(d, 11, 7, l[0], l[1], l[2], l[3], &tile.s, nullptr);
+        },
+        "whole tile, lights " + std::to_string(l[0]) + " " + std::to_string(l[1]) + " " +
+            std::to_string(l[2]) + " " + std::to_string(l[3]));
+  }
+}
+
+TEST_F(BlitFastPathTest, FloorRowsCutToAFewPixelsMatchTheReference) {
+  const Picture tile = Noise(58, 40);
+  const Picture before = Noise(80, 60);
+  for (int32_t width = 1; width <= 5; ++width) {
+    for (int32_t left = 0; left + width <= 58; left += 3) {
+      // A clip as narrow as width, and one that also cuts off the top rows.
+      for (int32_t top : {0, 13}) {
+        const tagRECT clip = {10 + left, 5 + top, 10 + left + width, 60};
+        const int32_t l[4] = {Light(), Light(), Light(), Light()};
+        ExpectPathsAgree(
+            before,
+            [&](MYSURFACE* d) {
+              video_.PutSpriteFloorShaded(d, 10, 5, l[0], l[1], l[2], l[3], &tile.s, &clip);
+            },
+            "floor cut to columns " + std::to_string(left) + ".." + std::to_string(left + width - 1) +
+                " from row " + std::to_string(top));
+      }
+    }
+  }
+}
+
+// Alpha rows 1..13 pixels wide whose pixels follow a pattern of classes,
+// so that SIMD groups of every kind and every tail length occur; with a key
+// of alpha 0 (keyed pixels are then also transparent) and one of alpha 128.
+TEST_F(BlitFastPathTest, AlphaRowsOfEveryWidthAndGroupKindMatchTheReference) {
+  uint32_t key = 0;
+  const auto pixel = [&](char kind) -> uint32_t {
+    switch (kind) {
+      case 'k':
+        return key;
+      case 'K':
+        return 0xFFFF00FF;  // the key's colour with alpha 255: drawn, not keyed
+      case '.':
+        return rng_() & 0x00FFFFFF;  // alpha 0
+      case '#':
+        return rng_() | 0xFF000000;  // alpha 255
+      default:
+        return (rng_() & 0x00FFFFFF) | static_cast<uint32_t>(Between(1, 254)) << 24;
+    }
+  };
+  const char* const patterns[] = {"kkkkkkkkkkkkk", "#############", ".............", "xxxxxxxxxxxxx",
+                                  "k...####xxxx.", "##k#..#.x#k#x", "....xxxx####k", "kK#.xkK#.xkK#"};
+  const Picture before = Noise(20, 4);
+  for (uint32_t k : {0x00FF00FFu, 0x80FF00FFu}) {
+    key = k;
+    for (const char* pattern : patterns) {
+      for (int32_t width = 1; width <= 13; ++width) {
+        Picture src(width, 3);
+        for (int32_t y = 0; y < 3; ++y) {
+          for (int32_t x = 0; x < width; ++x) src.at(x, y) = pixel(pattern[(x + y) % 13]);
+        }
+        src.at(0, 0) = key;
+        ExpectPathsAgree(
+            before, [&](MYSURFACE* d) { video_.PutSpriteAlpha(d, 3, 1, &src.s, nullptr); },
+            std::string("alpha pattern ") + pattern + " width " + std::to_string(width) + " key " +
+                std::to_string(key));
+      }
+    }
+  }
+}
+
+// The multiply equals the division on both sides of every multiple of each
+// row length, up to the largest light difference a row can have, and at
+// the edge of its stated range.
+TEST(BlitRowDivision, MultiplyEqualsTruncatingDivision) {
+  std::mt19937 rng(161803);
+  int32_t wrong = 0;
+  for (int32_t den = 1; den <= 64; ++den) {
+    std::vector<int32_t> nums = {0, 1, -1, blit::TruncDivSmallLimit - 1, -(blit::TruncDivSmallLimit - 1)};
+    for (int32_t q : {1, 2, 255, 65535, 255 * 65536 / den, (blit::TruncDivSmallLimit - 1) / den}) {
+      for (int32_t off = -1; off <= 1; ++off) nums.push_back(q * den + off);
+    }
+    for (int32_t k = 0; k < 2000; ++k) {
+      nums.push_back(static_cast<int32_t>(rng() % (2 * blit::TruncDivSmallLimit - 1)) -
+                     (blit::TruncDivSmallLimit - 1));
+    }
+    for (int32_t num : nums) {
+      for (int32_t v : {num, -num}) {
+        if (v <= -blit::TruncDivSmallLimit || v >= blit::TruncDivSmallLimit) continue;
+        wrong += blit::TruncDivSmall(v, den) != v / den;
+      }
+    }
+  }
+  EXPECT_EQ(wrong, 0);
+}
+
+}  // namespace
