@@ -11,7 +11,7 @@ bool Valid(const std::vector<platform::InputEvent>& events) {
   for (size_t k = 0; k < events.size(); k++) {
     const platform::InputEvent& e = events[k];
     if (e.frame < 0 || (k > 0 && events[k - 1].frame > e.frame)) return false;
-    if (e.kind < platform::InputEvent::Move || e.kind > platform::InputEvent::FocusGained) return false;
+    if (e.kind < platform::InputEvent::Move || e.kind > platform::InputEvent::Message) return false;
     if ((e.kind == platform::InputEvent::Press || e.kind == platform::InputEvent::Release) &&
         (e.button < 0 || e.button > 1))
       return false;

@@ -3,6 +3,7 @@
 // (default "1 2 3") set its length; the long run is the soak benchmark.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <sstream>
 #include <string>
@@ -43,7 +44,7 @@ std::string Play(GameSession& game, uint32_t seed, int32_t frames, SoakTally* ta
     if (!why.empty()) return "frame " + std::to_string(f) + ": " + why;
     int32_t now = 0;
     for (const THM* hm : Map->HM) now += hm != nullptr;
-    tally->removed += units - now;
+    tally->removed += std::max(0, units - now);  // a loaded game may bring units back
     units = now;
     tally->maxBullets = std::max(tally->maxBullets, Map->Bullets);
   }

@@ -4,8 +4,8 @@
 //
 // The driver queues input for the frame about to run: pointer moves anywhere
 // (edges and off the screen included), both buttons, Enter, the arrows, Tab,
-// focus lost and gained, and fights: a unit of the player on turn is clicked,
-// then an enemy, so fireballs fly and units die.
+// F5 and F9 (save and load), focus lost and gained, and fights: a unit of the
+// player on turn is clicked, then an enemy, so fireballs fly and units die.
 #pragma once
 
 #include <cstdint>
@@ -43,7 +43,8 @@ class Driver {
 
  private:
   static constexpr uint8_t kKeys[] = {platform::VK_RETURN, platform::VK_UP,    platform::VK_DOWN,
-                                      platform::VK_LEFT,   platform::VK_RIGHT, 0x09 /* Tab */};
+                                      platform::VK_LEFT,   platform::VK_RIGHT, platform::VK_TAB,
+                                      platform::VK_F5,     platform::VK_F9};
 
   int32_t Uniform(int32_t lo, int32_t hi) { return std::uniform_int_distribution<int32_t>(lo, hi)(rng_); }
 
