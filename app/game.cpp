@@ -294,6 +294,7 @@ void GameShutDown() {
   Release(SW, "SW deleted\n");
   Release(MW, "MW deleted\n");
   Release(Map, "Map deleted\n");
+  DeleteBattle();  // unlogged, as the battle was never announced; nothing that reads it is left
   Release(RM2, "RM2 deleted\n");
   Release(RM, "RM deleted\n");
   Release(Mouse, "Mouse deleted\n");

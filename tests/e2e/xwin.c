@@ -119,20 +119,28 @@ static int LoadBmp(const char* path, Bmp* b) {
 }
 
 static int Diff(const char* a, const char* b) {
-  Bmp x, y;
-  if (LoadBmp(a, &x) || LoadBmp(b, &y) || x.w != y.w || x.h != y.h) return 1;
+  Bmp x = {0}, y = {0};
+  int failed = LoadBmp(a, &x) || LoadBmp(b, &y) || x.w != y.w || x.h != y.h;
   long n = 0;
-  for (long i = 0; i < (long)x.w * x.h; i++) n += x.px[i] != y.px[i];
-  printf("%ld\n", n);
-  return 0;
+  for (long i = 0; !failed && i < (long)x.w * x.h; i++) n += x.px[i] != y.px[i];
+  if (!failed) printf("%ld\n", n);
+  free(x.px);
+  free(y.px);
+  return failed;
 }
 
 static int Match(Display* d, Window w, const char* shot, char** rect) {
-  Bmp b;
+  Bmp b = {0};
   int ww = 0, wh = 0;
-  if (LoadBmp(shot, &b)) return 1;
+  if (LoadBmp(shot, &b)) {
+    free(b.px);
+    return 1;
+  }
   XImage* img = Image(d, w, &ww, &wh);
-  if (!img) return 1;
+  if (!img) {
+    free(b.px);
+    return 1;
+  }
   int f = ww / b.w < wh / b.h ? ww / b.w : wh / b.h;
   if (f < 1) f = 1;
   const int ox = (ww - b.w * f) / 2, oy = (wh - b.h * f) / 2;
@@ -149,6 +157,7 @@ static int Match(Display* d, Window w, const char* shot, char** rect) {
       }
     }
   XDestroyImage(img);
+  free(b.px);
   printf("%ld %ld\n", differ, border);
   return 0;
 }
