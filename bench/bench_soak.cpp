@@ -1,7 +1,8 @@
 // Memory over the long soak: the real game headless for 100 000 frames
 // (VORN_SOAK_FRAMES) of seeded random play with fights, the invariants
 // checked after every frame. Reports the heap in use and the resident set
-// after the first tenth of the run and at its end; the memory must not grow.
+// after the first tenth of the run, at its half and at its end; the memory
+// must not grow.
 // Starts a game of its own, so run it alone:
 //   build/bench/vorn_bench --benchmark_filter=Soak
 #include <benchmark/benchmark.h>
@@ -19,7 +20,11 @@
 
 namespace {
 
-double HeapInUse() { return double(mallinfo2().uordblks); }
+// Bytes handed out by malloc: small chunks plus those mapped on their own.
+double HeapInUse() {
+  const struct mallinfo2 m = mallinfo2();
+  return double(m.uordblks) + double(m.hblkhd);
+}
 
 double ResidentBytes() {
   long pages = 0, resident = 0;
@@ -54,6 +59,10 @@ std::string Soak(int32_t frames, benchmark::State& state) {
     if (f + 1 == frames / 10) {
       state.counters["heap_first_tenth"] = HeapInUse();
       state.counters["rss_first_tenth"] = ResidentBytes();
+    }
+    if (f + 1 == frames / 2) {
+      state.counters["heap_half"] = HeapInUse();
+      state.counters["rss_half"] = ResidentBytes();
     }
   }
   state.counters["heap_end"] = HeapInUse();

@@ -33,7 +33,13 @@ class HeadlessBackend final : public detail::Backend {
   HeadlessBackend& operator=(const HeadlessBackend&) = delete;
 
   // Events of frames already begun take effect at the next read of the input.
+  // Events already applied are dropped now and then, so a driver that
+  // pushes input for ever keeps the queue small.
   void Push(InputEvent e) {
+    if (next_ >= 4096) {
+      events_.erase(events_.begin(), events_.begin() + std::ptrdiff_t(next_));
+      next_ = 0;
+    }
     e.frame = std::max(e.frame, frames_);
     auto at = std::upper_bound(events_.begin() + std::ptrdiff_t(next_), events_.end(), e.frame,
                                [](int32_t f, const InputEvent& x) { return f < x.frame; });
