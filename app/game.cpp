@@ -4,10 +4,10 @@
 #include <cstring>
 #include <new>
 
-#include "base/diag.h"
 #include "app/globals.h"
 #include "app/input_dispatch.h"
 #include "app/screenshot.h"
+#include "base/diag.h"
 #include "battle/battle.h"
 #include "gui/statuswindow.h"
 #include "gui/widgets.h"
@@ -95,7 +95,8 @@ void CreateBattle() {
 }
 
 void FillGUIList() {
-  TGUIObject* list[] = {MW, SW, LeftPanel, RightPanel, UpPanel, DownPanel, LogoPanel, LeftWeapon, RightWeapon, DoneButton};
+  TGUIObject* list[] = {MW,        SW,        LeftPanel,  RightPanel,  UpPanel,
+                        DownPanel, LogoPanel, LeftWeapon, RightWeapon, DoneButton};
   TotalGUIObjects = 0;
   for (TGUIObject* o : list) GUIObject[TotalGUIObjects++] = o;
 }
@@ -107,7 +108,8 @@ void ReadKeyboard() {
   if (Down(g_loop.keys, platform::VK_LEFT)) ScrollX -= 1;
   if (Down(g_loop.keys, platform::VK_RIGHT)) ScrollX += 1;
   if (Down(g_loop.keys, platform::VK_ESCAPE)) g_loop.termin = 1;
-  if (Down(g_loop.keys, platform::VK_RETURN) && !Down(g_loop.keysold, platform::VK_RETURN)) DoneButton->Click();
+  if (Down(g_loop.keys, platform::VK_RETURN) && !Down(g_loop.keysold, platform::VK_RETURN))
+    DoneButton->Click();
   std::memcpy(g_loop.keysold, g_loop.keys, sizeof g_loop.keys);
 }
 
@@ -217,8 +219,8 @@ void GameShutDown() {
   float elapsed = float(platform::GetTickCount()) - g_loop.fStartTime;
   // A run too short for the clock to move has no measurable rate.
   float avg = elapsed > 0 ? float(g_loop.TotalFrames) * 1000.0f / elapsed : 0.0f;
-  std::snprintf(buffer, sizeof buffer, "AVG FPS = %7.02f fps  MIN FPS = %7.02f fps  MAX FPS = %7.02f fps\n", avg,
-                g_loop.mnFPS, g_loop.mxFPS);
+  std::snprintf(buffer, sizeof buffer, "AVG FPS = %7.02f fps  MIN FPS = %7.02f fps  MAX FPS = %7.02f fps\n",
+                avg, g_loop.mnFPS, g_loop.mxFPS);
   PrintMsg(buffer);
   std::snprintf(buffer, sizeof buffer, "Total frames = %d\n", g_loop.TotalFrames);
   PrintMsg(buffer);
@@ -247,18 +249,26 @@ void GameShutDown() {
 
 int32_t GameTotalFrames() { return g_loop.TotalFrames; }
 
-int32_t RunGame() {
+std::optional<int32_t> GameStep() {
   try {
-    if (!GameStartUp()) return 1;
-    for (;;) {
-      PassResult r = GameRunPass();
-      if (r == PassResult::Quit) return int32_t(g_loop.msg.wParam);
-      if (r == PassResult::Escape) break;
-    }
-    GameShutDown();
+    const PassResult r = GameRunPass();
+    if (r == PassResult::Running) return std::nullopt;
+    if (r == PassResult::Escape) GameShutDown();
     return int32_t(g_loop.msg.wParam);
   } catch (...) {
     PrintMsg("Exception !");
     return int32_t(g_loop.msg.wParam);
+  }
+}
+
+int32_t RunGame() {
+  try {
+    if (!GameStartUp()) return 1;
+  } catch (...) {
+    PrintMsg("Exception !");
+    return int32_t(g_loop.msg.wParam);
+  }
+  for (;;) {
+    if (const std::optional<int32_t> code = GameStep()) return *code;
   }
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 // Runs the whole program (start-up, loop, statistics, shut-down); returns the exit code.
 int32_t RunGame();
@@ -21,6 +22,12 @@ enum class PassResult {
 PassResult GameRunPass();
 // Statistics and the deletions in their fixed order.
 void GameShutDown();
+
+// One step of RunGame's loop for a caller whose loop is driven from outside
+// (the browser's frame callback), after GameStartUp: one pass, and after
+// Escape the shut-down, under RunGame's catch-all. Empty while the game goes
+// on, else the exit code RunGame would return.
+std::optional<int32_t> GameStep();
 
 // Frames rendered since the loop began.
 int32_t GameTotalFrames();

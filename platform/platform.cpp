@@ -21,7 +21,12 @@ detail::Backend& Backend() {
 
 void Configure(const Config& config) {
   g_config = config;
+#if defined(__EMSCRIPTEN__)
+  // The page's canvas in every case; it takes the headless clock and script when asked.
+  g_backend.reset(detail::MakeWebBackend(config));
+#else
   g_backend.reset(config.headless ? detail::MakeHeadlessBackend(config) : detail::MakeDesktopBackend(config));
+#endif
   g_presented = 0;
 }
 

@@ -1,8 +1,9 @@
 // The operating-system services the game uses: one output window with frame
 // presentation, a message queue, the keyboard state, the mouse device and the
-// millisecond clock. Two back ends implement them: the desktop (SDL2) and the
-// headless one (memory output, virtual clock, scripted input). Nothing above
-// this layer includes SDL.
+// millisecond clock. Three back ends implement them: the desktop (SDL2), the
+// headless one (memory output, virtual clock, scripted input) and, in the
+// browser build, the page's canvas (platform/web). Nothing above this layer
+// includes SDL or calls the browser.
 #pragma once
 
 #include <cstdint>
@@ -34,10 +35,11 @@ struct InputEvent {
 
 struct Config {
   bool headless = false;
-  bool window = false;         // desktop: a window instead of the whole screen
-  int32_t scale = 2;           // desktop window scale factor
-  int32_t frames = -1;         // after this many presented frames Escape reads as down; -1 never
-  int32_t clockStepMs = 16;    // headless: virtual milliseconds per presented frame
+  bool window = false;       // desktop: a window instead of the whole screen
+  int32_t scale = 2;         // desktop window scale factor
+  int32_t frames = -1;       // after this many presented frames Escape reads as down; -1 never
+  int32_t clockStepMs = 16;  // headless: virtual milliseconds per presented frame
+  bool pageInput = false;    // browser build, headless: the page's events instead of the script
   std::vector<InputEvent> input;
 };
 
@@ -105,6 +107,7 @@ struct Backend {
 };
 Backend* MakeDesktopBackend(const Config& config);
 Backend* MakeHeadlessBackend(const Config& config);
+Backend* MakeWebBackend(const Config& config);  // browser build only (platform/web)
 }  // namespace detail
 
 // Headless only: the last presented frame and its size, for tests.
