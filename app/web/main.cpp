@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -52,6 +53,14 @@ void ScriptFetched(bool ok) {
 std::vector<std::string> PageCommandLine(std::string* scriptUrl) {
   std::vector<std::string> words = platform::web::PageArguments();
   bool headless = false;
+  for (size_t i = 0; i + 1 < words.size(); i++) {
+    // ?blit=scalar|sse2 is the page's VORN_BLIT (the blitters read it at the first blit).
+    if (words[i] == "--blit") {
+      setenv("VORN_BLIT", words[i + 1].c_str(), 1);
+      words.erase(words.begin() + long(i), words.begin() + long(i) + 2);
+      i--;
+    }
+  }
   for (size_t i = 0; i < words.size(); i++) {
     if (words[i] == "--clock-step") headless = true;
     if (words[i] == "--input" && i + 1 < words.size()) {

@@ -19,7 +19,7 @@ namespace {
 EM_JS(char*, JsPageWords, (), {
   var words = [];
   new URLSearchParams(location.search).forEach(function(value, key) {
-    words.push('--' + key);
+    words.push((key.length == 1 ? '-' : '--') + key);
     if (value.length > 0) words.push(value);
   });
   var text = words.join(String.fromCharCode(31));

@@ -11,8 +11,9 @@
 
 namespace platform::web {
 
-// The page URL's query as command-line words: "?frames=9&window" gives
-// {"--frames", "9", "--window"}; values are percent-decoded.
+// The page URL's query as command-line words: "?frames=9&window&C=/tmp" gives
+// {"--frames", "9", "--window", "-C", "/tmp"} (one-letter keys take one
+// dash); values are percent-decoded.
 std::vector<std::string> PageArguments();
 
 // Downloads url (relative to the page) into path of the virtual file system;

@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
-# The web build (./web.sh) in headless Chromium: a scripted game compared bit
-# for bit with the native headless game, then real clicks and keys. Skipped
-# where the web build, Chromium or puppeteer-core is missing.
+# The web build (./web.sh): its blitters' differential tests under node, then
+# the game in headless Chromium: a scripted game compared bit for bit with the
+# native headless game, then real clicks and keys. Skipped where the web
+# build, Chromium or puppeteer-core is missing.
 #   browser.sh VORN DATA_DIR WEB_BUILD_DIR
 set -u
 vorn="$(readlink -f "$1")"
 data="$(cd "$2" && pwd)"
-web="$3"
+web="$(cd "$3" 2>/dev/null && pwd || echo "$3")"
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 chromium="${VORN_CHROMIUM:-$(command -v chromium || true)}"
 [ -f "$web/index.html" ] && [ -f "$web/vorn.wasm" ] || {
@@ -19,6 +20,12 @@ work="$(mktemp -d)"
 cleanup() { [ -n "${spid:-}" ] && kill "$spid" 2>/dev/null; rm -rf "$work"; }
 trap cleanup EXIT
 fail() { echo "FAIL: $*"; exit 1; }
+
+# Every blit path of the WebAssembly build against its scalar reference.
+[ -f "$web/vorn_blit_tests.js" ] || fail "the web build lacks vorn_blit_tests.js"
+(cd "$work" && node "$web/vorn_blit_tests.js" >"$work/blit.log" 2>&1) || {
+  tail -n 30 "$work/blit.log"; fail "the blitters' tests failed in WebAssembly"; }
+grep -q '^\[  PASSED  \]' "$work/blit.log" || fail "the blitters' tests in WebAssembly ran nothing"
 
 # The same script natively.
 mkdir "$work/native" "$work/site"

@@ -125,17 +125,39 @@ async function frames(page, n) {
 
 async function scriptedGame(browser) {
   const frame = Number(frameText);
-  const game = await openGame(browser, `?clock-step=16&input=scripted_game.txt&frames=${frame}`);
+  // The page blits with WebAssembly SIMD, the native game with its scalar reference.
+  const game = await openGame(browser, `?clock-step=16&input=scripted_game.txt&frames=${frame}&blit=sse2`);
   const status = await exitStatus(game.page);
   if (status !== 0) fail(`the scripted game ended with ${status}:\n${game.lines.join('\n')}`);
   const log = game.lines.join('\n');
   for (const line of ['*********************************', '*        Vorn test build        *', 'Creating Map',
                       'Loading map.', 'Entering game loop', 'Shutting down...', 'Exiting'])
     if (!game.lines.includes(line)) fail(`the console lacks "${line}":\n${log}`);
+  if (log.includes('names no available blit path')) fail(`the page has no SIMD blitters:\n${log}`);
   const d = differences(readBmp(nativeBmp), await readCanvas(game.page));
   if (d.n) fail(`frame ${frame} differs from the native one in ${d.n} pixels, first ${d.first}`);
   console.log(`scripted game: frame ${frame} equals the native frame bit for bit`);
   await game.page.close();
+}
+
+// A fatal report (no archive in the working directory) shows in the page and
+// ends the game with status 1; bad options end it with status 2 and say why.
+async function failures(browser) {
+  const cases = [
+    {query: '?C=/tmp', status: 1, text: 'Error: '},
+    {query: '?frames=abc', status: 2, text: "vorn: --frames takes a number from 0 to 2147483647, not 'abc'"},
+    {query: '?input=missing.txt', status: 2, text: 'vorn: cannot fetch the input script missing.txt'},
+  ];
+  for (const c of cases) {
+    const game = await openGame(browser, c.query);
+    const status = await exitStatus(game.page, 30000);
+    const shown = await game.page.evaluate(() => document.getElementById('messages').textContent);
+    if (status !== c.status || !shown.includes(c.text))
+      fail(`${c.query}: status ${status}, the page shows:\n${shown}\nexpected ${c.status} and "${c.text}"`);
+    if (c.status === 1 && !shown.includes('Abnormal termination at ')) fail(`${c.query}: no report in the page`);
+    await game.page.close();
+  }
+  console.log('failures: a fatal report and bad options show in the page with their exit status');
 }
 
 // Real events on a virtual clock (the page's input, 16 ms of game time a frame).
@@ -195,6 +217,7 @@ const stamp = (what) => process.env.VORN_TIMES && console.log(`${((Date.now() - 
     stamp('scripted game done');
     await realEvents(browser);
     stamp('real events done');
+    await failures(browser);
   } finally {
     await browser.close();
     stamp('browser closed');
