@@ -1,5 +1,6 @@
 // CPU time per frame of the web build in headless Chromium, timed in the page
-// (the frame callback: one pass of the game and its putImageData), for several
+// (the frame callback: one pass of the game and its presentation, the pixel
+// conversion and putImageData, which is also timed alone), for several
 // builds or URL options, repeated in turn so that they share the machine's
 // moods; prints the median of each.
 //   node web_frames.js CHROMIUM BASE_URL REPEATS LABEL=PATH?QUERY ...
@@ -18,7 +19,7 @@ async function timeOnce(browser, pathAndQuery) {
   if (status !== 0) throw new Error(`${pathAndQuery} ended with ${status}`);
   const f = await page.evaluate(() => Module.vornFrames);
   await page.close();
-  return f.ms / f.count;
+  return [f.ms / f.count, f.presentMs / f.count];
 }
 
 (async () => {
@@ -33,8 +34,10 @@ async function timeOnce(browser, pathAndQuery) {
   await browser.close();
   fs.rmSync(profile, {recursive: true, force: true});
   for (let k = 0; k < configs.length; k++) {
-    const t = times[k].sort((a, b) => a - b);
-    console.log(`${configs[k].split('=')[0]}: ${(1000 * t[Math.floor(t.length / 2)]).toFixed(0)} us per frame (median of ${t.length})`);
+    const t = times[k].sort((a, b) => a[0] - b[0]);
+    const [frame, present] = t[Math.floor(t.length / 2)];
+    console.log(`${configs[k].split('=')[0]}: ${(1000 * frame).toFixed(0)} us per frame, ` +
+                `${(1000 * present).toFixed(0)} us of it presenting (median of ${t.length})`);
   }
 })().catch((e) => {
   console.error(e.stack || String(e));

@@ -39,7 +39,7 @@ EM_JS(void, JsShowText, (const char* text), {
 });
 
 EM_JS(void, JsFrameTime, (double ms), {
-  var s = Module.vornFrames || (Module.vornFrames = {count: 0, ms: 0});
+  var s = Module.vornFrames || (Module.vornFrames = {count: 0, ms: 0, presentMs: 0});
   s.count++;
   s.ms += ms;
 });

@@ -27,12 +27,23 @@ EM_JS(void, JsOpenCanvas, (const char* title, int w, int h), {
   canvas.width = w;
   canvas.height = h;
   Module.vornContext = canvas.getContext('2d', {alpha: false});
-  Module.vornImage = Module.vornContext.createImageData(w, h);
+  Module.vornImage = null;
 });
 
-EM_JS(void, JsPutImage, (const uint8_t* rgba, int bytes), {
-  Module.vornImage.data.set(HEAPU8.subarray(rgba, rgba + bytes));
-  Module.vornContext.putImageData(Module.vornImage, 0, 0);
+// The image is a view of the frame in the module's memory, made again only
+// when the memory has grown (and so moved): nothing is copied but by putImageData.
+EM_JS(void, JsPutImage, (const uint8_t* rgba, int w, int h), {
+  var image = Module.vornImage;
+  if (!image || image.data.buffer !== HEAPU8.buffer || image.data.byteOffset !== rgba) {
+    image = Module.vornImage = new ImageData(new Uint8ClampedArray(HEAPU8.buffer, rgba, w * h * 4), w, h);
+  }
+  Module.vornContext.putImageData(image, 0, 0);
+});
+
+// The time of each presentation, beside the frame times of page.cpp.
+EM_JS(void, JsPresentTime, (double ms), {
+  var s = Module.vornFrames || (Module.vornFrames = {count: 0, ms: 0, presentMs: 0});
+  s.presentMs = (s.presentMs || 0) + ms;
 });
 // clang-format on
 
@@ -76,8 +87,10 @@ class WebBackend final : public detail::Backend {
   void Present(const uint32_t* pixels) override {
     if (headless_) headless_->Present(pixels);
     if (!pixels || rgba_.empty()) return;
+    const double start = emscripten_get_now();
     std::transform(pixels, pixels + rgba_.size(), rgba_.begin(), ToCanvas);
-    JsPutImage(reinterpret_cast<const uint8_t*>(rgba_.data()), int(rgba_.size() * 4));
+    JsPutImage(reinterpret_cast<const uint8_t*>(rgba_.data()), w_, h_);
+    JsPresentTime(emscripten_get_now() - start);
   }
 
   void Close() override {}

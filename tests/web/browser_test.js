@@ -137,6 +137,7 @@ async function scriptedGame(browser) {
   const d = differences(readBmp(nativeBmp), await readCanvas(game.page));
   if (d.n) fail(`frame ${frame} differs from the native one in ${d.n} pixels, first ${d.first}`);
   console.log(`scripted game: frame ${frame} equals the native frame bit for bit`);
+  await shot(game.page, 'scripted-game');
   await game.page.close();
 }
 
