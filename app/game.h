@@ -5,9 +5,21 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
+
+// Who plays each of the two sides: "Human N" or "Computer N" (N = 1, 2).
+enum class PlayerKind { Human, Computer };
+// Chosen before start-up (--players); both human unless set.
+void SetPlayerKinds(PlayerKind first, PlayerKind second);
 
 // Runs the whole program (start-up, loop, statistics, shut-down); returns the exit code.
 int32_t RunGame();
+// The saved game RunGame starts from (--load); empty for a new game. A save
+// that cannot be loaded ends the program after start-up with exit code 1.
+void SetStartSave(const std::string& path);
+// Loads the saved game set by SetStartSave, if any, into the started game;
+// false (reported in "messages.txt" and on stderr) when it is refused.
+bool LoadStartSave();
 
 // Start-up: banner, every object, the level, the battle, the GUI list.
 // Returns false (after a message) when the program cannot go on.
@@ -17,17 +29,26 @@ enum class PassResult {
   Running,  // the loop goes on
   Escape,   // Escape was seen: the pass ran to its end; shut down next
   Quit,     // the quit message: end at once, no statistics, no shut-down
+  Closed,   // the window was closed: the loop ends as at the quit message; shut down next
 };
 // One pass of the frame loop: keyboard, then a window message or one frame.
 PassResult GameRunPass();
 // Statistics and the deletions in their fixed order.
 void GameShutDown();
 
-// One step of RunGame's loop for a caller whose loop is driven from outside
-// (the browser's frame callback), after GameStartUp: one pass, and after
-// Escape the shut-down, under RunGame's catch-all. Empty while the game goes
-// on, else the exit code RunGame would return.
+// RunGame in pieces, for a caller whose loop is driven from outside (the
+// browser's frame callback). GameBegin: start-up and the saved game asked
+// for; false (after a message, and the shut-down if start-up had finished)
+// when the program cannot go on. GameStep: one pass, and the shut-down when
+// the loop ends, under RunGame's catch-all; empty while the game goes on,
+// else the exit code RunGame would return.
+bool GameBegin();
 std::optional<int32_t> GameStep();
+
+// Ends the game over and starts a new one as at start-up: the level and its
+// units loaded afresh, a new battle with the first player on turn (Enter,
+// once a side has won).
+void GameStartNew();
 
 // Frames rendered since the loop began.
 int32_t GameTotalFrames();

@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <optional>
 
 namespace {
 
@@ -24,6 +25,46 @@ std::string Absolute(const std::string& path) {
   return std::string(buf) + "/" + path;
 }
 
+// "human,computer" and the like: exactly two sides.
+bool ParsePlayers(const std::string& text, PlayerKind* kinds, std::string* error) {
+  const size_t comma = text.find(',');
+  const std::string side[2] = {text.substr(0, comma),
+                               comma == std::string::npos ? "" : text.substr(comma + 1)};
+  for (int k = 0; k < 2; k++) {
+    if (side[k] == "human") {
+      kinds[k] = PlayerKind::Human;
+    } else if (side[k] == "computer") {
+      kinds[k] = PlayerKind::Computer;
+    } else {
+      *error = "--players takes two sides, each human or computer, as in human,computer, not '" + text + "'";
+      return false;
+    }
+  }
+  return true;
+}
+
+struct NumberOption {
+  int32_t* target;
+  long lo, hi;
+};
+
+// The numeric options and their ranges; nothing for any other argument.
+std::optional<NumberOption> FindNumberOption(const std::string& a, GameOptions* o) {
+  const struct {
+    const char* name;
+    int32_t* target;
+    long lo, hi;
+  } table[] = {
+      {"--scale", &o->config.scale, 1, 16},
+      {"--frames", &o->config.frames, 0, INT_MAX},
+      {"--clock-step", &o->config.clockStepMs, 0, 60000},
+      {"--fps", &o->config.fps, 0, 1000},
+  };
+  for (const auto& t : table)
+    if (a == t.name) return NumberOption{t.target, t.lo, t.hi};
+  return std::nullopt;
+}
+
 }  // namespace
 
 const char* UsageText() {
@@ -31,11 +72,15 @@ const char* UsageText() {
          "  -C DIR               change to DIR first (data files and logs live there)\n"
          "  --window             open a window instead of taking the whole screen\n"
          "  --scale N            window scale factor (default 2)\n"
+         "  --fps N              at most N frames a second, sleeping between them (default 0: uncapped)\n"
          "  --headless           run without a display: frames go to memory\n"
          "  --frames N           end (as if Escape were pressed) after N frames\n"
          "  --clock-step MS      headless: milliseconds of game time per frame (default 16)\n"
          "  --input FILE         headless: scripted input, lines of 'FRAME EVENT ARGS'\n"
          "  --screenshot F:FILE  write frame F (0-based) as a 24-bit BMP; repeatable\n"
+         "  --record FILE        write the session's input as a script that --headless --input replays\n"
+         "  --players A,B        who plays the two sides, each human or computer (default human,human)\n"
+         "  --load FILE          start from the saved game FILE (F5 saves to save.vsg, F9 loads it)\n"
          "  --help               show this text\n";
 }
 
@@ -59,20 +104,24 @@ bool ParseOptions(int argc, char** argv, GameOptions* o, std::string* error) {
       o->config.window = true;
     } else if (a == "--headless") {
       o->config.headless = true;
-    } else if (a == "--scale" || a == "--frames" || a == "--clock-step") {
+    } else if (const std::optional<NumberOption> n = FindNumberOption(a, o)) {
       const char* v = value("a number");
       if (!v) return false;
-      int32_t* target = a == "--scale" ? &o->config.scale : a == "--frames" ? &o->config.frames : &o->config.clockStepMs;
-      long lo = a == "--scale" ? 1 : 0;
-      long hi = a == "--scale" ? 16 : a == "--clock-step" ? 60000 : INT_MAX;
+      int32_t* target = n->target;
+      const long lo = n->lo, hi = n->hi;
       if (!ParseNumber(v, lo, hi, target)) {
-        *error = a + " takes a number from " + std::to_string(lo) + " to " + std::to_string(hi) + ", not '" + v + "'";
+        *error = a + " takes a number from " + std::to_string(lo) + " to " + std::to_string(hi) + ", not '" +
+                 v + "'";
         return false;
       }
-    } else if (a == "--input") {
+    } else if (a == "--players") {
+      const char* v = value("two sides, as in human,computer");
+      if (!v || !ParsePlayers(v, o->players, error)) return false;
+    } else if (a == "--input" || a == "--record" || a == "--load") {
       const char* v = value("a file");
       if (!v) return false;
-      o->inputFile = Absolute(v);
+      std::string& file = a == "--input" ? o->inputFile : a == "--record" ? o->recordFile : o->loadFile;
+      file = Absolute(v);
     } else if (a == "--screenshot") {
       const char* v = value("FRAME:FILE");
       if (!v) return false;

@@ -1,5 +1,6 @@
-// Screenshots asked for on the command line: the composed frame (cursor
-// included) written as a 24-bit BMP just before it is presented.
+// Screenshots: those asked for on the command line and those the player asks
+// for with F12, each the composed frame (cursor included) written as a 24-bit
+// BMP just before it is presented.
 #pragma once
 
 #include <cstdint>
@@ -15,3 +16,10 @@ struct Screenshot {
 void SetScreenshots(std::vector<Screenshot> shots);
 // Writes every requested screenshot of this frame; w x h pixels of 0x00RRGGBB.
 void WriteScreenshots(const uint32_t* pixels, int32_t w, int32_t h, int32_t frame);
+
+// The player's screenshot (F12): the next composed frame is written.
+void RequestNumberedScreenshot();
+// Writes the requested player's screenshot, if any, as the first free name of
+// "shot0001.bmp" to "shot9999.bmp" in the working directory (an existing file
+// is never overwritten) and logs the name, or the failure, in "messages.txt".
+void WriteNumberedScreenshot(const uint32_t* pixels, int32_t w, int32_t h);

@@ -194,7 +194,12 @@ void _assert(const char* txt, const char* file, int32_t line) {
   std::time_t now = std::time(nullptr);
   std::tm local{};
   localtime_r(&now, &local);
-  AppendTo(ErrorsFile, FormatAssertReport(txt, file, line, local).c_str());
+  const std::string report = FormatAssertReport(txt, file, line, local);
+  // The terminal gets the report too: the player sees it at once, and it is
+  // not lost when "errors.txt" cannot be written.
+  std::fputs(report.c_str(), stderr);
+  std::fflush(stderr);
+  AppendTo(ErrorsFile, report.c_str());
   if (g_assertExit) g_assertExit();
   std::exit(1);
 }

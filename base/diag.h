@@ -8,8 +8,8 @@
 #include <ctime>
 #include <string>
 
-// Appends a report naming txt, the caller's module and line to "errors.txt"
-// and ends the process with exit status 1.
+// Appends a report naming txt, the caller's module and line to "errors.txt",
+// writes the same report to stderr, and ends the process with exit status 1.
 [[noreturn]] void _assert(const char* txt, const char* file, int32_t line);
 // What follows the report: by default the process exits with status 1. A
 // fuzzing harness installs a hook that unwinds instead; it must not return.

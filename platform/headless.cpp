@@ -4,6 +4,7 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/input_latch.h"
 #include "platform/platform.h"
 
 namespace platform {
@@ -17,7 +18,10 @@ std::vector<uint32_t> g_lastFrame;
 class HeadlessBackend final : public detail::Backend {
  public:
   explicit HeadlessBackend(const Config& config)
-      : events_(config.input), step_(uint32_t(config.clockStepMs)), clock_(HeadlessClockStart) {}
+      : events_(config.input),
+        step_(uint32_t(config.clockStepMs)),
+        clock_(HeadlessClockStart),
+        keepFrame_(config.keepFrame) {}
 
   Window* Open(const char*, int32_t w, int32_t h) override {
     w_ = w;
@@ -31,23 +35,29 @@ class HeadlessBackend final : public detail::Backend {
 
   void Present(const uint32_t* pixels) override {
     Apply();
-    if (focused_ && pixels) std::memcpy(g_lastFrame.data(), pixels, g_lastFrame.size() * sizeof(uint32_t));
+    if (keepFrame_ && focused_ && pixels)
+      std::memcpy(g_lastFrame.data(), pixels, g_lastFrame.size() * sizeof(uint32_t));
     frames_++;
-    clock_ += step_;
+    if (!scriptedClock_) clock_ += step_;
   }
 
   void Close() override { open_ = false; }
 
   bool Peek() override {
     Apply();
-    return quitPosted_;
+    return quitPosted_ || messagePending_;
   }
 
   bool Get(Message* msg) override {
     Apply();
-    if (!quitPosted_) return true;
+    *msg = Message{};
+    if (!quitPosted_) {
+      messagePending_ = false;
+      return true;
+    }
     quitPosted_ = false;
     msg->quit = true;
+    msg->closed = closed_;
     msg->wParam = 0;
     return false;
   }
@@ -56,10 +66,15 @@ class HeadlessBackend final : public detail::Backend {
 
   void Keyboard(uint8_t keys[256]) override {
     Apply();
-    std::memcpy(keys, keys_, sizeof keys_);
+    for (int vk = 0; vk < 256; vk++) keys[vk] = keyLatch_.Read(uint8_t(vk), keys_[vk] != 0);
   }
 
-  uint32_t Ticks() override { return clock_; }
+  uint32_t Ticks() override {
+    Apply();
+    return clock_;
+  }
+
+  bool FullScreen() override { return fullScreen_; }
 
   bool HasMouse() override { return true; }
 
@@ -83,15 +98,17 @@ class HeadlessBackend final : public detail::Backend {
     // it rests on the edge, so the next move is measured from there.
     targetX_ = reportedX_ = std::clamp(targetX_, 0, std::max(w_ - 1, 0));
     targetY_ = reportedY_ = std::clamp(targetY_, 0, std::max(h_ - 1, 0));
-    s->left = buttons_[0];
-    s->right = buttons_[1];
+    s->left = buttonLatch_.Read(0, buttons_[0]);
+    s->right = buttonLatch_.Read(1, buttons_[1]);
     return MouseRead::Ok;
   }
 
  private:
-  // Applies every scripted event whose frame has begun.
+  // Applies every scripted event whose frame has begun, in order; a message
+  // holds back the events after it until the game has taken it, so each pass
+  // of a recorded frame reads what the recorded pass read.
   void Apply() {
-    while (next_ < events_.size() && events_[next_].frame <= frames_) {
+    while (!messagePending_ && next_ < events_.size() && events_[next_].frame <= frames_) {
       const InputEvent& e = events_[next_++];
       switch (e.kind) {
         case InputEvent::Move:
@@ -100,18 +117,23 @@ class HeadlessBackend final : public detail::Backend {
           break;
         case InputEvent::Press:
           buttons_[e.button & 1] = true;
+          buttonLatch_.Pressed(e.button & 1);
           break;
         case InputEvent::Release:
           buttons_[e.button & 1] = false;
           break;
         case InputEvent::KeyPress:
+          if (keyLatch_.Press(e.key, keys_[VK_MENU] != 0)) fullScreen_ = !fullScreen_;
           keys_[e.key] = KeyDown;
           break;
         case InputEvent::KeyRelease:
           keys_[e.key] = 0;
+          keyLatch_.Release(e.key);
           break;
         case InputEvent::Quit:
+        case InputEvent::Close:
           quitPosted_ = true;
+          closed_ = e.kind == InputEvent::Close;
           break;
         case InputEvent::FocusLost:
           if (focused_) lostPending_ = true;
@@ -120,6 +142,13 @@ class HeadlessBackend final : public detail::Backend {
           break;
         case InputEvent::FocusGained:
           focused_ = true;
+          break;
+        case InputEvent::Tick:
+          clock_ = e.ms;
+          scriptedClock_ = true;
+          break;
+        case InputEvent::Message:
+          messagePending_ = true;
           break;
       }
     }
@@ -133,12 +162,19 @@ class HeadlessBackend final : public detail::Backend {
   int32_t w_ = 0, h_ = 0;
   bool open_ = false;
   bool quitPosted_ = false;
-  uint8_t keys_[256] = {};
+  bool messagePending_ = false;
+  bool scriptedClock_ = false;  // a tick event has set the clock: it no longer steps by itself
+  bool closed_ = false;         // the posted quit message is the window being closed
+  bool fullScreen_ = false;     // switched by Alt+Enter; nothing else changes headless
+  uint8_t keys_[256] = {};      // held keys, KeyDown or 0
+  KeyLatch keyLatch_;
   // The scripted pointer starts where the program puts its own: the screen centre.
   int32_t targetX_ = 0, targetY_ = 0;
   int32_t reportedX_ = 0, reportedY_ = 0;
   bool buttons_[2] = {false, false};
+  PressLatch<2> buttonLatch_;
   bool focused_ = true;
+  bool keepFrame_ = false;
   bool acquired_ = false;
   bool lostPending_ = false;
 };

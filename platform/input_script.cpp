@@ -9,7 +9,7 @@
 namespace platform {
 namespace {
 
-constexpr size_t MaxEvents = 1000000;   // far beyond any test; keeps a runaway file bounded
+constexpr size_t MaxEvents = 1000000;  // far beyond any test; keeps a runaway file bounded
 constexpr size_t MaxScriptBytes = size_t(16) << 20;
 constexpr long MaxCoordinate = 100000;  // the mouse clamps to the screen anyway
 
@@ -23,13 +23,15 @@ bool ParseInt(const std::string& word, long lo, long hi, long* out) {
   return true;
 }
 
+constexpr struct {
+  const char* name;
+  uint8_t vk;
+} KeyNames[] = {{"up", VK_UP},         {"down", VK_DOWN},     {"left", VK_LEFT}, {"right", VK_RIGHT},
+                {"escape", VK_ESCAPE}, {"return", VK_RETURN}, {"tab", VK_TAB},   {"f5", VK_F5},
+                {"f9", VK_F9},         {"f12", VK_F12},       {"alt", VK_MENU}};
+
 bool KeyByName(const std::string& name, uint8_t* vk) {
-  static const struct {
-    const char* name;
-    uint8_t vk;
-  } keys[] = {{"up", VK_UP},         {"down", VK_DOWN},         {"left", VK_LEFT},
-              {"right", VK_RIGHT},   {"escape", VK_ESCAPE},     {"return", VK_RETURN}};
-  for (const auto& k : keys)
+  for (const auto& k : KeyNames)
     if (name == k.name) {
       *vk = k.vk;
       return true;
@@ -48,7 +50,8 @@ std::string ParseLine(const std::vector<std::string>& w, InputEvent* e) {
   if (ev == "move") {
     long x = 0, y = 0;
     if (!args(2)) return "move takes two numbers: move X Y";
-    if (!ParseInt(w[2], -MaxCoordinate, MaxCoordinate, &x) || !ParseInt(w[3], -MaxCoordinate, MaxCoordinate, &y))
+    if (!ParseInt(w[2], -MaxCoordinate, MaxCoordinate, &x) ||
+        !ParseInt(w[3], -MaxCoordinate, MaxCoordinate, &y))
       return "move takes two numbers: move X Y";
     e->kind = InputEvent::Move;
     e->x = int32_t(x);
@@ -59,14 +62,22 @@ std::string ParseLine(const std::vector<std::string>& w, InputEvent* e) {
     e->button = w[2] == "left" ? 0 : 1;
   } else if (ev == "key") {
     if (!args(2) || (w[2] != "down" && w[2] != "up")) return "key takes down or up and a key name";
-    if (!KeyByName(w[3], &e->key)) return "unknown key '" + w[3] + "' (up, down, left, right, escape, return)";
+    if (!KeyByName(w[3], &e->key))
+      return "unknown key '" + w[3] + "' (up, down, left, right, escape, return, tab, f5, f9, f12, alt)";
     e->kind = w[2] == "down" ? InputEvent::KeyPress : InputEvent::KeyRelease;
-  } else if (ev == "quit") {
-    if (!args(0)) return "quit takes no arguments";
-    e->kind = InputEvent::Quit;
+  } else if (ev == "quit" || ev == "close") {
+    if (!args(0)) return ev + " takes no arguments";
+    e->kind = ev == "quit" ? InputEvent::Quit : InputEvent::Close;
   } else if (ev == "focus") {
     if (!args(1) || (w[2] != "lost" && w[2] != "gained")) return "focus takes lost or gained";
     e->kind = w[2] == "lost" ? InputEvent::FocusLost : InputEvent::FocusGained;
+  } else if (ev == "tick") {
+    if (!args(1) || !ParseInt(w[2], 0, 0xFFFFFFFFL, &v)) return "tick takes the clock in ms: 0 to 4294967295";
+    e->kind = InputEvent::Tick;
+    e->ms = uint32_t(v);
+  } else if (ev == "message") {
+    if (!args(0)) return "message takes no arguments";
+    e->kind = InputEvent::Message;
   } else {
     return "unknown event '" + ev + "'";
   }
@@ -74,6 +85,12 @@ std::string ParseLine(const std::vector<std::string>& w, InputEvent* e) {
 }
 
 }  // namespace
+
+const char* KeyName(uint8_t vk) {
+  for (const auto& k : KeyNames)
+    if (k.vk == vk) return k.name;
+  return nullptr;
+}
 
 bool ParseInputScript(const std::string& text, const std::string& name, std::vector<InputEvent>* events,
                       std::string* error) {
@@ -95,7 +112,8 @@ bool ParseInputScript(const std::string& text, const std::string& name, std::vec
     }
     out.push_back(e);
   }
-  std::stable_sort(out.begin(), out.end(), [](const InputEvent& a, const InputEvent& b) { return a.frame < b.frame; });
+  std::stable_sort(out.begin(), out.end(),
+                   [](const InputEvent& a, const InputEvent& b) { return a.frame < b.frame; });
   *events = std::move(out);
   return true;
 }
@@ -111,7 +129,8 @@ bool LoadInputScript(const std::string& path, std::vector<InputEvent>* events, s
   std::string text;
   char chunk[1 << 16];
   size_t n = 0;
-  while (text.size() <= MaxScriptBytes && (n = std::fread(chunk, 1, sizeof chunk, f)) > 0) text.append(chunk, n);
+  while (text.size() <= MaxScriptBytes && (n = std::fread(chunk, 1, sizeof chunk, f)) > 0)
+    text.append(chunk, n);
   const bool failed = std::ferror(f) != 0;
   std::fclose(f);
   if (failed) {

@@ -14,23 +14,41 @@ namespace platform {
 
 // Virtual key codes of the keys the frame loop reads (index into the 256-byte state).
 enum : uint8_t {
+  VK_TAB = 0x09,
   VK_RETURN = 0x0D,
+  VK_MENU = 0x12,  // either Alt key
   VK_ESCAPE = 0x1B,
   VK_LEFT = 0x25,
   VK_UP = 0x26,
   VK_RIGHT = 0x27,
   VK_DOWN = 0x28,
+  VK_F5 = 0x74,
+  VK_F9 = 0x78,
+  VK_F12 = 0x7B,
 };
 constexpr uint8_t KeyDown = 0x80;  // bit of a key's state byte while it is held
 
 // One scripted input event for the headless back end.
 struct InputEvent {
-  enum Kind { Move, Press, Release, KeyPress, KeyRelease, Quit, FocusLost, FocusGained };
+  enum Kind {
+    Move,
+    Press,
+    Release,
+    KeyPress,
+    KeyRelease,
+    Quit,
+    FocusLost,
+    FocusGained,
+    Close,
+    Tick,
+    Message
+  };
   int32_t frame = 0;  // applied before the pass that renders this frame (0-based)
   Kind kind = Move;
   int32_t x = 0, y = 0;  // Move: screen position
   int32_t button = 0;    // Press/Release: 0 left, 1 right
   uint8_t key = 0;       // KeyPress/KeyRelease: virtual key
+  uint32_t ms = 0;       // Tick: the clock reading from this frame on
 };
 
 struct Config {
@@ -39,6 +57,8 @@ struct Config {
   int32_t scale = 2;         // desktop window scale factor
   int32_t frames = -1;       // after this many presented frames Escape reads as down; -1 never
   int32_t clockStepMs = 16;  // headless: virtual milliseconds per presented frame
+  bool keepFrame = false;    // headless: copy each presented frame for HeadlessFrame (tests)
+  int32_t fps = 0;           // desktop: at most this many frames a second, sleeping; 0 uncapped
   bool pageInput = false;    // browser build, headless: the page's events instead of the script
   std::vector<InputEvent> input;
 };
@@ -53,18 +73,22 @@ struct Window;
 // Opens the output of w x h pixels with the given title. On failure prints
 // the reason on stderr and returns null.
 Window* OpenOutput(const char* title, int32_t w, int32_t h);
-// Presents a w x h frame of 0x00RRGGBB pixels (alpha ignored). While the
-// window is not focused nothing is shown and the call waits about 1 ms.
+// Presents a w x h frame of 0x00RRGGBB pixels (alpha ignored), scaled to fit
+// the window. While the window is not focused nothing is shown and the call
+// waits for the next window event (at most 100 ms). With a frame cap it
+// sleeps until the frame's time has come.
 void Present(const uint32_t* pixels);
 // Closes the output; safe when nothing is open.
 void CloseOutput();
 // Number of frames presented since the output was opened.
 int32_t PresentedFrames();
 
-// A window message taken from the queue. Closing the desktop window ends the
-// process at once with exit code 0 and never becomes a message.
+// A window message taken from the queue. Closing the window (its close
+// button, the window manager, an interrupt) posts the quit message marked
+// `closed`: the loop ends as at the quit message, then shuts down in order.
 struct Message {
   bool quit = false;
+  bool closed = false;
   uint32_t wParam = 0;
 };
 bool PeekMessage();             // true when a message waits
@@ -74,8 +98,13 @@ void DispatchMessage(const Message& msg);
 // 256 bytes by virtual key, bit 0x80 = down. Returns false on failure.
 bool GetKeyboardState(uint8_t keys[256]);
 
-// Milliseconds since some fixed moment.
+// Milliseconds since some fixed moment, read from the back end once per
+// presented frame: every read until the next Present answers the same, so
+// one value per frame is the whole of what a recording needs to replay it.
 uint32_t GetTickCount();
+
+// True while the output takes the whole screen; Alt+Enter switches it.
+bool FullScreen();
 
 // The mouse device: relative movement since the last read and the two buttons.
 enum class MouseRead { Ok, InputLost, NotAcquired };
@@ -100,17 +129,21 @@ struct Backend {
   virtual void Dispatch(const Message& msg) = 0;
   virtual void Keyboard(uint8_t keys[256]) = 0;
   virtual uint32_t Ticks() = 0;
+  virtual bool FullScreen() = 0;
   virtual bool HasMouse() = 0;
   virtual bool Acquire() = 0;
   virtual void Unacquire() = 0;
   virtual MouseRead Read(MouseSample* sample) = 0;
 };
+// Tests: makes backend (owned from now on) the one in use, as Configure would.
+void InstallBackend(const Config& config, Backend* backend);
 Backend* MakeDesktopBackend(const Config& config);
 Backend* MakeHeadlessBackend(const Config& config);
 Backend* MakeWebBackend(const Config& config);  // browser build only (platform/web)
 }  // namespace detail
 
-// Headless only: the last presented frame and its size, for tests.
+// Headless only: the last frame presented while focused, kept when the
+// configuration asks for it (keepFrame); otherwise it stays black.
 const std::vector<uint32_t>& HeadlessFrame();
 
 }  // namespace platform

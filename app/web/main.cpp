@@ -13,6 +13,7 @@
 #include "app/screenshot.h"
 #include "platform/input_script.h"
 #include "platform/platform.h"
+#include "platform/record.h"
 #include "platform/web/web.h"
 
 namespace {
@@ -21,23 +22,37 @@ constexpr const char* ScriptPath = "/input-script.txt";  // where a fetched scri
 
 GameOptions g_options;
 
+[[noreturn]] void Refuse(const std::string& what) {
+  platform::web::ShowError("vorn: " + what);
+  platform::web::Exit(2);
+}
+
+[[noreturn]] void Finish(int32_t status) {
+  std::string error;
+  if (!platform::StopRecording(&error)) {
+    platform::web::ShowError("vorn: " + error);
+    if (status == 0) status = 1;
+  }
+  platform::web::Exit(status);
+}
+
 bool Step() {
-  if (const std::optional<int32_t> code = GameStep()) platform::web::Exit(*code);
+  if (const std::optional<int32_t> code = GameStep()) Finish(*code);
   return true;
 }
 
 void Start() {
+  std::string error;
+  // After the script is read: a recording of a replay may go over its own script.
+  if (!g_options.recordFile.empty() && !platform::StartRecording(g_options.recordFile, &error)) Refuse(error);
   // A virtual clock without a script still takes the page's events.
   g_options.config.pageInput = g_options.inputFile.empty();
   platform::Configure(g_options.config);
   SetScreenshots(g_options.screenshots);
-  if (!GameStartUp()) platform::web::Exit(1);
+  SetStartSave(g_options.loadFile);
+  SetPlayerKinds(g_options.players[0], g_options.players[1]);
+  if (!GameBegin()) Finish(1);
   platform::web::RunFrameLoop(Step);
-}
-
-[[noreturn]] void Refuse(const std::string& what) {
-  platform::web::ShowError("vorn: " + what);
-  platform::web::Exit(2);
 }
 
 void ScriptFetched(bool ok) {

@@ -11,6 +11,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/input_latch.h"
 #include "platform/platform.h"
 #include "platform/web/web_local.h"
 
@@ -52,13 +53,17 @@ inline uint32_t ToCanvas(uint32_t p) {
   return 0xFF000000u | ((p & 0xFFu) << 16) | (p & 0xFF00u) | ((p >> 16) & 0xFFu);
 }
 
+// The page's key codes of the keys the game reads.
+constexpr struct {
+  const char* code;
+  uint8_t vk;
+} kKeys[] = {{"Enter", VK_RETURN}, {"NumpadEnter", VK_RETURN}, {"Escape", VK_ESCAPE},  {"ArrowLeft", VK_LEFT},
+             {"ArrowUp", VK_UP},   {"ArrowRight", VK_RIGHT},   {"ArrowDown", VK_DOWN}, {"Tab", VK_TAB},
+             {"AltLeft", VK_MENU}, {"AltRight", VK_MENU},      {"F5", VK_F5},          {"F9", VK_F9},
+             {"F12", VK_F12}};
+
 uint8_t KeyFromCode(const char* code) {
-  static const struct {
-    const char* code;
-    uint8_t vk;
-  } keys[] = {{"Enter", VK_RETURN}, {"NumpadEnter", VK_RETURN}, {"Escape", VK_ESCAPE}, {"ArrowLeft", VK_LEFT},
-              {"ArrowUp", VK_UP},   {"ArrowRight", VK_RIGHT},   {"ArrowDown", VK_DOWN}};
-  for (const auto& k : keys)
+  for (const auto& k : kKeys)
     if (std::strcmp(code, k.code) == 0) return k.vk;
   return 0;
 }
@@ -102,15 +107,17 @@ class WebBackend final : public detail::Backend {
 
   void Keyboard(uint8_t keys[256]) override {
     if (scripted_) return scripted_->Keyboard(keys);
-    // As with the buttons, a key pressed since the last read reads as down once.
-    for (int k = 0; k < 256; k++) keys[k] = keys_[k] | keysPressed_[k];
-    std::memset(keysPressed_, 0, sizeof keysPressed_);
+    std::memset(keys, 0, 256);
+    for (const auto& k : kKeys) keys[k.vk] |= keyLatch_.Read(k.vk, held_[k.vk]);  // two codes may share a key
   }
 
   uint32_t Ticks() override {
     if (headless_) return headless_->Ticks();
     return ClockStart + uint32_t(emscripten_get_now() - start_);
   }
+
+  // The page has no full-screen switch of its own; Alt+Enter is no Enter press.
+  bool FullScreen() override { return scripted_ && scripted_->FullScreen(); }
 
   bool HasMouse() override { return true; }
   bool Acquire() override {
@@ -137,13 +144,13 @@ class WebBackend final : public detail::Backend {
   int32_t w_ = 0, h_ = 0;
   std::vector<uint32_t> rgba_;  // the frame in the canvas's byte order, sized once
   double start_ = 0;
-  uint8_t keys_[256] = {};         // held now
-  uint8_t keysPressed_[256] = {};  // went down since the last read
+  bool held_[256] = {};  // keys held now, by virtual key
+  KeyLatch keyLatch_;    // and pressed since the last read
   // Pointer in back-buffer pixels and the movement not yet read.
   int32_t lastX_ = 0, lastY_ = 0;
   int32_t dx_ = 0, dy_ = 0;
-  bool held_[2] = {false, false};
-  bool pressedSinceRead_[2] = {false, false};
+  bool buttonHeld_[2] = {false, false};
+  PressLatch<2> buttonLatch_;  // a click shorter than a frame still counts
   bool focused_ = true, acquired_ = false, lostPending_ = false;
   bool locked_ = false;
 };
@@ -158,11 +165,8 @@ MouseRead WebBackend::Read(MouseSample* s) {
   s->dx = dx_;
   s->dy = dy_;
   dx_ = dy_ = 0;
-  // A click shorter than a frame still counts: a press since the last read
-  // reads as down once, its release on the next read.
-  s->left = held_[0] || pressedSinceRead_[0];
-  s->right = held_[1] || pressedSinceRead_[1];
-  pressedSinceRead_[0] = pressedSinceRead_[1] = false;
+  s->left = buttonLatch_.Read(0, buttonHeld_[0]);
+  s->right = buttonLatch_.Read(1, buttonHeld_[1]);
   return MouseRead::Ok;
 }
 
@@ -186,10 +190,15 @@ EM_BOOL WebBackend::OnKey(int type, const EmscriptenKeyboardEvent* e, void* self
   auto* b = static_cast<WebBackend*>(self);
   const uint8_t vk = KeyFromCode(e->code);
   if (vk == 0) return EM_FALSE;  // not the game's: the page keeps its meaning
+  // The game's keys are its alone: the arrows do not scroll the page, Tab does
+  // not move the focus, F5 does not reload it.
   const bool down = type == EMSCRIPTEN_EVENT_KEYDOWN;
-  b->keys_[vk] = down ? KeyDown : 0;
-  if (down) b->keysPressed_[vk] = KeyDown;
-  return EM_TRUE;  // the arrows never scroll the page
+  b->held_[vk] = down;
+  if (down && !e->repeat)
+    b->keyLatch_.Press(vk, e->altKey);
+  else if (!down)
+    b->keyLatch_.Release(vk);
+  return EM_TRUE;
 }
 
 void WebBackend::Moved(const EmscriptenMouseEvent& e) {
@@ -223,8 +232,8 @@ EM_BOOL WebBackend::OnMouse(int type, const EmscriptenMouseEvent* e, void* self)
   }
   if (button < 0) return EM_FALSE;
   const bool down = type == EMSCRIPTEN_EVENT_MOUSEDOWN;
-  b->held_[button] = down;
-  if (down) b->pressedSinceRead_[button] = true;
+  b->buttonHeld_[button] = down;
+  if (down) b->buttonLatch_.Pressed(size_t(button));
   return EM_TRUE;
 }
 
@@ -235,9 +244,10 @@ EM_BOOL WebBackend::OnFocus(int type, const EmscriptenFocusEvent*, void* self) {
     return EM_FALSE;
   }
   // Keys and buttons released while away would otherwise stay down.
-  std::memset(b->keys_, 0, sizeof b->keys_);
-  std::memset(b->keysPressed_, 0, sizeof b->keysPressed_);
-  b->held_[0] = b->held_[1] = false;
+  std::memset(b->held_, 0, sizeof b->held_);
+  b->keyLatch_.Clear();
+  b->buttonLatch_.Clear();
+  b->buttonHeld_[0] = b->buttonHeld_[1] = false;
   b->lostPending_ = b->acquired_;
   b->focused_ = b->acquired_ = false;
   return EM_FALSE;

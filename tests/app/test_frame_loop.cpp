@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
+#include <vector>
 
 #include "app/screenshot.h"
 #include "battle/battle.h"
+#include "platform/platform.h"
 #include "resource/bmp.h"
 #include "tests/support/game_session.h"
 
@@ -47,13 +50,15 @@ TEST(FrameLoop, StartUpEscapeAndShutDownLog) {
   game.ShutDown();
   std::string log = game.Messages();
   EXPECT_EQ(log.rfind(kBanner, 0), 0u) << log;
-  for (const char* line : {"Opening resource file (vornmain.res).\n", "Opening resource file (demo.res).\n",
-                           "Creating Map\n", "Creating MapWindow\n", "Creating StatusWindow\n", "Creating Panels\n",
-                           "Loading default cursor.\n", "Loading map.\n", "Map loaded\n", "Entering game loop\n"})
+  for (const char* line :
+       {"Opening resource file (vornmain.res).\n", "Opening resource file (demo.res).\n", "Creating Map\n",
+        "Creating MapWindow\n", "Creating StatusWindow\n", "Creating Panels\n", "Loading default cursor.\n",
+        "Loading map.\n", "Map loaded\n", "Entering game loop\n"})
     EXPECT_NE(log.find(line), std::string::npos) << line;
   EXPECT_LT(log.find("Creating Map\n"), log.find("Entering game loop\n"));
   // A run of six frames closes fewer than three measuring windows.
-  EXPECT_NE(log.find("MIN FPS = 10000.00 fps  MAX FPS =    0.00 fps\nTotal frames = 6\n"), std::string::npos) << log;
+  EXPECT_NE(log.find("MIN FPS = 10000.00 fps  MAX FPS =    0.00 fps\nTotal frames = 6\n"), std::string::npos)
+      << log;
   EXPECT_TRUE(EndsWith(log, kShutDownLines)) << log;
 }
 
@@ -65,7 +70,9 @@ TEST(FrameLoop, StatisticsOverALongRun) {
   float avg = 0, mn = 0, mx = 0;
   size_t at = log.find("AVG FPS");
   ASSERT_NE(at, std::string::npos);
-  ASSERT_EQ(std::sscanf(log.c_str() + at, "AVG FPS = %f fps  MIN FPS = %f fps  MAX FPS = %f fps", &avg, &mn, &mx), 3);
+  ASSERT_EQ(
+      std::sscanf(log.c_str() + at, "AVG FPS = %f fps  MIN FPS = %f fps  MAX FPS = %f fps", &avg, &mn, &mx),
+      3);
   EXPECT_NEAR(avg, 62.5, 0.1);
   EXPECT_NEAR(mn, 62.5, 0.5);
   EXPECT_NEAR(mx, 62.5, 0.5);
@@ -79,6 +86,88 @@ TEST(FrameLoop, QuitMessageEndsWithoutStatistics) {
   std::string log = game.Messages();
   EXPECT_EQ(log.find("AVG FPS"), std::string::npos);
   EXPECT_EQ(log.find("Shutting down"), std::string::npos);
+}
+
+// Closing the window ends the loop as the quit message does (the pass that
+// takes it renders nothing), but the statistics and shut-down lines follow.
+TEST(FrameLoop, ClosingTheWindowEndsInOrder) {
+  GameSession game("3 close\n");
+  EXPECT_EQ(game.RunFrames(50), PassResult::Closed);
+  EXPECT_EQ(GameTotalFrames(), 3);
+  game.ShutDown();
+  std::string log = game.Messages();
+  EXPECT_NE(log.find("Total frames = 3\n"), std::string::npos) << log;
+  EXPECT_TRUE(EndsWith(log, kShutDownLines)) << log;
+}
+
+// An Enter tap between two reads of the keyboard is seen for one pass: one
+// end of turn, as a held Enter gives.
+TEST(FrameLoop, AQuickEnterTapEndsOneTurn) {
+  GameSession game(
+      "2 key down return\n"
+      "2 key up return\n"
+      "9 key down return\n"
+      "9 key up return\n");
+  game.RunFrames(8);
+  EXPECT_EQ(Battle->ActivePlayer, 1);
+  game.RunFrames(6);
+  EXPECT_EQ(Battle->ActivePlayer, 0);
+}
+
+// Alt+Enter switches full screen and is never an Enter press, however the
+// two keys are let go; Enter alone afterwards ends the turn.
+TEST(FrameLoop, AltEnterSwitchesFullScreenAndNeverEndsTheTurn) {
+  GameSession game(
+      "2 key down alt\n"
+      "3 key down return\n"
+      "5 key up return\n"
+      "6 key down return\n"  // Alt still held: the second switch
+      "7 key up alt\n"
+      "9 key up return\n"
+      "12 key down return\n"
+      "13 key up return\n");
+  EXPECT_FALSE(platform::FullScreen());
+  game.RunFrames(5);
+  EXPECT_TRUE(platform::FullScreen());
+  game.RunFrames(6);
+  EXPECT_FALSE(platform::FullScreen());
+  EXPECT_EQ(Battle->ActivePlayer, 0);
+  game.RunFrames(6);
+  EXPECT_EQ(Battle->ActivePlayer, 1);
+  EXPECT_FALSE(platform::FullScreen());
+}
+
+// F12 writes the composed frame under the first free name, never over an
+// existing file, once per press however long it is held.
+TEST(FrameLoop, F12WritesNumberedScreenshots) {
+  GameSession game(
+      "0 move 330 200\n"
+      "3 key down f12\n"
+      "3 key up f12\n"
+      "8 key down f12\n"
+      "20 key up f12\n");
+  {
+    std::ofstream keep(game.Dir() / "shot0001.bmp");
+    keep << "keep";
+  }
+  const auto shot = [&](const char* name) { return ReadWholeFile((game.Dir() / name).string()); };
+  // The frame presented in the pass that wrote each new picture.
+  const char* const names[] = {"shot0002.bmp", "shot0003.bmp"};
+  std::vector<std::string> presented;
+  for (int32_t f = 0; f < 24; f++) {
+    game.RunFrames(1);
+    if (presented.size() < 2 && std::filesystem::exists(game.Dir() / names[presented.size()])) {
+      const std::vector<uint8_t> bmp = EncodeBmp24(platform::HeadlessFrame().data(), 640, 480);
+      presented.emplace_back(bmp.begin(), bmp.end());
+    }
+  }
+  EXPECT_EQ(shot("shot0001.bmp"), "keep");
+  ASSERT_EQ(presented.size(), 2u);
+  EXPECT_EQ(shot("shot0002.bmp"), presented[0]);
+  EXPECT_EQ(shot("shot0003.bmp"), presented[1]);
+  EXPECT_FALSE(std::filesystem::exists(game.Dir() / "shot0004.bmp"));
+  const std::string log = game.Messages();
+  EXPECT_NE(log.find("Screenshot shot0002.bmp\nScreenshot shot0003.bmp\n"), std::string::npos) << log;
 }
 
 TEST(FrameLoop, HeldEnterEndsOneTurnAFreshPressAnother) {

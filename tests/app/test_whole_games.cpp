@@ -55,6 +55,18 @@ TEST_F(GameTest, SelectAUnitAndSeeItsPathCost) {
   EXPECT_EQ(PosOf(Unit(1)), std::make_pair(28, 9));
 }
 
+// A click quicker than a frame (pressed and released between two reads of the
+// mouse) still selects the unit under the pointer.
+TEST_F(GameTest, AClickWithinOneFrameSelectsAUnit) {
+  script->MoveToTile(2, 28, 9);
+  script->QuickClick(4, Left);
+  Start();
+  game->RunTo(4);
+  EXPECT_EQ(SW->GetHM(), Unit(0));
+  game->RunTo(10);
+  EXPECT_EQ(SW->GetHM(), Unit(1));
+}
+
 TEST_F(GameTest, WalkPaysTwoPerStraightAndThreePerDiagonalStep) {
   script->ClickTile(2, 29, 13, Left);  // unit 0 is selected at start-up
   Start();

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 
 #include "base/diag.h"
 #include "tests/support/temp_dir.h"
@@ -24,10 +25,19 @@ TEST(Diagnostics, AssertReportHasFourLines) {
 TEST(DiagnosticsDeathTest, AssertAppendsReportAndExitsWithOne) {
   ScopedTempDir dir;
   MessageLog("earlier\n");
-  EXPECT_EXIT(_assert("Index out of range.", "resource", 131), testing::ExitedWithCode(1), "");
+  EXPECT_EXIT(_assert("Index out of range.", "resource", 131), testing::ExitedWithCode(1),
+              "Abnormal termination at .*\nError: Index out of range.\nFile resource on line 131.\n\n");
   std::string log = ReadWholeFile("errors.txt");
   EXPECT_EQ(log.rfind("earlier\nAbnormal termination at ", 0), 0u) << log;
   EXPECT_NE(log.find("Error: Index out of range.\nFile resource on line 131.\n\n"), std::string::npos);
+}
+
+// The report reaches the terminal even where "errors.txt" cannot be written.
+TEST(DiagnosticsDeathTest, AssertReportsOnStderrWhenTheLogCannotBeWritten) {
+  ScopedTempDir dir;
+  std::filesystem::create_directory("errors.txt");
+  EXPECT_EXIT(_assert("Cannot open map file.", "map/map_loader.cpp", 29), testing::ExitedWithCode(1),
+              "Error: Cannot open map file.\nFile map/map_loader.cpp on line 29.\n");
 }
 
 TEST(Diagnostics, DecodeErrorNames) {
@@ -35,9 +45,14 @@ TEST(Diagnostics, DecodeErrorNames) {
     uint32_t code;
     const char* name;
   } cases[] = {
-      {0x8876017C, "DDERR_OUTOFVIDEOMEMORY"}, {0x8007001E, "DIERR_INPUTLOST"}, {0, "DD_OK"},
-      {0x88760001, "Unknown"},                {1, "Unknown"},                  {0x80004001, "DDERR_UNSUPPORTED"},
-      {0x80070005, "DIERR_OTHERAPPHASPRIO"},  {0x800401F0, "DDERR_NOTINITIALIZED"},
+      {0x8876017C, "DDERR_OUTOFVIDEOMEMORY"},
+      {0x8007001E, "DIERR_INPUTLOST"},
+      {0, "DD_OK"},
+      {0x88760001, "Unknown"},
+      {1, "Unknown"},
+      {0x80004001, "DDERR_UNSUPPORTED"},
+      {0x80070005, "DIERR_OTHERAPPHASPRIO"},
+      {0x800401F0, "DDERR_NOTINITIALIZED"},
       {0x887602BB, "DDERR_DEVICEDOESNTOWNSURFACE"},
   };
   for (const auto& c : cases) EXPECT_STREQ(DecodeError(c.code), c.name) << std::hex << c.code;

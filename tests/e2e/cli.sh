@@ -17,12 +17,52 @@ grep -q "^AVG FPS = " "$work/messages.txt" || fail "no statistics in messages.tx
 [ "$(head -c 2 "$work/shot.bmp")" = "BM" ] || fail "no screenshot"
 [ "$(stat -c %s "$work/shot.bmp")" -eq $((54 + 640 * 480 * 3)) ] || fail "screenshot is not 640x480x24"
 
+# F5 saves, --load starts from the save; a save that cannot be loaded ends with status 1.
+printf '5 key down f5\n7 key up f5\n' > "$work/f5.txt"
+"$vorn" -C "$work" --headless --frames 10 --input "$work/f5.txt" || fail "the saving run did not exit 0"
+[ -s "$work/save.vsg" ] || fail "F5 wrote no save.vsg"
+grep -q "^Game saved to save.vsg.$" "$work/messages.txt" || fail "no save line in messages.txt"
+"$vorn" -C "$work" --headless --frames 10 --load "$work/save.vsg" || fail "--load of a good save did not exit 0"
+grep -q "^Game loaded from $work/save.vsg.$" "$work/messages.txt" || fail "no load line in messages.txt"
+head -c 100 "$work/save.vsg" > "$work/cut.vsg"
+"$vorn" -C "$work" --headless --frames 10 --load "$work/cut.vsg" 2>"$work/err"; [ $? -eq 1 ] || fail "a cut save must give status 1"
+grep -q "Cannot load $work/cut.vsg: the file ends early." "$work/err" || fail "cut save message: $(cat "$work/err")"
+grep -q "^Cannot load $work/cut.vsg: the file ends early.$" "$work/messages.txt" || fail "no refusal in messages.txt"
+"$vorn" --help | grep -q -- "--load FILE" || fail "--help does not list --load"
+
+# Two computers play a whole game unattended; the log names the winner.
+"$vorn" -C "$work" --headless --players computer,computer --frames 200
+[ $? -eq 0 ] || fail "computer game did not exit 0"
+grep -Eq "^Computer [12] wins after [0-9]+ turns\.$" "$work/messages.txt" || fail "no winner in messages.txt"
+"$vorn" --players human,robot 2>"$work/err"; [ $? -eq 2 ] || fail "a bad --players must give status 2"
+grep -q "players takes two sides" "$work/err" || fail "bad --players message: $(cat "$work/err")"
+
 "$vorn" --bogus 2>"$work/err"; [ $? -eq 2 ] || fail "unknown option must give status 2"
 grep -q "usage:" "$work/err" || fail "no usage message"
 
 printf '0 move 10 10\n1 wiggle\n' > "$work/bad.txt"
 "$vorn" -C "$work" --headless --input "$work/bad.txt" 2>"$work/err"; [ $? -eq 2 ] || fail "bad script must give status 2"
 grep -q "bad.txt:2: unknown event 'wiggle'" "$work/err" || fail "bad script message: $(cat "$work/err")"
+
+printf '3 close\n' > "$work/close.txt"
+"$vorn" -C "$work" --headless --input "$work/close.txt"; [ $? -eq 0 ] || fail "closing the window must give status 0"
+grep -q "^AVG FPS = " "$work/messages.txt" || fail "closing the window lost the statistics"
+[ "$(tail -n 1 "$work/messages.txt")" = "Exiting" ] || fail "closing the window lost the shut-down lines"
+
+"$vorn" --fps 1001 2>"$work/err"; [ $? -eq 2 ] || fail "--fps above 1000 must give status 2"
+
+# A fatal report reaches the terminal, with the source named inside the
+# repository, also where "errors.txt" cannot be written.
+broken="$work/broken"; mkdir "$broken"
+for f in vornmain.res demo.res; do ln -s "$data/$f" "$broken/$f"; done
+for errors in file directory; do
+  [ $errors = directory ] && { rm -f "$broken/errors.txt"; mkdir "$broken/errors.txt"; }
+  "$vorn" -C "$broken" --headless --frames 3 2>"$work/err"; rc=$?
+  [ $rc -eq 1 ] || fail "a missing map file must give status 1, not $rc"
+  grep -q "^Abnormal termination at " "$work/err" || fail "no report on stderr ($errors): $(cat "$work/err")"
+  grep -q "^Error: Cannot open map file" "$work/err" || fail "report without its text: $(cat "$work/err")"
+  grep -Eq "^File [a-z]+/[a-z_]+\.cpp on line [0-9]+\.$" "$work/err" || fail "source not named in the repository: $(cat "$work/err")"
+done
 
 (cd "$work" && env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER "$vorn" 2>"$work/err"); rc=$?
 [ $rc -ne 0 ] || fail "no display must not exit 0"

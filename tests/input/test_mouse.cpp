@@ -109,9 +109,12 @@ TEST_F(MouseTest, AHeldButtonReadsPressedDownDownReleasedFree) {
   }
 }
 
-TEST_F(MouseTest, AClickBetweenTwoReadsIsNotSeen) {
+// A click quicker than a frame is one press and one release, never lost.
+TEST_F(MouseTest, AClickBetweenTwoReadsIsSeenOnce) {
   Start({Event(1, InputEvent::Press), Event(1, InputEvent::Release)});
   Step();
+  EXPECT_EQ(Step().button[0], mbPressed);
+  EXPECT_EQ(Step().button[0], mbReleased);
   EXPECT_EQ(Step().button[0], mbFree);
 }
 

@@ -79,13 +79,24 @@ class Script {
     Line(frame, std::string("press ") + name);
     return Line(frame + 2, std::string("release ") + name);
   }
+  // Press and release within one frame: quicker than the game reads the mouse.
+  Script& QuickClick(int32_t frame, int32_t button) {
+    const char* name = button ? "right" : "left";
+    Line(frame, std::string("press ") + name);
+    return Line(frame, std::string("release ") + name);
+  }
   Script& ClickTile(int32_t frame, int32_t i, int32_t j, int32_t button) {
     MoveToTile(frame, i, j);
     return Click(frame + 2, button);
   }
-  // name: up, down, left, right, escape, return.
+  // name: up, down, left, right, escape, return, tab, f5, f9, f12, alt.
   Script& Key(int32_t frame, const char* name, bool down) {
     return Line(frame, std::string("key ") + (down ? "down " : "up ") + name);
+  }
+  // Lines in the script language as they stand (a recording, say).
+  Script& Raw(const std::string& lines) {
+    text_ += lines;
+    return *this;
   }
   const std::string& Text() const { return text_; }
 
@@ -103,11 +114,13 @@ constexpr int32_t RoomI0 = 22, RoomI1 = 36, RoomJ0 = 3, RoomJ1 = 19;
 
 class GameSession {
  public:
-  explicit GameSession(const Script& script) : game_(script.Text()) {
+  explicit GameSession(const Script& script, int32_t clockStepMs = 16, const GameSetup& setup = {})
+      : game_(script.Text(), clockStepMs, setup) {
     CarveRoom();
     MW->Scroll(-100000, -100000);
     MW->Scroll(SessionMapPosX(Map->SizeJ), SessionMapPosY());
   }
+  GameSession(const Script& script, const GameSetup& setup) : GameSession(script, 16, setup) {}
 
   // One pass of the frame loop that renders a frame.
   void Frame() { game_.RunFrames(1); }
@@ -125,6 +138,11 @@ class GameSession {
     }
     return pred();
   }
+
+  // The working directory of the game and its message log.
+  const std::filesystem::path& Dir() const { return game_.Dir(); }
+  void ShutDown() { game_.ShutDown(); }
+  std::string Messages() const { return game_.Messages(); }
 
   static THM* Unit(int32_t slot) { return Map->GetHM(slot); }
   static TMapEntry Entry(int32_t i, int32_t j) {

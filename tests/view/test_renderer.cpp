@@ -334,6 +334,7 @@ class RendererLightTest : public RendererTest {
     map->SrcLNE[k] = ne;
     map->SrcLSW[k] = sw;
     map->SrcLSE[k] = se;
+    map->ResetLight();  // the static light is the loader's; changing it asks for a fresh start
   }
   // A channel of value c under the wall ramp from light l to r, at column `col`.
   static uint32_t Ramp(uint32_t c, int32_t l, int32_t r, int32_t col) {

@@ -187,13 +187,22 @@ async function realEvents(browser) {
   await shot(page, 'after-click');
   // The status window's portrait (490..630, 10..230) shows the selected unit.
   if (differences(before, selected, 500, 20, 620, 220).n === 0) fail('a click on the Warrior did not select him');
+  // Tab selects the next unit (another portrait); F5 saves the game, F9 loads it.
+  await page.keyboard.press('Tab');
+  await frames(page, 10);
+  if (differences(selected, await readCanvas(page), 500, 20, 620, 220).n === 0) fail('Tab did not select another unit');
+  await page.keyboard.press('F5');
+  await page.keyboard.press('F9');
+  await frames(page, 10);
+  for (const start of ['Game saved to ', 'Game loaded from '])
+    if (!game.lines.some((l) => l.startsWith(start))) fail(`F5 and F9: the console lacks "${start}..."`);
   await page.keyboard.press('Enter');
   await frames(page, 10);
   const after = await readCanvas(page);
   // Enemies' boxes are framed in red and have no mana bar.
   if (ownUnits(after).length !== 0 || count(after, 0xff0000, 10, 10, 490, 330) < 100)
     fail('Enter did not end the turn: the units in view are still the active player\'s');
-  console.log('real events: a click selected the Warrior, Enter ended the turn');
+  console.log('real events: a click selected the Warrior, Tab the next unit, F5 saved, F9 loaded, Enter ended the turn');
 
   await page.keyboard.press('Escape');
   const status = await exitStatus(page, 30000);
