@@ -63,7 +63,7 @@ web_install_puppeteer() {
   [ -d "$web_build/node/node_modules/puppeteer-core" ] && return 0
   command -v npm >/dev/null 2>&1 || as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq npm || return 1
   mkdir -p "$web_build/node"
-  npm install --prefix "$web_build/node" --no-audit --no-fund --loglevel=error puppeteer-core
+  npm install --prefix "$web_build/node" --no-audit --no-fund --loglevel=error "puppeteer-core@^24"
 }
 
 web_install_tools || skip "emscripten or chromium could not be installed"

@@ -108,7 +108,8 @@ TEST(Diagnostics, LogEchoSeesEveryTextAfterItsFile) {
   MessageLog(42);
   SetLogEcho(nullptr);
   PrintMsg("unseen\n");
-  EXPECT_EQ(g_echoed, "messages.txt|Creating Map\n;messages.txt|no line end;errors.txt|report\n;errors.txt|42;");
+  EXPECT_EQ(g_echoed,
+            "messages.txt|Creating Map\n;messages.txt|no line end;errors.txt|report\n;errors.txt|42;");
   EXPECT_EQ(ReadWholeFile("messages.txt"), "Creating Map\nno line endunseen\n");
   EXPECT_EQ(ReadWholeFile("errors.txt"), "report\n42");
 }
