@@ -308,9 +308,6 @@ class DesktopBackend final : public detail::Backend {
     if (e.type == SDL_MOUSEBUTTONDOWN) {
       if (e.button.button == SDL_BUTTON_LEFT) buttonLatch_.Pressed(0);
       if (e.button.button == SDL_BUTTON_RIGHT) buttonLatch_.Pressed(1);
-    } else if (e.type == SDL_MOUSEBUTTONUP) {
-      if (e.button.button == SDL_BUTTON_LEFT) buttonLatch_.Released(0);
-      if (e.button.button == SDL_BUTTON_RIGHT) buttonLatch_.Released(1);
     } else if (e.type == SDL_KEYDOWN && !e.key.repeat) {
       const uint8_t vk = VirtualKey(e.key.keysym.scancode);
       if (vk && keyLatch_.Press(vk, (e.key.keysym.mod & KMOD_ALT) != 0)) switchPending_ = true;

@@ -108,7 +108,6 @@ class HeadlessBackend final : public detail::Backend {
           break;
         case InputEvent::Release:
           buttons_[e.button & 1] = false;
-          buttonLatch_.Released(e.button & 1);
           break;
         case InputEvent::KeyPress:
           if (keyLatch_.Press(e.key, keys_[VK_MENU] != 0)) fullScreen_ = !fullScreen_;

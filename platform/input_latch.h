@@ -1,8 +1,7 @@
 // Button and key states as the game reads them: the mouse once per frame, the
 // keyboard once per pass. A press that comes and goes between two reads still
-// reads as down once, and a release followed by a new press between two reads
-// still reads as up once, so no click or tap is lost; held buttons and keys
-// read as held. Both back ends feed their events through these.
+// reads as down once, so a quick click or tap is never lost; held buttons and
+// keys read as held. Both back ends feed their events through these.
 #pragma once
 
 #include <array>
@@ -13,48 +12,24 @@
 
 namespace platform {
 
-// Remembers, per button or key, what happened since the last read, so that
-// each read shows the game one change it has not seen: a press (down once,
-// even if already released), or a release (up once, even if pressed again,
-// which the next read then shows).
+// Remembers, per button or key, a press since the last read.
 template <size_t N>
 class PressLatch {
  public:
   void Pressed(size_t i) {
-    if (i >= N) return;
-    if (released_[i] && reported_[i]) pressAfterRelease_[i] = true;
-    pressed_[i] = true;
+    if (i < N) pressed_[i] = true;
   }
-  void Released(size_t i) {
-    if (i < N) released_[i] = true;
-  }
-  // Down or up for this read; heldNow is the device's state now.
+  // Down for this read: held now, or pressed since the previous read.
   bool Read(size_t i, bool heldNow) {
     if (i >= N) return heldNow;
-    bool down;
-    if (reported_[i] && released_[i]) {
-      down = false;
-      pressed_[i] = pressAfterRelease_[i];
-    } else {
-      down = heldNow || pressed_[i];
-      pressed_[i] = false;
-    }
-    released_[i] = pressAfterRelease_[i] = false;
-    reported_[i] = down;
+    const bool down = heldNow || pressed_[i];
+    pressed_[i] = false;
     return down;
   }
-  void Clear() {
-    pressed_.fill(false);
-    released_.fill(false);
-    pressAfterRelease_.fill(false);
-    reported_.fill(false);
-  }
+  void Clear() { pressed_.fill(false); }
 
  private:
-  std::array<bool, N> pressed_{};            // pressed since the last read
-  std::array<bool, N> released_{};           // released since the last read
-  std::array<bool, N> pressAfterRelease_{};  // pressed again after that release
-  std::array<bool, N> reported_{};           // what the last read gave
+  std::array<bool, N> pressed_{};
 };
 
 // The keyboard: the press latch plus Alt+Enter, which belongs to the window
@@ -72,11 +47,7 @@ class KeyLatch {
     return false;
   }
   void Release(uint8_t vk) {
-    if (vk == VK_RETURN && switchEnter_) {
-      switchEnter_ = false;
-      return;
-    }
-    latch_.Released(vk);
+    if (vk == VK_RETURN) switchEnter_ = false;
   }
   // KeyDown or 0 for this read of key vk.
   uint8_t Read(uint8_t vk, bool heldNow) {

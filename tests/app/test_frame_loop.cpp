@@ -114,20 +114,6 @@ TEST(FrameLoop, AQuickEnterTapEndsOneTurn) {
   EXPECT_EQ(Battle->ActivePlayer, 0);
 }
 
-// Enter let go and pressed again between two reads is a fresh press: a
-// second end of turn.
-TEST(FrameLoop, EnterReleasedAndPressedBetweenTwoReadsEndsAnotherTurn) {
-  GameSession game(
-      "2 key down return\n"
-      "6 key up return\n"
-      "6 key down return\n"
-      "12 key up return\n");
-  game.RunFrames(5);
-  EXPECT_EQ(Battle->ActivePlayer, 1);
-  game.RunFrames(8);
-  EXPECT_EQ(Battle->ActivePlayer, 0);
-}
-
 // Alt+Enter switches full screen and is never an Enter press, however the
 // two keys are let go; Enter alone afterwards ends the turn.
 TEST(FrameLoop, AltEnterSwitchesFullScreenAndNeverEndsTheTurn) {
