@@ -1,5 +1,7 @@
 // Corner lighting: static light from the map file plus point lights (three
 // flickering lights of the level, one per unit, one per projectile), capped at 255.
+#include "map/light.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -46,7 +48,7 @@ void TMap::AddLightSourceRect(float i, float j, int Bright, int Radius, int MinI
   Radius = std::clamp(Radius, 0, MaxRadius);
   if (!std::isfinite(i) || !std::isfinite(j) || std::fabs(i) > 1e6f || std::fabs(j) > 1e6f) return;
 
-  const float at = static_cast<float>(Bright / std::exp(0.4 * Radius) + 5);
+  const float at = LightCutoff<float>(Bright, Radius);
   // A point adds at least 1 only within this distance; farther points are
   // skipped before their exponential (the light's whole cost).
   if (!(Bright > at + 1.0f)) return;
@@ -64,7 +66,7 @@ void TMap::AddLightSourceRect(float i, float j, int Bright, int Radius, int MinI
       const double d2 = di * di + dj * dj;
       if (d2 >= reach2) continue;
       const double d = std::sqrt(d2);
-      int x = static_cast<int>(Bright / std::exp(0.4 * d) - at);
+      int x = static_cast<int>(LightFalloff(Bright, at, d));
       if (x <= 0) continue;
       if (i1 <= MaxI && j1 <= MaxJ) LNW[i1 * SizeJ + j1] += x;
       if (i1 > MinI && j1 <= MaxJ) LNE[(i1 - 1) * SizeJ + j1] += x;

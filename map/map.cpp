@@ -97,6 +97,17 @@ TMap::TMap(TVideo* video) : Video(video) {}
 
 TMap::~TMap() { Clear(); }
 
+void TMap::SizeTiles(int32_t sizeI, int32_t sizeJ) {
+  SizeI = sizeI;
+  SizeJ = sizeJ;
+  const size_t S = static_cast<size_t>(sizeI) * static_cast<size_t>(sizeJ);
+  Map.assign(S, TMapEntry{});
+  for (auto* a :
+       {&SrcLNW, &SrcLNE, &SrcLSW, &SrcLSE, &LNW, &LNE, &LSW, &LSE, &HMMask, &buf1, &buf2, &buf3, &buf4})
+    a->assign(S, 0);
+  ResetLight();  // the light arrays are new: the next CalculateLight starts from the static light
+}
+
 void TMap::Clear() {
   // Units are deleted without the UnitRemoved notice: at shut-down its receiver may be gone.
   for (THM*& hm : HM) {

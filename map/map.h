@@ -37,6 +37,10 @@ static_assert(sizeof(TMapEntry) == 4, "TMapEntry is one 32-bit word");
 // Wall kinds of LWObj / RWObj.
 enum : uint32_t { WallPlain = 0, WallDoorClosed = 1, WallDoorOpen = 2, WallWindow = 3 };
 
+// A west or north wall (LWall / RWall number and its kind) stops a unit
+// unless it is an open door.
+constexpr bool WallStopsUnit(uint32_t wall, uint32_t kind) { return wall != 0 && kind != WallDoorOpen; }
+
 // One drawable image. Does not own its surface: whoever loaded it releases it.
 struct TSprite {
   int32_t kx = 0;             // width in pixels
@@ -150,16 +154,29 @@ class TMap {
   // loaded before is emptied first (units, projectiles and pictures released).
   void LoadFromFile(const char* name, TResourceManager* _RM);
 
+  // Sets the grid size and sizes the fourteen per-tile arrays, every element
+  // zero: void tiles, no light, no units, empty work buffers; the light is
+  // computed afresh by the next CalculateLight.
+  void SizeTiles(int32_t sizeI, int32_t sizeJ);
+
   // Tile access.
   bool Inside(int i, int j) const { return i >= 0 && i < SizeI && j >= 0 && j < SizeJ; }
   // Inside: copies the record and returns true. Outside: clears only ME->Visible.
   bool GetMapEntry(TMapEntry* ME, int i, int j) const;
   bool SetMapEntry(TMapEntry* ME, int i, int j);  // false (no change) outside
+  // True when the wall on the record's west (or north) edge has its picture,
+  // with the frames it is drawn from, in the collection (or there is no wall).
+  bool WallPictureExists(const TMapEntry& ME, bool west) const;
   // The map object a record names, or null (none, or an index beyond TotalObjects).
   const TMapObject* ObjectAt(const TMapEntry& ME) const;
   TMapObject* ObjectAt(const TMapEntry& ME);
   // True when the record holds an object of placement class 0.
   bool BlockingObject(const TMapEntry& ME) const;
+  // Doors (map/doors.cpp), between the straight neighbours (fi, fj) and (ti, tj):
+  // opens a closed door in the wall between them (true when one was opened);
+  // any other wall, a diagonal or farther pair, or a tile outside changes nothing.
+  bool OpenDoorBetween(int fi, int fj, int ti, int tj);
+  bool ClosedDoorBetween(int fi, int fj, int ti, int tj) const;
 
   // Unit registry; the mask holds a unit's Tag (slot + 1), 0 for none.
   void PlaceHM(int i, int j, int tag);  // logs "HM collision in TMap::PlaceHM() !" over a mark
@@ -167,6 +184,12 @@ class TMap {
   int GetHMMask(int i, int j) const;    // 0 outside
   THM* GetHM(int i) const;              // slot i, null when empty or i outside 0..9
   void KillHM(int i);                   // deletes the unit of slot i and empties the slot
+  // Makes the level's unit of slot 0..LevelUnitCount-1 as the loader does (at its
+  // starting tile, with its skin and player) in that slot, which must be
+  // empty; null otherwise.
+  THM* CreateLevelUnit(int slot);
+  static constexpr int32_t LevelUnitCount =
+      5;  // the units every level starts with, slots 0..4 (level_units.h)
   // Called by KillHM with a unit just before it is deleted, so
   // holders of unit pointers (the status window) can let go of it. May be null.
   void (*UnitRemoved)(THM* hm) = nullptr;
@@ -177,6 +200,7 @@ class TMap {
   // Movement rules and path finding.
   // Cost of one step by (di, dj) in -1..1: 2 straight, 3 diagonal; forbidden: res ? NoPath : 0.
   int CanMove(int i, int j, int di, int dj, int res) const;
+  // 1 when the straight step from (i, j), record MEf, by (di, dj) into the record MEt is permitted, else 0.
   int CanMoveStrite(int i, int j, int di, int dj, const TMapEntry* MEf, const TMapEntry* MEt) const;
   // Cost with which the wave search from `from` reached `to`, 0 when unreachable (or to == from).
   int IsPath(int fromi, int fromj, int toi, int toj);
@@ -213,6 +237,7 @@ class TMap {
   int32_t Bullets = 0;               // projectiles in flight, 0..10
   TResourceManager* RM = nullptr;    // the level's archive, not owned
   TSpriteCollection SC;              // the level's pictures and objects
+  uint32_t FileCrc = 0;              // CRC-32 (zlib) of the whole map file loaded
 
  private:
   // One wave pass: costs b1 -> b2, list cs1 (ToCheck entries) -> cs2.
@@ -232,7 +257,7 @@ class TMap {
   void NoteLit(int32_t i0, int32_t j0, int32_t i1, int32_t j1);
   void RestoreStaticLight(const LitRect& r);
   void CapLight(const LitRect& r);
-  bool StraightOpen(int32_t f, int32_t t, int di, int dj) const;
+  bool StraightStep(int32_t f, int i, int j, int di, int dj) const;
   // Step cache of one search: the map does not change while a search runs.
   void NewSearch();
   uint8_t StraightSteps(int32_t p, int32_t i, int32_t j);

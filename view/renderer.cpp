@@ -94,7 +94,6 @@ void TMapWindow::DrawTileFloors(int32_t x, int32_t y, int32_t i, int32_t j) {
 
 namespace {
 
-bool HasWallNotOpen(uint32_t wall, uint32_t kind) { return wall != 0 && kind != WallDoorOpen; }
 bool IsOpening(uint32_t kind) { return kind == WallDoorOpen || kind == WallWindow; }
 
 }  // namespace
@@ -106,8 +105,8 @@ void TMapWindow::DrawTileLR(int32_t x, int32_t y, int32_t i, int32_t j, int32_t 
 
   // A unit behind this tile's wall was drawn with an earlier tile; the floor
   // drawn again hides the part of it that would show on the near side.
-  if (ME.Visible && ((HasWallNotOpen(ME.LWall, ME.LWObj) && MaskAt(*Map, i - 1, j) != 0) ||
-                     (HasWallNotOpen(ME.RWall, ME.RWObj) && MaskAt(*Map, i, j - 1) != 0))) {
+  if (ME.Visible && ((WallStopsUnit(ME.LWall, ME.LWObj) && MaskAt(*Map, i - 1, j) != 0) ||
+                     (WallStopsUnit(ME.RWall, ME.RWObj) && MaskAt(*Map, i, j - 1) != 0))) {
     DrawTileFloor(x, y, ME.Floor, i, j);
     Note(TDrawKind::FloorRepaint, i, j, x, y);
   }
