@@ -66,8 +66,13 @@ lines() { wc -l <"$rec"; }
 recorded_after() { tail -n "+$(( $1 + 1 ))" "$rec" | grep -Eq "$2"; }
 last_tick() { grep -E '^[0-9]+ tick ' "$rec" | tail -n 1 | cut -d' ' -f3; }
 clock_past() { [ "$(last_tick)" -ge "$1" ]; }
-# The game's pointer: the last recorded position, the screen centre before any.
-pointer() { grep -E '^[0-9]+ move ' "$rec" | tail -n 1 | cut -d' ' -f3,4 | grep . || echo "320 240"; }
+# The game's pointer: the last recorded position (which rests on the screen's
+# edge when it went past it), the screen centre before any.
+pointer() {
+  grep -E '^[0-9]+ move ' "$rec" | tail -n 1 |
+    awk '{ x = $3 < 0 ? 0 : $3 > 639 ? 639 : $3; y = $4 < 0 ? 0 : $4 > 479 ? 479 : $4; print x, y }' | grep . ||
+    echo "320 240"
+}
 # point_to X Y: real relative motion until the game has read the pointer at (X, Y).
 point_to() {
   local at mark
