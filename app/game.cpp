@@ -219,6 +219,8 @@ bool GameStartUp() {
     return false;
   }
   RM = new TResourceManager("vornmain.res");
+  // Start-up reads nearly every picture of the main archive: inflate them together.
+  RM->UnpackAllAhead();
   RM2 = new TResourceManager("demo.res");
 
   PrintMsg("Creating Map\n");
@@ -241,6 +243,7 @@ bool GameStartUp() {
 
   PrintMsg("Loading default cursor.\n");
   Mouse->SetAlphaCursor(RM, "Cursor", "Cursor Mask", 1, 0);
+  PreloadEdgeCursors();
   Mouse->ShowCursor(1);
 
   PrintMsg("Loading map.\n");
