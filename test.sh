@@ -3,7 +3,7 @@
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/scripts/setup.sh"
 vorn_install_packages
-vorn_install_optional_packages xvfb xdotool x11-utils openbox libx11-dev libxfixes-dev  # the desktop end-to-end tests
+vorn_install_optional_packages xvfb xdotool x11-utils x11-apps openbox wmctrl libx11-dev libxfixes-dev  # the desktop end-to-end tests
 vorn_build_all -DVORN_BUILD_TESTS=ON -DVORN_BUILD_BENCH=ON -DVORN_WERROR=ON
 cd "$vorn_build"
 ctest --output-on-failure -j "$(nproc 2>/dev/null || echo 2)"

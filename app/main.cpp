@@ -8,6 +8,7 @@
 #include "app/options.h"
 #include "app/screenshot.h"
 #include "platform/input_script.h"
+#include "platform/record.h"
 
 int main(int argc, char** argv) {
   GameOptions options;
@@ -32,7 +33,19 @@ int main(int argc, char** argv) {
       return 2;
     }
   }
+  // After the script is read: a recording of a replay may go over its own script.
+  if (!options.recordFile.empty() && !platform::StartRecording(options.recordFile, &error)) {
+    std::fprintf(stderr, "vorn: %s\n", error.c_str());
+    return 2;
+  }
   platform::Configure(options.config);
   SetScreenshots(options.screenshots);
-  return RunGame();
+  SetStartSave(options.loadFile);
+  SetPlayerKinds(options.players[0], options.players[1]);
+  const int32_t status = RunGame();
+  if (!platform::StopRecording(&error)) {
+    std::fprintf(stderr, "vorn: %s\n", error.c_str());
+    return status != 0 ? status : 1;
+  }
+  return status;
 }

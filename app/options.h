@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "app/game.h"
 #include "app/screenshot.h"
 #include "platform/platform.h"
 
@@ -11,12 +12,15 @@ struct GameOptions {
   platform::Config config;
   std::vector<std::string> directories;  // -C DIR, applied in order
   std::string inputFile;                 // --input, already made absolute
+  std::string recordFile;                // --record, already made absolute; empty: no recording
   std::vector<Screenshot> screenshots;   // --screenshot, files already made absolute
+  std::string loadFile;                  // --load, already made absolute
+  PlayerKind players[2] = {PlayerKind::Human, PlayerKind::Human};  // --players
   bool help = false;
 };
 
 // Parses argv[1..argc-1]. On a bad command line returns false with the
-// reason in *error. Paths given for --input and --screenshot are made
+// reason in *error. Paths given for --input, --record, --load and --screenshot are made
 // absolute against the current directory, so -C does not move them.
 bool ParseOptions(int argc, char** argv, GameOptions* options, std::string* error);
 const char* UsageText();

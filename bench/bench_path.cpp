@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "map/map.h"
-#include "tests/map/path_reference.h"
 #include "platform/platform.h"
 #include "resource/resource.h"
+#include "tests/map/path_reference.h"
 #include "units/hm.h"
 #include "video/video.h"
 
@@ -33,13 +33,8 @@ void Headless() {
 }
 
 void OpenMap(TMap* m, int si, int sj) {
-  m->SizeI = si;
-  m->SizeJ = sj;
-  const size_t S = static_cast<size_t>(si) * sj;
-  TMapEntry floor{};
-  floor.Visible = 1;
-  m->Map.assign(S, floor);
-  for (auto* a : {&m->HMMask, &m->buf1, &m->buf2, &m->buf3, &m->buf4}) a->assign(S, 0);
+  m->SizeTiles(si, sj);
+  for (TMapEntry& e : m->Map) e.Visible = 1;
 }
 
 // An open size x size map searched from (0, 0). Target kinds (range 1): 0 near

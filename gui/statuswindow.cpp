@@ -98,6 +98,13 @@ void TStatusWindow::SetHM(THM* hm) {
   Changed = true;
 }
 
+void TStatusWindow::RestoreHM(THM* hm, const TBars& bars) {
+  SetHM(hm);
+  LastAP = bars.AP;
+  LastHealthColumns = ClampColumns(bars.HealthColumns);
+  PaintBars(ClampColumns(LastAP * StatusBarColumns / BarMaxAP), LastHealthColumns);
+}
+
 THM* TStatusWindow::GetHM() {
   DropStaleUnit();
   return HM;
@@ -114,7 +121,12 @@ void TStatusWindow::PaintPortrait() {
     }
     return;
   }
-  if (HM->Map && !HM->FotoResName.empty()) CopyPictureTo(lpCache, 0, 0, HM->Map->RM, HM->FotoResName.c_str());
+  if (!HM->Map || !HM->Map->RM || HM->FotoResName.empty()) return;
+  // From the map's picture cache: selecting a unit decodes nothing once its portrait is there.
+  TPictureCache& pictures = HM->Map->Pictures;
+  const int32_t index = pictures.IndexOf(HM->Map->RM, HM->FotoResName.c_str());
+  MYSURFACE* portrait = index >= 0 ? pictures.Get(HM->Map->RM, index) : nullptr;
+  if (portrait) Video->PutSprite(lpCache, 0, 0, portrait->kx, portrait->ky, portrait, nullptr, 0);
 }
 
 void TStatusWindow::SetPixel(int32_t x, int32_t y, uint32_t colour) {
@@ -149,7 +161,13 @@ void TStatusWindow::DrawInfo() {
     ap = ClampColumns(HM->AP * StatusBarColumns / BarMaxAP);
     health = HM->MaxHealth > 0 ? ClampColumns(HM->Health * 76 / HM->MaxHealth + 1) : 1;
   }
-  for (int32_t r = 0; r < StatusBarRows; r++) PaintBarRow(r, ap, health);
+  LastHealthColumns = health;
+  PaintBars(ap, health);
+}
+
+void TStatusWindow::PaintBars(int32_t apColumns, int32_t healthColumns) {
+  if (healthcolmaked == 0) MakeHealthColours();
+  for (int32_t r = 0; r < StatusBarRows; r++) PaintBarRow(r, apColumns, healthColumns);
 }
 
 void TStatusWindow::Draw() {

@@ -27,6 +27,30 @@ uint32_t TMapEntry::Word() const {
 
 // ---- Pictures -------------------------------------------------------------
 
+MYSURFACE* TPictureCache::Get(TResourceManager* rm, int32_t index) {
+  const std::pair<uint64_t, int32_t> key{rm->Serial(), index};
+  const auto found = pictures_.find(key);
+  if (found != pictures_.end()) return found->second;
+  MYSURFACE* surf = rm->GetSurface(index);
+  pictures_.emplace(key, surf);
+  return surf;
+}
+
+int32_t TPictureCache::IndexOf(TResourceManager* rm, const char* name) {
+  std::map<std::string, int32_t, std::less<>>& names = names_[rm->Serial()];
+  const auto found = names.find(name);
+  if (found != names.end()) return found->second;
+  const int32_t index = rm->GetIndexByName(name);
+  names.emplace(name, index);
+  return index;
+}
+
+void TPictureCache::Release(TVideo* video) {
+  for (auto& [key, surf] : pictures_) video->DeleteSurface(&surf);
+  pictures_.clear();
+  names_.clear();
+}
+
 void TPicture::CreateFrames(unsigned char frames, unsigned char delay) {
   Frames = frames;
   Delay = delay;
@@ -97,6 +121,18 @@ TMap::TMap(TVideo* video) : Video(video) {}
 
 TMap::~TMap() { Clear(); }
 
+void TMap::SizeTiles(int32_t sizeI, int32_t sizeJ) {
+  SizeI = sizeI;
+  SizeJ = sizeJ;
+  const size_t S = static_cast<size_t>(sizeI) * static_cast<size_t>(sizeJ);
+  Map.assign(S, TMapEntry{});
+  for (auto* a :
+       {&SrcLNW, &SrcLNE, &SrcLSW, &SrcLSE, &LNW, &LNE, &LSW, &LSE, &HMMask, &buf1, &buf2, &buf3, &buf4})
+    a->assign(S, 0);
+  ResetLight();  // the light arrays are new: the next CalculateLight starts from the static light
+  SizeSearchCache();
+}
+
 void TMap::Clear() {
   // Units are deleted without the UnitRemoved notice: at shut-down its receiver may be gone.
   for (THM*& hm : HM) {
@@ -116,6 +152,8 @@ void TMap::Clear() {
         if (p.Frame[f].surf) Video->DeleteSurface(&p.Frame[f].surf);
     }
   }
+  // The cache's pictures come from the archive reader, which makes them on the program's video device.
+  if (TVideo* video = Video ? Video : ::Video) Pictures.Release(video);
   SC.Objects.reset();
   SC.Sprites.reset();
   SC.TotalObjects = SC.TotalSprites = 0;

@@ -8,8 +8,10 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 class TVideo;
@@ -36,6 +38,10 @@ static_assert(sizeof(TMapEntry) == 4, "TMapEntry is one 32-bit word");
 
 // Wall kinds of LWObj / RWObj.
 enum : uint32_t { WallPlain = 0, WallDoorClosed = 1, WallDoorOpen = 2, WallWindow = 3 };
+
+// A west or north wall (LWall / RWall number and its kind) stops a unit
+// unless it is an open door.
+constexpr bool WallStopsUnit(uint32_t wall, uint32_t kind) { return wall != 0 && kind != WallDoorOpen; }
 
 // One drawable image. Does not own its surface: whoever loaded it releases it.
 struct TSprite {
@@ -115,13 +121,38 @@ class TSpriteCollection {
   std::unique_ptr<TMapObject[]> Objects;  // TotalObjects objects, owned
 };
 
+// Pictures decoded once per archive entry and shared by every unit and
+// projectile that shows them, so that a skin worn by several units, or
+// thrown again and again, is read from the archive once. Owns the surfaces;
+// its map releases them (TMap::Clear).
+class TPictureCache {
+ public:
+  TPictureCache() = default;
+  TPictureCache(const TPictureCache&) = delete;
+  TPictureCache& operator=(const TPictureCache&) = delete;
+
+  // The picture of entry `index` of rm (an index from rm->GetIndexByName),
+  // decoded on the first request and the same surface on every later one.
+  MYSURFACE* Get(TResourceManager* rm, int32_t index);
+  // rm->GetIndexByName(name), looked up once per archive and name.
+  int32_t IndexOf(TResourceManager* rm, const char* name);
+  // Releases every picture through `video`; surfaces handed out become invalid.
+  void Release(TVideo* video);
+  size_t Size() const { return pictures_.size(); }
+
+ private:
+  std::map<std::pair<uint64_t, int32_t>, MYSURFACE*> pictures_;            // by archive serial and entry
+  std::map<uint64_t, std::map<std::string, int32_t, std::less<>>> names_;  // by archive serial, then name
+};
+
 // A path found by TMap::GeneratePath, stored backwards: dirs[len - 1] is the
 // first step from the start, dirs[0] the step that enters the target.
 struct TPath {
-  int32_t fromi = -1, fromj = -1, toi = -1, toj = -1;  // declared; the search does not use them
-  int32_t exist = 0;                                   // 1 when the last search found a path
-  int32_t len = 0;                                     // steps, 0..79
-  int32_t dirs[80] = {};                               // directions 1..8
+  // Part of the path record's required layout; the search does not use them.
+  int32_t fromi = -1, fromj = -1, toi = -1, toj = -1;
+  int32_t exist = 0;      // 1 when the last search found a path
+  int32_t len = 0;        // steps, 0..79
+  int32_t dirs[80] = {};  // directions 1..8
 };
 
 // Directions 1..8 clockwise from N: 1 N (0,-1), 2 NE (+1,-1), 3 E (+1,0),
@@ -150,16 +181,29 @@ class TMap {
   // loaded before is emptied first (units, projectiles and pictures released).
   void LoadFromFile(const char* name, TResourceManager* _RM);
 
+  // Sets the grid size and sizes the fourteen per-tile arrays, every element
+  // zero: void tiles, no light, no units, empty work buffers; the light is
+  // computed afresh by the next CalculateLight.
+  void SizeTiles(int32_t sizeI, int32_t sizeJ);
+
   // Tile access.
   bool Inside(int i, int j) const { return i >= 0 && i < SizeI && j >= 0 && j < SizeJ; }
   // Inside: copies the record and returns true. Outside: clears only ME->Visible.
   bool GetMapEntry(TMapEntry* ME, int i, int j) const;
   bool SetMapEntry(TMapEntry* ME, int i, int j);  // false (no change) outside
+  // True when the wall on the record's west (or north) edge has its picture,
+  // with the frames it is drawn from, in the collection (or there is no wall).
+  bool WallPictureExists(const TMapEntry& ME, bool west) const;
   // The map object a record names, or null (none, or an index beyond TotalObjects).
   const TMapObject* ObjectAt(const TMapEntry& ME) const;
   TMapObject* ObjectAt(const TMapEntry& ME);
   // True when the record holds an object of placement class 0.
   bool BlockingObject(const TMapEntry& ME) const;
+  // Doors (map/doors.cpp), between the straight neighbours (fi, fj) and (ti, tj):
+  // opens a closed door in the wall between them (true when one was opened);
+  // any other wall, a diagonal or farther pair, or a tile outside changes nothing.
+  bool OpenDoorBetween(int fi, int fj, int ti, int tj);
+  bool ClosedDoorBetween(int fi, int fj, int ti, int tj) const;
 
   // Unit registry; the mask holds a unit's Tag (slot + 1), 0 for none.
   void PlaceHM(int i, int j, int tag);  // logs "HM collision in TMap::PlaceHM() !" over a mark
@@ -167,6 +211,12 @@ class TMap {
   int GetHMMask(int i, int j) const;    // 0 outside
   THM* GetHM(int i) const;              // slot i, null when empty or i outside 0..9
   void KillHM(int i);                   // deletes the unit of slot i and empties the slot
+  // Makes the level's unit of slot 0..LevelUnitCount-1 as the loader does (at its
+  // starting tile, with its skin and player) in that slot, which must be
+  // empty; null otherwise.
+  THM* CreateLevelUnit(int slot);
+  static constexpr int32_t LevelUnitCount =
+      5;  // the units every level starts with, slots 0..4 (level_units.h)
   // Called by KillHM with a unit just before it is deleted, so
   // holders of unit pointers (the status window) can let go of it. May be null.
   void (*UnitRemoved)(THM* hm) = nullptr;
@@ -177,6 +227,7 @@ class TMap {
   // Movement rules and path finding.
   // Cost of one step by (di, dj) in -1..1: 2 straight, 3 diagonal; forbidden: res ? NoPath : 0.
   int CanMove(int i, int j, int di, int dj, int res) const;
+  // 1 when the straight step from (i, j), record MEf, by (di, dj) into the record MEt is permitted, else 0.
   int CanMoveStrite(int i, int j, int di, int dj, const TMapEntry* MEf, const TMapEntry* MEt) const;
   // Cost with which the wave search from `from` reached `to`, 0 when unreachable (or to == from).
   int IsPath(int fromi, int fromj, int toi, int toj);
@@ -184,7 +235,13 @@ class TMap {
   int GeneratePath(TPath* path, int fromi, int fromj, int toi, int toj);
 
   // Lighting: static light plus flickering lights, units and projectiles, capped at 255.
+  // The result equals a fresh copy of the static light with every light added,
+  // but only the tiles that the previous lights touched are restored, so the
+  // cost follows the lights, not the size of the map.
   void CalculateLight();
+  // Makes the next CalculateLight start from a full copy of the static light:
+  // needed after the static arrays change (the loader calls it).
+  void ResetLight() { lightBaseValid_ = false; }
   void AddLightSource(float i, float j, int Bright, int Radius);
   // Adds a point light (position in tiles) to the corners of tiles MinI..MaxI x MinJ..MaxJ only.
   void AddLightSourceRect(float i, float j, int Bright, int Radius, int MinI, int MinJ, int MaxI, int MaxJ);
@@ -207,15 +264,30 @@ class TMap {
   int32_t Bullets = 0;               // projectiles in flight, 0..10
   TResourceManager* RM = nullptr;    // the level's archive, not owned
   TSpriteCollection SC;              // the level's pictures and objects
+  TPictureCache Pictures;            // the skins of units and projectiles, shared
+  uint32_t FileCrc = 0;              // CRC-32 (zlib) of the whole map file loaded
 
  private:
   // One wave pass: costs b1 -> b2, list cs1 (ToCheck entries) -> cs2.
   void makeonestep(int32_t* b1, int32_t* b2, const int32_t* cs1, int32_t* cs2);
   void Clear();  // deletes units, projectiles and pictures (releasing their surfaces)
   void AddFlickeringLights();
-  void CapLight();
-  bool StraightOpen(int32_t f, int32_t t, int di, int dj) const;
+  // Tiles some light added to since the last CalculateLight, kept so the
+  // next one restores just them; on overflow the whole map is restored.
+  struct LitRect {
+    int32_t i0, j0, i1, j1;  // inclusive tile bounds
+  };
+  static constexpr int MaxLitRects = 64;
+  LitRect litRects_[MaxLitRects];
+  int litCount_ = 0;
+  bool litOverflow_ = false;
+  bool lightBaseValid_ = false;
+  void NoteLit(int32_t i0, int32_t j0, int32_t i1, int32_t j1);
+  void RestoreStaticLight(const LitRect& r);
+  void CapLight(const LitRect& r);
+  bool StraightStep(int32_t f, int i, int j, int di, int dj) const;
   // Step cache of one search: the map does not change while a search runs.
+  void SizeSearchCache();  // one entry per tile, sized when the grid is
   void NewSearch();
   uint8_t StraightSteps(int32_t p, int32_t i, int32_t j);
   uint8_t AllSteps(int32_t p);

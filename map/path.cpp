@@ -18,46 +18,33 @@ int Delta2Direction(int di, int dj) {
   return 5;
 }
 
-namespace {
-// A west or north wall stops a unit unless it is an open door.
-inline bool WallStopsUnit(uint32_t wall, uint32_t kind) { return wall != 0 && kind != WallDoorOpen; }
-}  // namespace
-
-// The straight step rules, on tile indices f -> t inside the map.
-inline bool TMap::StraightOpen(int32_t f, int32_t t, int di, int dj) const {
-  const TMapEntry& F = Map[f];
-  const TMapEntry& T = Map[t];
-  if (!T.Visible) return false;
-  if (T.Object != 0 && BlockingObject(T)) return false;
-  if (di == -1 && WallStopsUnit(F.LWall, F.LWObj)) return false;
-  if (di == 1 && WallStopsUnit(T.LWall, T.LWObj)) return false;
-  if (dj == -1 && WallStopsUnit(F.RWall, F.RWObj)) return false;
-  if (dj == 1 && WallStopsUnit(T.RWall, T.RWObj)) return false;
-  return HMMask[t] <= 0;
-}
-
 int TMap::CanMoveStrite(int i, int j, int di, int dj, const TMapEntry* MEf, const TMapEntry* MEt) const {
   if (!MEt->Visible) return 0;
-  if (BlockingObject(*MEt)) return 0;
+  if (MEt->Object != 0 && BlockingObject(*MEt)) return 0;
   if (di == -1 && WallStopsUnit(MEf->LWall, MEf->LWObj)) return 0;
   if (di == 1 && WallStopsUnit(MEt->LWall, MEt->LWObj)) return 0;
   if (dj == -1 && WallStopsUnit(MEf->RWall, MEf->RWObj)) return 0;
   if (dj == 1 && WallStopsUnit(MEt->RWall, MEt->RWObj)) return 0;
-  if (GetHMMask(i + di, j + dj) > 0) return 0;
+  const int ti = i + di, tj = j + dj;
+  if (Inside(ti, tj) && HMMask[static_cast<size_t>(ti) * SizeJ + tj] > 0) return 0;
   return 1;
+}
+
+// The straight step from tile index f = (i, j) by (di, dj), both tiles inside the map.
+inline bool TMap::StraightStep(int32_t f, int i, int j, int di, int dj) const {
+  return CanMoveStrite(i, j, di, dj, &Map[f], &Map[f + di * SizeJ + dj]) != 0;
 }
 
 int TMap::CanMove(int i, int j, int di, int dj, int res) const {
   const int fail = res ? NoPath : 0;
   if (!Inside(i, j) || !Inside(i + di, j + dj)) return fail;
   const int32_t f = i * SizeJ + j;
-  const int32_t t = f + di * SizeJ + dj;
-  if (di == 0 || dj == 0) return StraightOpen(f, t, di, dj) ? 2 : fail;
+  if (di == 0 || dj == 0) return StraightStep(f, i, j, di, dj) ? 2 : fail;
   // Diagonal: both L-shaped detours around the corner must be open.
   const int32_t a = f + di * SizeJ;  // (i + di, j)
   const int32_t b = f + dj;          // (i, j + dj)
-  if (StraightOpen(f, a, di, 0) && StraightOpen(f, b, 0, dj) && StraightOpen(b, t, di, 0) &&
-      StraightOpen(a, t, 0, dj))
+  if (StraightStep(f, i, j, di, 0) && StraightStep(f, i, j, 0, dj) && StraightStep(b, i, j + dj, di, 0) &&
+      StraightStep(a, i + di, j, 0, dj))
     return 3;
   return fail;
 }
@@ -71,10 +58,10 @@ constexpr uint8_t BitW = 1, BitE = 2, BitN = 4, BitS = 8;
 uint8_t TMap::StraightSteps(int32_t p, int32_t i, int32_t j) {
   if (stepStamp4_[p] == searchStamp_) return steps4_[p];
   uint8_t bits = 0;
-  if (i > 0 && StraightOpen(p, p - SizeJ, -1, 0)) bits |= BitW;
-  if (i + 1 < SizeI && StraightOpen(p, p + SizeJ, 1, 0)) bits |= BitE;
-  if (j > 0 && StraightOpen(p, p - 1, 0, -1)) bits |= BitN;
-  if (j + 1 < SizeJ && StraightOpen(p, p + 1, 0, 1)) bits |= BitS;
+  if (i > 0 && StraightStep(p, i, j, -1, 0)) bits |= BitW;
+  if (i + 1 < SizeI && StraightStep(p, i, j, 1, 0)) bits |= BitE;
+  if (j > 0 && StraightStep(p, i, j, 0, -1)) bits |= BitN;
+  if (j + 1 < SizeJ && StraightStep(p, i, j, 0, 1)) bits |= BitS;
   stepStamp4_[p] = searchStamp_;
   return steps4_[p] = bits;
 }
@@ -123,16 +110,19 @@ void TMap::makeonestep(int32_t* b1, int32_t* b2, const int32_t* cs1, int32_t* cs
   ToCheck = n;
 }
 
-// Sizes the step cache to the map (once per map) and starts a new search generation.
-void TMap::NewSearch() {
+void TMap::SizeSearchCache() {
   const size_t S = static_cast<size_t>(SizeI) * SizeJ;
-  if (steps4_.size() != S) {
-    steps4_.assign(S, 0);
-    steps8_.assign(S, 0);
-    stepStamp4_.assign(S, 0);
-    stepStamp8_.assign(S, 0);
-    searchStamp_ = 0;
-  }
+  if (steps4_.size() == S) return;
+  steps4_.assign(S, 0);
+  steps8_.assign(S, 0);
+  stepStamp4_.assign(S, 0);
+  stepStamp8_.assign(S, 0);
+  searchStamp_ = 0;
+}
+
+// Sizes the step cache to the map (the loader already has) and starts a new search generation.
+void TMap::NewSearch() {
+  SizeSearchCache();
   if (++searchStamp_ == 0) {
     std::fill(stepStamp4_.begin(), stepStamp4_.end(), 0);
     std::fill(stepStamp8_.begin(), stepStamp8_.end(), 0);

@@ -18,7 +18,10 @@ std::vector<uint32_t> g_lastFrame;
 class HeadlessBackend final : public detail::Backend {
  public:
   explicit HeadlessBackend(const Config& config)
-      : events_(config.input), step_(uint32_t(config.clockStepMs)), clock_(HeadlessClockStart) {}
+      : events_(config.input),
+        step_(uint32_t(config.clockStepMs)),
+        clock_(HeadlessClockStart),
+        keepFrame_(config.keepFrame) {}
 
   Window* Open(const char*, int32_t w, int32_t h) override {
     w_ = w;
@@ -32,21 +35,26 @@ class HeadlessBackend final : public detail::Backend {
 
   void Present(const uint32_t* pixels) override {
     Apply();
-    if (focused_ && pixels) std::memcpy(g_lastFrame.data(), pixels, g_lastFrame.size() * sizeof(uint32_t));
+    if (keepFrame_ && focused_ && pixels)
+      std::memcpy(g_lastFrame.data(), pixels, g_lastFrame.size() * sizeof(uint32_t));
     frames_++;
-    clock_ += step_;
+    if (!scriptedClock_) clock_ += step_;
   }
 
   void Close() override { open_ = false; }
 
   bool Peek() override {
     Apply();
-    return quitPosted_;
+    return quitPosted_ || messagePending_;
   }
 
   bool Get(Message* msg) override {
     Apply();
-    if (!quitPosted_) return true;
+    *msg = Message{};
+    if (!quitPosted_) {
+      messagePending_ = false;
+      return true;
+    }
     quitPosted_ = false;
     msg->quit = true;
     msg->closed = closed_;
@@ -61,7 +69,10 @@ class HeadlessBackend final : public detail::Backend {
     for (int vk = 0; vk < 256; vk++) keys[vk] = keyLatch_.Read(uint8_t(vk), keys_[vk] != 0);
   }
 
-  uint32_t Ticks() override { return clock_; }
+  uint32_t Ticks() override {
+    Apply();
+    return clock_;
+  }
 
   bool FullScreen() override { return fullScreen_; }
 
@@ -93,9 +104,11 @@ class HeadlessBackend final : public detail::Backend {
   }
 
  private:
-  // Applies every scripted event whose frame has begun.
+  // Applies every scripted event whose frame has begun, in order; a message
+  // holds back the events after it until the game has taken it, so each pass
+  // of a recorded frame reads what the recorded pass read.
   void Apply() {
-    while (next_ < events_.size() && events_[next_].frame <= frames_) {
+    while (!messagePending_ && next_ < events_.size() && events_[next_].frame <= frames_) {
       const InputEvent& e = events_[next_++];
       switch (e.kind) {
         case InputEvent::Move:
@@ -130,6 +143,13 @@ class HeadlessBackend final : public detail::Backend {
         case InputEvent::FocusGained:
           focused_ = true;
           break;
+        case InputEvent::Tick:
+          clock_ = e.ms;
+          scriptedClock_ = true;
+          break;
+        case InputEvent::Message:
+          messagePending_ = true;
+          break;
       }
     }
   }
@@ -142,9 +162,11 @@ class HeadlessBackend final : public detail::Backend {
   int32_t w_ = 0, h_ = 0;
   bool open_ = false;
   bool quitPosted_ = false;
-  bool closed_ = false;      // the posted quit message is the window being closed
-  bool fullScreen_ = false;  // switched by Alt+Enter; nothing else changes headless
-  uint8_t keys_[256] = {};   // held keys, KeyDown or 0
+  bool messagePending_ = false;
+  bool scriptedClock_ = false;  // a tick event has set the clock: it no longer steps by itself
+  bool closed_ = false;         // the posted quit message is the window being closed
+  bool fullScreen_ = false;     // switched by Alt+Enter; nothing else changes headless
+  uint8_t keys_[256] = {};      // held keys, KeyDown or 0
   KeyLatch keyLatch_;
   // The scripted pointer starts where the program puts its own: the screen centre.
   int32_t targetX_ = 0, targetY_ = 0;
@@ -152,6 +174,7 @@ class HeadlessBackend final : public detail::Backend {
   bool buttons_[2] = {false, false};
   PressLatch<2> buttonLatch_;
   bool focused_ = true;
+  bool keepFrame_ = false;
   bool acquired_ = false;
   bool lostPending_ = false;
 };

@@ -23,14 +23,15 @@ bool ParseInt(const std::string& word, long lo, long hi, long* out) {
   return true;
 }
 
+constexpr struct {
+  const char* name;
+  uint8_t vk;
+} KeyNames[] = {{"up", VK_UP},         {"down", VK_DOWN},     {"left", VK_LEFT}, {"right", VK_RIGHT},
+                {"escape", VK_ESCAPE}, {"return", VK_RETURN}, {"tab", VK_TAB},   {"f5", VK_F5},
+                {"f9", VK_F9},         {"f12", VK_F12},       {"alt", VK_MENU}};
+
 bool KeyByName(const std::string& name, uint8_t* vk) {
-  static const struct {
-    const char* name;
-    uint8_t vk;
-  } keys[] = {{"up", VK_UP},         {"down", VK_DOWN},     {"left", VK_LEFT}, {"right", VK_RIGHT},
-              {"escape", VK_ESCAPE}, {"return", VK_RETURN}, {"tab", VK_TAB},   {"f5", VK_F5},
-              {"f9", VK_F9},         {"f12", VK_F12},       {"alt", VK_MENU}};
-  for (const auto& k : keys)
+  for (const auto& k : KeyNames)
     if (name == k.name) {
       *vk = k.vk;
       return true;
@@ -70,6 +71,13 @@ std::string ParseLine(const std::vector<std::string>& w, InputEvent* e) {
   } else if (ev == "focus") {
     if (!args(1) || (w[2] != "lost" && w[2] != "gained")) return "focus takes lost or gained";
     e->kind = w[2] == "lost" ? InputEvent::FocusLost : InputEvent::FocusGained;
+  } else if (ev == "tick") {
+    if (!args(1) || !ParseInt(w[2], 0, 0xFFFFFFFFL, &v)) return "tick takes the clock in ms: 0 to 4294967295";
+    e->kind = InputEvent::Tick;
+    e->ms = uint32_t(v);
+  } else if (ev == "message") {
+    if (!args(0)) return "message takes no arguments";
+    e->kind = InputEvent::Message;
   } else {
     return "unknown event '" + ev + "'";
   }
@@ -77,6 +85,12 @@ std::string ParseLine(const std::vector<std::string>& w, InputEvent* e) {
 }
 
 }  // namespace
+
+const char* KeyName(uint8_t vk) {
+  for (const auto& k : KeyNames)
+    if (k.vk == vk) return k.name;
+  return nullptr;
+}
 
 bool ParseInputScript(const std::string& text, const std::string& name, std::vector<InputEvent>* events,
                       std::string* error) {

@@ -2,7 +2,9 @@
 // starts a comment. Events: move X Y, press left|right, release left|right,
 // key down NAME, key up NAME (up, down, left, right, escape, return, tab,
 // f5, f9, f12, alt), quit, close (the window is closed), focus lost,
-// focus gained.
+// focus gained, and the two that recordings add: tick MS (the clock from this
+// frame on) and message (a window message other than quit waits; later events
+// of the frame wait for it to be taken).
 #pragma once
 
 #include <string>
@@ -16,6 +18,8 @@ namespace platform {
 // "NAME:LINE: what is wrong" in *error. Events come out ordered by frame.
 bool ParseInputScript(const std::string& text, const std::string& name, std::vector<InputEvent>* events,
                       std::string* error);
+// The script name of a virtual key, or null when scripts cannot name it.
+const char* KeyName(uint8_t vk);
 // Reads and parses a script file.
 bool LoadInputScript(const std::string& path, std::vector<InputEvent>* events, std::string* error);
 

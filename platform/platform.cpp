@@ -1,9 +1,14 @@
-// Back-end selection and the parts common to both back ends: frame counting
-// and the --frames Escape.
+// Back-end selection and the parts common to both back ends: frame counting,
+// the --frames Escape, the clock read once per frame, and the recording of
+// what the game read.
 #include "platform/platform.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <memory>
+
+#include "platform/record.h"
 
 namespace platform {
 namespace {
@@ -15,6 +20,9 @@ Config g_config;
 // The game closes the output itself; the operating system takes the rest.
 std::unique_ptr<detail::Backend>& g_backend = *new std::unique_ptr<detail::Backend>;
 int32_t g_presented = 0;
+int32_t g_tickFrame = -1;  // the frame g_tick was read in; -1 none yet
+uint32_t g_tick = 0;
+std::unique_ptr<Recorder> g_recorder;
 
 detail::Backend& Backend() {
   if (!g_backend) Configure(g_config);
@@ -24,21 +32,47 @@ detail::Backend& Backend() {
 }  // namespace
 
 void Configure(const Config& config) {
+  detail::InstallBackend(
+      config, config.headless ? detail::MakeHeadlessBackend(config) : detail::MakeDesktopBackend(config));
+}
+
+void detail::InstallBackend(const Config& config, Backend* backend) {
   g_config = config;
-  g_backend.reset(config.headless ? detail::MakeHeadlessBackend(config) : detail::MakeDesktopBackend(config));
+  g_backend.reset(backend);
   g_presented = 0;
+  g_tickFrame = -1;
+}
+
+bool StartRecording(const std::string& path, std::string* error) {
+  std::FILE* f = std::fopen(path.c_str(), "w");
+  if (!f) {
+    *error = path + ": cannot create the recording (" + std::strerror(errno) + ")";
+    return false;
+  }
+  g_recorder = std::make_unique<Recorder>(f, path);
+  return true;
+}
+
+bool StopRecording(std::string* error) {
+  if (!g_recorder) return true;
+  const bool ok = g_recorder->Close(error);
+  g_recorder.reset();
+  return ok;
 }
 
 const Config& GetConfig() { return g_config; }
 
 Window* OpenOutput(const char* title, int32_t w, int32_t h) {
   g_presented = 0;
-  return Backend().Open(title, w, h);
+  Window* window = Backend().Open(title, w, h);
+  if (window && g_recorder) g_recorder->Opened(w, h);
+  return window;
 }
 
 void Present(const uint32_t* pixels) {
   Backend().Present(pixels);
   g_presented++;
+  if (g_recorder) g_recorder->EndOfFrame();
 }
 
 void CloseOutput() {
@@ -48,22 +82,45 @@ void CloseOutput() {
 int32_t PresentedFrames() { return g_presented; }
 
 bool PeekMessage() { return Backend().Peek(); }
-bool GetMessage(Message* msg) { return Backend().Get(msg); }
+bool GetMessage(Message* msg) {
+  const bool taken = Backend().Get(msg);
+  if (g_recorder) g_recorder->Taken(g_presented, taken, *msg);
+  return taken;
+}
 void DispatchMessage(const Message& msg) { Backend().Dispatch(msg); }
 
 bool GetKeyboardState(uint8_t keys[256]) {
   Backend().Keyboard(keys);
   if (g_config.frames >= 0 && g_presented >= g_config.frames) keys[VK_ESCAPE] |= KeyDown;
+  if (g_recorder) g_recorder->Keys(g_presented, keys);
   return true;
 }
 
-uint32_t GetTickCount() { return Backend().Ticks(); }
+uint32_t GetTickCount() {
+  if (g_tickFrame != g_presented) {
+    g_tick = Backend().Ticks();
+    g_tickFrame = g_presented;
+    if (g_recorder) g_recorder->Tick(g_presented, g_tick);
+  }
+  return g_tick;
+}
 
 bool FullScreen() { return Backend().FullScreen(); }
 
 bool HasMouse() { return Backend().HasMouse(); }
-bool AcquireMouse() { return Backend().Acquire(); }
+
+bool AcquireMouse() {
+  const bool ok = Backend().Acquire();
+  if (g_recorder) g_recorder->Acquired(g_presented, ok);
+  return ok;
+}
+
 void UnacquireMouse() { Backend().Unacquire(); }
-MouseRead ReadMouse(MouseSample* sample) { return Backend().Read(sample); }
+
+MouseRead ReadMouse(MouseSample* sample) {
+  const MouseRead result = Backend().Read(sample);
+  if (g_recorder) g_recorder->Mouse(g_presented, result, *sample);
+  return result;
+}
 
 }  // namespace platform

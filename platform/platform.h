@@ -29,12 +29,25 @@ constexpr uint8_t KeyDown = 0x80;  // bit of a key's state byte while it is held
 
 // One scripted input event for the headless back end.
 struct InputEvent {
-  enum Kind { Move, Press, Release, KeyPress, KeyRelease, Quit, FocusLost, FocusGained, Close };
+  enum Kind {
+    Move,
+    Press,
+    Release,
+    KeyPress,
+    KeyRelease,
+    Quit,
+    FocusLost,
+    FocusGained,
+    Close,
+    Tick,
+    Message
+  };
   int32_t frame = 0;  // applied before the pass that renders this frame (0-based)
   Kind kind = Move;
   int32_t x = 0, y = 0;  // Move: screen position
   int32_t button = 0;    // Press/Release: 0 left, 1 right
   uint8_t key = 0;       // KeyPress/KeyRelease: virtual key
+  uint32_t ms = 0;       // Tick: the clock reading from this frame on
 };
 
 struct Config {
@@ -43,6 +56,7 @@ struct Config {
   int32_t scale = 2;         // desktop window scale factor
   int32_t frames = -1;       // after this many presented frames Escape reads as down; -1 never
   int32_t clockStepMs = 16;  // headless: virtual milliseconds per presented frame
+  bool keepFrame = false;    // headless: copy each presented frame for HeadlessFrame (tests)
   int32_t fps = 0;           // desktop: at most this many frames a second, sleeping; 0 uncapped
   std::vector<InputEvent> input;
 };
@@ -82,7 +96,9 @@ void DispatchMessage(const Message& msg);
 // 256 bytes by virtual key, bit 0x80 = down. Returns false on failure.
 bool GetKeyboardState(uint8_t keys[256]);
 
-// Milliseconds since some fixed moment.
+// Milliseconds since some fixed moment, read from the back end once per
+// presented frame: every read until the next Present answers the same, so
+// one value per frame is the whole of what a recording needs to replay it.
 uint32_t GetTickCount();
 
 // True while the output takes the whole screen; Alt+Enter switches it.
@@ -117,11 +133,14 @@ struct Backend {
   virtual void Unacquire() = 0;
   virtual MouseRead Read(MouseSample* sample) = 0;
 };
+// Tests: makes backend (owned from now on) the one in use, as Configure would.
+void InstallBackend(const Config& config, Backend* backend);
 Backend* MakeDesktopBackend(const Config& config);
 Backend* MakeHeadlessBackend(const Config& config);
 }  // namespace detail
 
-// Headless only: the last presented frame and its size, for tests.
+// Headless only: the last frame presented while focused, kept when the
+// configuration asks for it (keepFrame); otherwise it stays black.
 const std::vector<uint32_t>& HeadlessFrame();
 
 }  // namespace platform

@@ -10,17 +10,6 @@ namespace {
 
 constexpr uint64_t MaxArchiveBytes = static_cast<uint64_t>(std::numeric_limits<int32_t>::max());
 
-// Writes v little-endian at out[*at] and advances *at.
-void PutInt32(std::vector<uint8_t>& out, size_t* at, int32_t v) {
-  const uint32_t u = static_cast<uint32_t>(v);
-  for (int k = 0; k < 4; ++k) out[(*at)++] = static_cast<uint8_t>(u >> (8 * k));
-}
-
-void PutBytes(std::vector<uint8_t>& out, size_t* at, const uint8_t* bytes, size_t n) {
-  if (n > 0) std::memcpy(out.data() + *at, bytes, n);
-  *at += n;
-}
-
 }  // namespace
 
 bool ZlibCompress(const std::vector<uint8_t>& in, std::vector<uint8_t>* out) {
@@ -65,7 +54,7 @@ bool TArchiveWriter::Add(const std::string& name, const std::vector<uint8_t>& by
   } else {
     item.stored = bytes;
   }
-  const uint64_t dir = directoryBytes_ + 15 + name.size();
+  const uint64_t dir = directoryBytes_ + ArchiveRecordSize(name.size());
   const uint64_t stored = storedBytes_ + item.stored.size();
   if (dir + stored > MaxArchiveBytes) {
     error_ = "archive would exceed 2 GiB: " + name;
@@ -78,21 +67,17 @@ bool TArchiveWriter::Add(const std::string& name, const std::vector<uint8_t>& by
 }
 
 std::vector<uint8_t> TArchiveWriter::Serialize() const {
-  std::vector<uint8_t> out(static_cast<size_t>(directoryBytes_ + storedBytes_));
-  size_t at = 0;
-  PutBytes(out, &at, reinterpret_cast<const uint8_t*>("RDF1"), 4);
-  PutInt32(out, &at, static_cast<int32_t>(items_.size()));
+  std::vector<uint8_t> out;
+  out.reserve(static_cast<size_t>(directoryBytes_ + storedBytes_));
+  AppendArchiveHeader(&out, static_cast<int32_t>(items_.size()));
   uint64_t offset = directoryBytes_;
   for (const Item& it : items_) {
-    PutInt32(out, &at, static_cast<int32_t>(offset));
-    PutInt32(out, &at, it.length);
-    PutInt32(out, &at, static_cast<int32_t>(it.stored.size()));
-    out[at++] = static_cast<uint8_t>(it.method);
-    out[at++] = static_cast<uint8_t>(it.type);
-    PutBytes(out, &at, reinterpret_cast<const uint8_t*>(it.name.data()), it.name.size() + 1);
+    AppendArchiveRecord(
+        &out, TResourceEntry{static_cast<int32_t>(offset), it.length, static_cast<int32_t>(it.stored.size()),
+                             it.method, it.type, it.name});
     offset += it.stored.size();
   }
-  for (const Item& it : items_) PutBytes(out, &at, it.stored.data(), it.stored.size());
+  for (const Item& it : items_) out.insert(out.end(), it.stored.begin(), it.stored.end());
   return out;
 }
 

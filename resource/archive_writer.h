@@ -1,22 +1,12 @@
-// Writing resource archives ("RDF1"): the format the resource reader opens.
-//
-// Layout (little-endian): the magic "RDF1", int32 item count, then one
-// directory entry per item {int32 Offset, int32 Length, int32 ArchLength,
-// int8 Method, int8 Type, name bytes + 0}, then the stored bytes of every
-// item in directory order. Offset is absolute in the file; Length is the size
-// after decompression; ArchLength the size stored.
+// Writing resource archives ("RDF1", resource/archive_format.h): the
+// directory, then the stored bytes of every item in directory order.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
-// Storage methods of an entry.
-constexpr int8_t ArchiveMethodRaw = 0;   // stored as is
-constexpr int8_t ArchiveMethodZlib = 2;  // a zlib stream (header, deflate, Adler-32)
-
-// The longest entry name the reader accepts, in bytes before the terminator.
-constexpr size_t ArchiveMaxNameLength = 99;
+#include "resource/archive_format.h"
 
 class TArchiveWriter {
  public:
@@ -37,13 +27,13 @@ class TArchiveWriter {
  private:
   struct Item {
     std::string name;
-    int32_t length;               // bytes after decompression
+    int32_t length;  // bytes after decompression
     int8_t method;
     int8_t type;
     std::vector<uint8_t> stored;  // bytes as written to the file
   };
   std::vector<Item> items_;
-  uint64_t directoryBytes_ = 8;   // magic + count + entries so far
+  uint64_t directoryBytes_ = ArchiveHeaderSize;  // header + entries so far
   uint64_t storedBytes_ = 0;
   std::string error_;
 };

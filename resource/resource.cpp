@@ -1,11 +1,10 @@
 #include "resource/resource.h"
 
-#include <zlib.h>
-
 #include <cstring>
 #include <string>
 
 #include "base/diag.h"
+#include "resource/unpack_ahead.h"
 #include "video/video.h"
 
 TResourceManager* RM = nullptr;
@@ -14,11 +13,29 @@ TResourceManager* RM2 = nullptr;
 namespace {
 
 constexpr const char* Module = "resource";
-constexpr int32_t MaxNameLength = 99;
-// Largest picture side and decompressed entry the reader accepts: far above
-// anything the game uses, far below an allocation that could hurt.
+// Largest picture side the reader accepts: far above anything the game
+// uses, far below an allocation that could hurt.
 constexpr int32_t MaxPictureSide = 8192;
-constexpr int64_t MaxEntryLength = 64 << 20;
+
+// The line codes errors.txt shows for each refusal: fixed numbers, one per
+// message and reading step, so reports stay comparable between builds.
+namespace code {
+constexpr int32_t NotFound = 40;
+constexpr int32_t BadHeader = 47;
+constexpr int32_t BitmapHeaderShort = 42;
+constexpr int32_t BitmapSize = 47;
+constexpr int32_t BitmapRows = 50;
+constexpr int32_t CountMissing = 83;
+constexpr int32_t BadCount = 86;
+constexpr int32_t RecordHeadCut = 94;
+constexpr int32_t NameCut = 102;
+constexpr int32_t NameTooLong = 104;
+constexpr int32_t MaskSize = 172;
+// Added to PictureLines or MaskLines: the step of reading an entry.
+constexpr int32_t ReadStep = 5;
+constexpr int32_t DecompressStep = 16;
+constexpr int32_t HeaderStep = 23;
+}  // namespace code
 
 // Fatal report naming the archive: "text (archive)."
 [[noreturn]] void Fail(const char* what, const std::string& fname, int32_t line) {
@@ -27,7 +44,8 @@ constexpr int64_t MaxEntryLength = 64 << 20;
 }
 
 int32_t Le32(const uint8_t* p) {
-  return static_cast<int32_t>(uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24);
+  return static_cast<int32_t>(uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 |
+                              uint32_t(p[3]) << 24);
 }
 
 // The pixel rows of a BMP entry, checked against the entry's size.
@@ -39,15 +57,15 @@ struct BitmapRows {
 };
 
 BitmapRows LocateRows(std::vector<uint8_t>& data, int32_t bytesPerPixel, const std::string& fname) {
-  if (data.size() < 26) Fail("Resource bitmap header too short", fname, __LINE__);
+  if (data.size() < 26) Fail("Resource bitmap header too short", fname, code::BitmapHeaderShort);
   const int32_t offBits = Le32(&data[10]);
   const int32_t width = Le32(&data[18]);
   const int32_t height = Le32(&data[22]);
   if (width <= 0 || height <= 0 || width > MaxPictureSide || height > MaxPictureSide)
-    Fail("Resource bitmap size is not valid", fname, __LINE__);
+    Fail("Resource bitmap size is not valid", fname, code::BitmapSize);
   const size_t pitch = (size_t(width) * bytesPerPixel + 3) & ~size_t(3);
   if (offBits < 0 || uint64_t(offBits) + uint64_t(pitch) * uint64_t(height) > data.size())
-    Fail("Resource bitmap rows lie beyond its data", fname, __LINE__);
+    Fail("Resource bitmap rows lie beyond its data", fname, code::BitmapRows);
   return BitmapRows{width, height, pitch, data.data() + offBits};
 }
 
@@ -63,113 +81,130 @@ void TurnRows(const BitmapRows& b) {
   }
 }
 
+// Faults found only after the directory's count was read: the opening
+// message is already in the log when they are reported.
+bool AfterCount(TArchiveFault f) {
+  return f != TArchiveFault::CannotOpen && f != TArchiveFault::BadMagic && f != TArchiveFault::CountMissing &&
+         f != TArchiveFault::BadCount;
+}
+
 }  // namespace
 
-TResourceManager::TResourceManager(const char* fname) : fname_(fname) {
-  file.reset(std::fopen(fname, "rb"));
-  if (!file) {
-    std::string txt = "Resource file not found (" + fname_ + ").";
-    _assert(txt.c_str(), Module, 40);
-  }
-  std::fseek(file.get(), 0, SEEK_END);
-  fileSize_ = std::ftell(file.get());
-  std::fseek(file.get(), 0, SEEK_SET);
+namespace {
+uint64_t g_managersOpened = 0;
+}  // namespace
 
-  uint8_t head[8];
-  if (std::fread(head, 1, 4, file.get()) != 4 || std::memcmp(head, "RDF1", 4) != 0) {
-    std::string txt = "Incorrect resource file header (" + fname_ + ").";
-    _assert(txt.c_str(), Module, 47);
+TResourceManager::TResourceManager(const char* fname) : serial_(++g_managersOpened) {
+  const TArchiveError error = archive_.Open(fname);
+  if (!error || AfterCount(error.fault)) {
+    std::string msg = "Opening resource file (" + FileName() + ").\n";
+    PrintMsg(msg.c_str());
   }
-  if (std::fread(head + 4, 1, 4, file.get()) != 4) Fail("Resource directory ends early", fname_, __LINE__);
-  Items = Le32(head + 4);
-  // Every entry takes at least 15 bytes, so the count is bounded by the file.
-  if (Items < 0 || int64_t(Items) * 15 > fileSize_ - 8) Fail("Resource directory count is not valid", fname_, __LINE__);
-
-  std::string msg = "Opening resource file (" + fname_ + ").\n";
-  PrintMsg(msg.c_str());
-
-  Item.resize(size_t(Items));
-  for (TResourceEntry& e : Item) {
-    uint8_t fixed[14];
-    if (std::fread(fixed, 1, 14, file.get()) != 14) Fail("Resource directory ends early", fname_, __LINE__);
-    e.Offset = Le32(fixed);
-    e.Length = Le32(fixed + 4);
-    e.ArchLength = Le32(fixed + 8);
-    e.Method = static_cast<int8_t>(fixed[12]);
-    e.Type = static_cast<int8_t>(fixed[13]);
-    for (;;) {
-      int c = std::fgetc(file.get());
-      if (c == EOF) Fail("Resource directory ends early", fname_, __LINE__);
-      if (c == 0) break;
-      if (int32_t(e.Name.size()) == MaxNameLength) Fail("Resource name longer than 99 bytes", fname_, __LINE__);
-      e.Name.push_back(char(c));
-    }
-  }
+  if (error) FailOpen(error);
+  Items = int32_t(Entries().size());
 }
 
 TResourceManager::~TResourceManager() = default;
 
-int32_t TResourceManager::GetIndexByName(const char* name) const {
-  for (int32_t i = 0; i < Items; i++)
-    if (Item[size_t(i)].Name == name) return i;
-  return -1;
+void TResourceManager::FailOpen(const TArchiveError& error) const {
+  const std::string& f = FileName();
+  switch (error.fault) {
+    case TArchiveFault::CannotOpen:
+      Fail("Resource file not found", f, code::NotFound);
+    case TArchiveFault::BadMagic:
+      Fail("Incorrect resource file header", f, code::BadHeader);
+    case TArchiveFault::CountMissing:
+      Fail("Resource directory ends early", f, code::CountMissing);
+    case TArchiveFault::BadCount:
+      Fail("Resource directory count is not valid", f, code::BadCount);
+    case TArchiveFault::RecordHeadCut:
+      Fail("Resource directory ends early", f, code::RecordHeadCut);
+    case TArchiveFault::NameCut:
+      Fail("Resource directory ends early", f, code::NameCut);
+    case TArchiveFault::NameTooLong:
+      Fail("Resource name longer than 99 bytes", f, code::NameTooLong);
+    default:
+      // A damaged entry of the directory: the reports its first use would give.
+      FailRead(error, PictureLines);
+  }
 }
+
+void TResourceManager::FailRead(const TArchiveError& error, int32_t line) const {
+  switch (error.fault) {
+    case TArchiveFault::IndexOutOfRange:
+      _assert("Index out of range.", Module, line);
+    case TArchiveFault::OutsideFile:
+      Fail("Error reading resource file", FileName(), line + code::ReadStep);
+    case TArchiveFault::BadZlibLength:
+      Fail("Resource decompression error", FileName(), line + code::DecompressStep);
+    case TArchiveFault::ZlibFailed:
+      _assert("Resource decompression error.", Module, line + code::DecompressStep);
+    default:
+      // An I/O error: the read fell short of bytes the file holds.
+      _assert("Error reading resource file.", Module, line + code::ReadStep);
+  }
+}
+
+int32_t TResourceManager::GetIndexByName(const char* name) const { return archive_.Find(name); }
 
 const char* TResourceManager::GetNameByIndex(int32_t index) const {
   if (index < 0 || index >= Items) return "";
-  return Item[size_t(index)].Name.c_str();
+  return Entries()[size_t(index)].Name.c_str();
 }
 
 int32_t TResourceManager::GetLength(int32_t index) const {
-  return index < 0 || index >= Items ? -1 : Item[size_t(index)].Length;
+  return index < 0 || index >= Items ? -1 : Entries()[size_t(index)].Length;
 }
 
 int32_t TResourceManager::GetArchLength(int32_t index) const {
-  return index < 0 || index >= Items ? -1 : Item[size_t(index)].ArchLength;
+  return index < 0 || index >= Items ? -1 : Entries()[size_t(index)].ArchLength;
 }
 
 std::vector<uint8_t> TResourceManager::ReadEntryData(int32_t index, int32_t line) {
   // The reports name the reading step by line: 131.. for pictures, 185.. for masks.
-  if (index < 0 || index >= Items) _assert("Index out of range.", Module, line);
-  const TResourceEntry& e = Item[size_t(index)];
-  // Damage found before reading names the archive; a read that still falls
-  // short (an I/O error) keeps the plain message.
-  if (e.Offset < 0 || e.ArchLength < 0 || int64_t(e.Offset) + e.ArchLength > fileSize_)
-    Fail("Error reading resource file", fname_, line + 5);
-
-  std::vector<uint8_t> stored(size_t(e.ArchLength));
-  std::fseek(file.get(), e.Offset, SEEK_SET);
-  if (std::fread(stored.data(), 1, stored.size(), file.get()) != stored.size())
-    _assert("Error reading resource file.", Module, line + 5);
-
   std::vector<uint8_t> data;
-  if (e.Method == 2) {
-    // zlib expands at most about 1032:1; a larger claimed size is damage, not data.
-    if (e.Length < 0 || e.Length > MaxEntryLength || int64_t(e.Length) > int64_t(e.ArchLength) * 1032 + 64)
-      Fail("Resource decompression error", fname_, line + 16);
-    data.resize(size_t(e.Length));
-    uLongf produced = uLongf(e.Length);
-    int r = uncompress(data.data(), &produced, stored.data(), uLong(stored.size()));
-    if (r != Z_OK || produced != uLongf(e.Length)) _assert("Resource decompression error.", Module, line + 16);
-  } else {
-    data = std::move(stored);
-  }
-  if (data.size() < 2 || data[0] != 'B' || data[1] != 'M') _assert("Resource bitmap header corrupt.", Module, line + 23);
+  const bool ahead = ahead_ && ahead_->Take(index, &data);
+  if (!ahead)
+    if (TArchiveError error = archive_.Read(index, &data)) FailRead(error, line);
+  if (data.size() < 2 || data[0] != 'B' || data[1] != 'M')
+    _assert("Resource bitmap header corrupt.", Module, line + code::HeaderStep);
   return data;
+}
+
+void TResourceManager::UnpackAhead(const std::vector<int32_t>& indices) {
+  ahead_.reset();  // what an earlier call left untaken is read as usual
+  std::vector<TUnpackAhead::Job> jobs;
+  std::vector<bool> taken(size_t(Items), false);
+  for (int32_t index : indices) {
+    if (index < 0 || index >= Items || taken[size_t(index)]) continue;
+    taken[size_t(index)] = true;
+    const TResourceEntry& e = Entries()[size_t(index)];
+    if (e.Method != ArchiveMethodZlib) continue;  // only zlib streams gain
+    TUnpackAhead::Job job{e, index, {}};
+    // Damage is left to the entry's own read, which reports it.
+    if (!archive_.ReadStored(index, &job.stored)) jobs.push_back(std::move(job));
+  }
+  ahead_ = std::make_unique<TUnpackAhead>(std::move(jobs));
+}
+
+void TResourceManager::UnpackAllAhead() {
+  std::vector<int32_t> all(static_cast<size_t>(Items));
+  for (int32_t k = 0; k < Items; k++) all[size_t(k)] = k;
+  UnpackAhead(all);
 }
 
 MYSURFACE* TResourceManager::GetBitmap(int32_t index) {
   std::vector<uint8_t> data = ReadEntryData(index);
-  BitmapRows b = LocateRows(data, 3, fname_);
+  BitmapRows b = LocateRows(data, 3, FileName());
   TurnRows(b);
   return Video->CreateSurfaceFromData(b.width, b.height, b.rows, nullptr, 0);
 }
 
 MYSURFACE* TResourceManager::AddMaskBitmap(MYSURFACE* dds, int32_t index) {
   std::vector<uint8_t> data = ReadEntryData(index, MaskLines);
-  BitmapRows b = LocateRows(data, 1, fname_);
+  BitmapRows b = LocateRows(data, 1, FileName());
   if (!dds || b.width != dds->kx || b.height != dds->ky)
-    Fail("Resource mask size differs from its picture", fname_, __LINE__);
+    Fail("Resource mask size differs from its picture", FileName(), code::MaskSize);
   TurnRows(b);
   return Video->AddSurfaceAlphaFromData(dds, b.width, b.height, b.rows);
 }

@@ -1,27 +1,22 @@
-// Named pictures from an archive file ("RDF1": a directory of named entries,
-// each a BMP image stored raw or as a zlib stream).
+// Named pictures from an archive file ("RDF1", resource/archive_format.h:
+// a directory of named entries, each a BMP image stored raw or as a zlib
+// stream).
 //
-// The reader trusts nothing in the file: every offset, size and name is
-// checked against the file before it is used, and a damaged archive ends the
-// program through _assert with a message naming the archive.
+// The reader trusts nothing in the file: the whole directory is checked
+// against the file when the archive is opened, every picture before it is
+// used, and a damaged archive ends the program through _assert with a
+// message naming the archive.
 #pragma once
 
 #include <cstdint>
-#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
 
-struct MYSURFACE;
+#include "resource/archive_format.h"
 
-struct TResourceEntry {
-  int32_t Offset;      // absolute file position of the stored bytes
-  int32_t Length;      // size after decompression
-  int32_t ArchLength;  // bytes stored at Offset
-  int32_t Method;      // 2: zlib stream; anything else: stored as is
-  int32_t Type;        // kept, not read
-  std::string Name;    // at most 99 bytes, compared exactly
-};
+struct MYSURFACE;
+class TUnpackAhead;
 
 class TResourceManager {
  public:
@@ -31,10 +26,10 @@ class TResourceManager {
   TResourceManager(const TResourceManager&) = delete;
   TResourceManager& operator=(const TResourceManager&) = delete;
 
-  int32_t GetIndexByName(const char* name) const;  // first exact match, or -1
-  const char* GetNameByIndex(int32_t index) const; // "" when out of range
-  int32_t GetLength(int32_t index) const;          // -1 when out of range
-  int32_t GetArchLength(int32_t index) const;      // -1 when out of range
+  int32_t GetIndexByName(const char* name) const;   // first exact match, or -1
+  const char* GetNameByIndex(int32_t index) const;  // "" when out of range
+  int32_t GetLength(int32_t index) const;           // -1 when out of range
+  int32_t GetArchLength(int32_t index) const;       // -1 when out of range
 
   // New surfaces owned by the caller (release with TVideo::DeleteSurface).
   MYSURFACE* GetBitmap(int32_t index);
@@ -47,19 +42,29 @@ class TResourceManager {
   static constexpr int32_t PictureLines = 131;
   static constexpr int32_t MaskLines = 185;
   std::vector<uint8_t> ReadEntryData(int32_t index, int32_t line = PictureLines);
-  const std::vector<TResourceEntry>& Entries() const { return Item; }
-  const std::string& FileName() const { return fname_; }
+  // Reads the stored bytes of the zlib entries `indices` and inflates them on
+  // helper threads while the caller goes on: the next read of each takes the
+  // result (once, waiting for it if need be) instead of reading and inflating
+  // it. An entry that fails there is left to its own read, which reports the
+  // failure as always: reads give the same data and the same reports with or
+  // without this. A later call drops what an earlier one left untaken.
+  void UnpackAhead(const std::vector<int32_t>& indices);
+  void UnpackAllAhead();  // every entry of the archive
+  const std::vector<TResourceEntry>& Entries() const { return archive_.Entries(); }
+  const std::string& FileName() const { return archive_.Path(); }
+  // A number no other manager of this process has had: names the archive in
+  // caches even after another manager takes the same address.
+  uint64_t Serial() const { return serial_; }
 
   int32_t Items = 0;
 
  private:
-  struct FileCloser {
-    void operator()(std::FILE* f) const { std::fclose(f); }
-  };
-  std::unique_ptr<std::FILE, FileCloser> file;  // open for the manager's lifetime
-  std::vector<TResourceEntry> Item;
-  std::string fname_;
-  int64_t fileSize_ = 0;
+  [[noreturn]] void FailOpen(const TArchiveError& error) const;
+  [[noreturn]] void FailRead(const TArchiveError& error, int32_t line) const;
+
+  TArchiveReader archive_;  // the directory, and the file open for the manager's lifetime
+  uint64_t serial_;
+  std::unique_ptr<TUnpackAhead> ahead_;  // entries being unpacked ahead, or null
 };
 
 // The managers of "vornmain.res" (every picture) and "demo.res" (opened only).

@@ -69,10 +69,8 @@ __attribute__((target("avx2"))) void ShadowRowAvx2(uint32_t* d, const uint32_t* 
 
 }  // namespace blit
 
-// ShadowColor is the 16-bit form callers pass; the 32-bit shadow key is fixed.
 void TVideo::PutSpriteShadow(MYSURFACE* dest, int32_t x, int32_t y, int32_t kx, int32_t ky,
-                             const MYSURFACE* surf, uint32_t ShadowColor, const tagRECT* ClipRect) {
-  (void)ShadowColor;
+                             const MYSURFACE* surf, const tagRECT* ClipRect) {
   MYSURFACE* target;
   blit::BlitClip c;
   if (!blit::SetUpBlit(this, dest, x, y, kx, ky, surf, ClipRect, &target, &c)) return;

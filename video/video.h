@@ -65,13 +65,16 @@ class TVideo {
                  const tagRECT* ClipRect, int32_t transp);
   void PutSpriteTransp(MYSURFACE* dest, int32_t x, int32_t y, int32_t kx, int32_t ky, const MYSURFACE* surf,
                        const tagRECT* ClipRect);
+  // Source pixels of the shadow key 0x00FFFF00 halve the destination; the
+  // picture's first pixel is its colour key.
   void PutSpriteShadow(MYSURFACE* dest, int32_t x, int32_t y, int32_t kx, int32_t ky, const MYSURFACE* surf,
-                       uint32_t ShadowColor, const tagRECT* ClipRect);
+                       const tagRECT* ClipRect);
   void PutSpriteAlpha(MYSURFACE* dest, int32_t x, int32_t y, const MYSURFACE* surf, const tagRECT* ClipRect);
   void PutSpriteLRShaded(MYSURFACE* dest, int32_t x, int32_t y, int32_t kx, int32_t ky, int32_t BrLeft,
                          int32_t BrRight, const MYSURFACE* surf, const tagRECT* ClipRect);
   void PutSpriteFloorShaded(MYSURFACE* dest, int32_t x, int32_t y, int32_t BrTop, int32_t BrLeft,
-                            int32_t BrRight, int32_t BrBottom, const MYSURFACE* surf, const tagRECT* ClipRect);
+                            int32_t BrRight, int32_t BrBottom, const MYSURFACE* surf,
+                            const tagRECT* ClipRect);
   void ClearTileFloor(MYSURFACE* dest, int32_t x, int32_t y, const tagRECT* ClipRect);
   void Clear(MYSURFACE* dest, const tagRECT* ClipRect);
 

@@ -20,8 +20,6 @@ using view::TDrawKind;
 
 namespace {
 
-constexpr uint32_t ShadowColor = 0xFFE0;  // yellow in 5-6-5; the blitter uses its own key
-
 // The renderer reads the grid directly (it visits some 400 tiles a frame):
 // a tile's record, or an all-zero one (not visible) outside the map.
 TMapEntry EntryAt(const TMap& map, int32_t i, int32_t j) {
@@ -94,7 +92,6 @@ void TMapWindow::DrawTileFloors(int32_t x, int32_t y, int32_t i, int32_t j) {
 
 namespace {
 
-bool HasWallNotOpen(uint32_t wall, uint32_t kind) { return wall != 0 && kind != WallDoorOpen; }
 bool IsOpening(uint32_t kind) { return kind == WallDoorOpen || kind == WallWindow; }
 
 }  // namespace
@@ -106,8 +103,8 @@ void TMapWindow::DrawTileLR(int32_t x, int32_t y, int32_t i, int32_t j, int32_t 
 
   // A unit behind this tile's wall was drawn with an earlier tile; the floor
   // drawn again hides the part of it that would show on the near side.
-  if (ME.Visible && ((HasWallNotOpen(ME.LWall, ME.LWObj) && MaskAt(*Map, i - 1, j) != 0) ||
-                     (HasWallNotOpen(ME.RWall, ME.RWObj) && MaskAt(*Map, i, j - 1) != 0))) {
+  if (ME.Visible && ((WallStopsUnit(ME.LWall, ME.LWObj) && MaskAt(*Map, i - 1, j) != 0) ||
+                     (WallStopsUnit(ME.RWall, ME.RWObj) && MaskAt(*Map, i, j - 1) != 0))) {
     DrawTileFloor(x, y, ME.Floor, i, j);
     Note(TDrawKind::FloorRepaint, i, j, x, y);
   }
@@ -328,7 +325,7 @@ void TMapWindow::drawwall(int32_t x, int32_t y, int32_t kx, int32_t ky, int32_t 
 
 void TMapWindow::DrawShadowed(int32_t x, int32_t y, const TSprite* s) {
   if (!s || !s->surf) return;
-  Video->PutSpriteShadow(lpCache, x, y + 40 - s->ky, s->kx, s->ky, s->surf, ShadowColor, &Clip);
+  Video->PutSpriteShadow(lpCache, x, y + 40 - s->ky, s->kx, s->ky, s->surf, &Clip);
 }
 
 void TMapWindow::DrawObject(int32_t x, int32_t y, int32_t sprN, int32_t frameN) {
@@ -350,9 +347,9 @@ void TMapWindow::DrawBullet(int32_t x, int32_t y, TBullet* b) {
 
 void TMapWindow::DrawHMStatus(int32_t x, int32_t y, THM* hm) {
   if (!hm) _assert("NULL HM pointer !", "draw", __LINE__);
+  // A unit of a player not on turn shows the small enemy box.
   const bool enemy = Battle && hm->Player != Battle->ActivePlayer;
-  hm->DrawMinStatus(reinterpret_cast<unsigned short*>(lpCache->data), lpCache->kx, lpCache->ky, x, y - 55,
-                    &Clip, enemy);
+  hm->DrawMinStatus(lpCache->data, lpCache->kx, lpCache->ky, x, y - 55, &Clip, enemy);
 }
 
 void TMapWindow::DrawTileBlockCursor(int32_t x, int32_t y, int32_t t) {

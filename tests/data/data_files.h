@@ -35,7 +35,8 @@ inline TestPicture DecodeTestBmp(const std::vector<uint8_t>& d) {
   for (int32_t y = 0; y < p.h; ++y)
     for (int32_t x = 0; x < p.w; ++x) {
       const size_t at = off + size_t(p.h - 1 - y) * pitch + size_t(x) * bpp;
-      p.px[size_t(y) * p.w + x] = bpp == 3 ? (uint32_t(d[at]) | d[at + 1] << 8 | d[at + 2] << 16) : d[at] * 0x010101u;
+      p.px[size_t(y) * p.w + x] =
+          bpp == 3 ? (uint32_t(d[at]) | d[at + 1] << 8 | d[at + 2] << 16) : d[at] * 0x010101u;
     }
   return p;
 }
@@ -57,7 +58,8 @@ inline std::vector<uint8_t> ReadBytes(const std::string& path) {
 // The map file, field by field.
 struct TestMap {
   int32_t lead = 0, sizeI = 0, sizeJ = 0;
-  int32_t starts[10] = {};  // Floor, LWall, RWall, LDoorOp, RDoorOp, LDoorCl, RDoorCl, LWindow, RWindow, Object
+  int32_t starts[10] =
+      {};  // Floor, LWall, RWall, LDoorOp, RDoorOp, LDoorCl, RDoorCl, LWindow, RWindow, Object
   struct Picture {
     uint8_t delay, frames;
     std::vector<std::string> names;
@@ -134,8 +136,11 @@ inline bool ParseTestMap(const std::vector<uint8_t>& b, TestMap* m) {
   const int32_t t = i32();
   for (int32_t k = 0; k < t; ++k) {
     if (!need(8)) return false;
-    TestMap::Object o{uint16_t(b[at] | b[at + 1] << 8), uint16_t(b[at + 2] | b[at + 3] << 8),
-                      uint16_t(b[at + 4] | b[at + 5] << 8), b[at + 6], {}};
+    TestMap::Object o{uint16_t(b[at] | b[at + 1] << 8),
+                      uint16_t(b[at + 2] | b[at + 3] << 8),
+                      uint16_t(b[at + 4] | b[at + 5] << 8),
+                      b[at + 6],
+                      {}};
     const uint8_t len = b[at + 7];
     at += 8;
     if (!need(len)) return false;

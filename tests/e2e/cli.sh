@@ -17,6 +17,26 @@ grep -q "^AVG FPS = " "$work/messages.txt" || fail "no statistics in messages.tx
 [ "$(head -c 2 "$work/shot.bmp")" = "BM" ] || fail "no screenshot"
 [ "$(stat -c %s "$work/shot.bmp")" -eq $((54 + 640 * 480 * 3)) ] || fail "screenshot is not 640x480x24"
 
+# F5 saves, --load starts from the save; a save that cannot be loaded ends with status 1.
+printf '5 key down f5\n7 key up f5\n' > "$work/f5.txt"
+"$vorn" -C "$work" --headless --frames 10 --input "$work/f5.txt" || fail "the saving run did not exit 0"
+[ -s "$work/save.vsg" ] || fail "F5 wrote no save.vsg"
+grep -q "^Game saved to save.vsg.$" "$work/messages.txt" || fail "no save line in messages.txt"
+"$vorn" -C "$work" --headless --frames 10 --load "$work/save.vsg" || fail "--load of a good save did not exit 0"
+grep -q "^Game loaded from $work/save.vsg.$" "$work/messages.txt" || fail "no load line in messages.txt"
+head -c 100 "$work/save.vsg" > "$work/cut.vsg"
+"$vorn" -C "$work" --headless --frames 10 --load "$work/cut.vsg" 2>"$work/err"; [ $? -eq 1 ] || fail "a cut save must give status 1"
+grep -q "Cannot load $work/cut.vsg: the file ends early." "$work/err" || fail "cut save message: $(cat "$work/err")"
+grep -q "^Cannot load $work/cut.vsg: the file ends early.$" "$work/messages.txt" || fail "no refusal in messages.txt"
+"$vorn" --help | grep -q -- "--load FILE" || fail "--help does not list --load"
+
+# Two computers play a whole game unattended; the log names the winner.
+"$vorn" -C "$work" --headless --players computer,computer --frames 200
+[ $? -eq 0 ] || fail "computer game did not exit 0"
+grep -Eq "^Computer [12] wins after [0-9]+ turns\.$" "$work/messages.txt" || fail "no winner in messages.txt"
+"$vorn" --players human,robot 2>"$work/err"; [ $? -eq 2 ] || fail "a bad --players must give status 2"
+grep -q "players takes two sides" "$work/err" || fail "bad --players message: $(cat "$work/err")"
+
 "$vorn" --bogus 2>"$work/err"; [ $? -eq 2 ] || fail "unknown option must give status 2"
 grep -q "usage:" "$work/err" || fail "no usage message"
 
@@ -28,6 +48,22 @@ printf '3 close\n' > "$work/close.txt"
 "$vorn" -C "$work" --headless --input "$work/close.txt"; [ $? -eq 0 ] || fail "closing the window must give status 0"
 grep -q "^AVG FPS = " "$work/messages.txt" || fail "closing the window lost the statistics"
 [ "$(tail -n 1 "$work/messages.txt")" = "Exiting" ] || fail "closing the window lost the shut-down lines"
+
+# A headless session recorded at one clock step replays at the default one:
+# the same frames, the same log (timings aside), and the same recording again.
+printf '0 move 300 150\n2 press left\n4 release left\n6 key down right\n30 key up right\n40 key down return\n41 key up return\n' >"$work/play.txt"
+"$vorn" -C "$work" --headless --clock-step 7 --frames 120 --input "$work/play.txt" --record "$work/rec.txt" \
+  --screenshot 60:"$work/a60.bmp" --screenshot 119:"$work/a119.bmp" || fail "the recorded run did not exit 0"
+mv "$work/messages.txt" "$work/recorded.txt"
+"$vorn" -C "$work" --headless --input "$work/rec.txt" --record "$work/again.txt" \
+  --screenshot 60:"$work/b60.bmp" --screenshot 119:"$work/b119.bmp" || fail "the replay did not exit 0"
+for f in 60 119; do cmp -s "$work/a$f.bmp" "$work/b$f.bmp" || fail "frame $f of the replay differs"; done
+diff <(grep -v "FPS = " "$work/recorded.txt") <(grep -v "FPS = " "$work/messages.txt") >/dev/null ||
+  fail "the replay's messages.txt differs"
+cmp -s "$work/rec.txt" "$work/again.txt" || fail "recording the replay gave another recording"
+"$vorn" -C "$work" --headless --record "$work/no-such-dir/rec.txt" 2>"$work/err"; [ $? -eq 2 ] ||
+  fail "a recording that cannot be created must give status 2"
+grep -q "no-such-dir/rec.txt: cannot create the recording" "$work/err" || fail "recording message: $(cat "$work/err")"
 
 "$vorn" --fps 1001 2>"$work/err"; [ $? -eq 2 ] || fail "--fps above 1000 must give status 2"
 

@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "platform/platform.h"
+#include "tests/support/archive_bytes.h"
 
 namespace vorntest {
 
@@ -26,15 +27,8 @@ VideoFixture::VideoFixture() { Video = &video; }
 VideoFixture::~VideoFixture() { Video = nullptr; }
 
 void MakeOpenMap(TMap* m, int si, int sj) {
-  m->SizeI = si;
-  m->SizeJ = sj;
-  const size_t S = static_cast<size_t>(si) * sj;
-  TMapEntry floor{};
-  floor.Visible = 1;
-  m->Map.assign(S, floor);
-  for (auto* a : {&m->SrcLNW, &m->SrcLNE, &m->SrcLSW, &m->SrcLSE, &m->LNW, &m->LNE, &m->LSW, &m->LSE,
-                  &m->HMMask, &m->buf1, &m->buf2, &m->buf3, &m->buf4})
-    a->assign(S, 0);
+  m->SizeTiles(si, sj);
+  for (TMapEntry& e : m->Map) e.Visible = 1;
 }
 
 TMapEntry& Tile(TMap* m, int i, int j) { return m->Map[static_cast<size_t>(i) * m->SizeJ + j]; }
@@ -67,19 +61,9 @@ std::vector<uint8_t> Bmp8(int w, int h, uint8_t value) { return Bmp(w, h, 8, {va
 
 void WriteArchive(const std::string& file,
                   const std::vector<std::pair<std::string, std::vector<uint8_t>>>& entries) {
-  uint32_t dirSize = 0;
-  for (const auto& e : entries) dirSize += 15 + static_cast<uint32_t>(e.first.size());
-  ByteWriter w;
-  w.U8('R'), w.U8('D'), w.U8('F'), w.U8('1');
-  w.U32(static_cast<uint32_t>(entries.size()));
-  uint32_t offset = 8 + dirSize;
-  for (const auto& e : entries) {
-    const uint32_t len = static_cast<uint32_t>(e.second.size());
-    w.U32(offset), w.U32(len), w.U32(len), w.U8(0), w.U8(0), w.Str(e.first);
-    offset += len;
-  }
-  for (const auto& e : entries) w.b.insert(w.b.end(), e.second.begin(), e.second.end());
-  WriteBytes(file, w.b);
+  std::vector<TestEntry> raw;
+  for (const auto& e : entries) raw.push_back({e.first, e.second, ArchiveMethodRaw});
+  WriteBytes(file, BuildArchive(raw));
 }
 
 void WriteLevelArchive(const std::string& file, const std::vector<std::string>& extra) {

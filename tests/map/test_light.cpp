@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <random>
 
 #include "map/map.h"
 #include "tests/map/map_test_util.h"
@@ -161,5 +162,61 @@ TEST_F(Light, SkippingDistantPointsChangesNothing) {
         ExpectPoint(i, j, x);
         if (HasFailure()) return;
       }
+  }
+}
+
+// The light of every frame equals the plain computation (a full copy of the
+// static light, every light added, the whole map capped), whatever moved,
+// appeared or vanished since the frame before: on random levels with static
+// values beyond 0..255, units and projectiles that wander, and frames with
+// more lights than the restore list holds.
+TEST(LightIncremental, EveryFrameEqualsAFullComputation) {
+  UseHeadlessClock();
+  VideoFixture vf;
+  std::mt19937 rng(12345);
+  auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+  for (int level = 0; level < 12; level++) {
+    const int si = pick(8, 70), sj = pick(8, 70);
+    TMap fast(&vf.video), plain(&vf.video);
+    MakeOpenMap(&fast, si, sj);
+    MakeOpenMap(&plain, si, sj);
+    for (auto* a : {&fast.SrcLNW, &fast.SrcLNE, &fast.SrcLSW, &fast.SrcLSE})
+      for (int32_t& v : *a) v = pick(-20, 300);
+    plain.SrcLNW = fast.SrcLNW, plain.SrcLNE = fast.SrcLNE, plain.SrcLSW = fast.SrcLSW, plain.SrcLSE = fast.SrcLSE;
+    for (int frame = 0; frame < 60; frame++) {
+      SCOPED_TRACE(::testing::Message() << "level " << level << " frame " << frame);
+      // Units appear, vanish and move; projectiles come and go.
+      const int slot = pick(0, MaxHM - 1);
+      const int ui = pick(0, si - 1), uj = pick(0, sj - 1), shi = pick(-119, 119), shj = pick(-119, 119);
+      for (TMap* m : {&fast, &plain}) {
+        if (!m->HM[slot]) {
+          m->HM[slot] = new THM(m, "U", "F", ui, uj, 1, slot + 1);
+        } else if (frame % 7 == 0) {
+          delete m->HM[slot];
+          m->HM[slot] = nullptr;
+        } else {
+          m->HM[slot]->PosI = ui, m->HM[slot]->PosJ = uj, m->HM[slot]->ShftI = shi, m->HM[slot]->ShftJ = shj;
+        }
+      }
+      const int bullets = pick(0, 3), bi = pick(0, si - 1), bj = pick(0, sj - 1);
+      for (TMap* m : {&fast, &plain}) {
+        for (int k = 0; k < m->Bullets; k++) delete m->Bullet[k], m->Bullet[k] = nullptr;
+        m->Bullets = 0;
+        for (int k = 0; k < bullets; k++) m->AddBullet(nullptr, "Test", (bi + 3 * k) % si, bj);
+      }
+      const bool crowd = frame % 11 == 5;  // more lights than the restore list holds
+      const unsigned seed = static_cast<unsigned>(frame + 100 * level);
+      for (TMap* m : {&fast, &plain}) {
+        if (m == &plain) m->ResetLight();
+        std::srand(seed);
+        m->CalculateLight();
+        if (crowd)
+          for (int n = 0; n < 70; n++) m->AddLightSource(float(n % si) + 0.5f, float(n % sj), 60, 3);
+      }
+      ASSERT_EQ(fast.LNW, plain.LNW);
+      ASSERT_EQ(fast.LNE, plain.LNE);
+      ASSERT_EQ(fast.LSW, plain.LSW);
+      ASSERT_EQ(fast.LSE, plain.LSE);
+    }
   }
 }

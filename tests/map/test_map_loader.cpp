@@ -328,6 +328,11 @@ const RefusalCase kRefusals[] = {
      "tile (1, 0) has a closed door without an open picture"},
     {"NorthWallBeyond", [] { return With([](MapFileLayout& s) { s.tiles[0] |= 5u << 10; }).Build(); },
      "names a wall picture"},
+    {"FrameNameNotInArchive",
+     [] { return With([](MapFileLayout& s) { s.pictures[1].frames[1] = "Zed"; }).Build(); },
+     "picture 1 names \"Zed\", which level.res does not hold"},
+    {"EmptyFrameName", [] { return With([](MapFileLayout& s) { s.pictures[0].frames[0] = ""; }).Build(); },
+     "picture 0 names \"\", which level.res does not hold"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Corrupt, MapLoaderRefusal, ::testing::ValuesIn(kRefusals),
@@ -367,6 +372,53 @@ TEST_F(MapLoader, DamagedFilesNeverCrash) {
 TEST_F(MapLoader, MissingFileIsReported) {
   EXPECT_EXIT(map.LoadFromFile("nothing.map", rm.get()), ::testing::ExitedWithCode(1), "");
   EXPECT_NE(ReadWholeFile("errors.txt").find("Cannot open map file.\n"), std::string::npos);
+  EXPECT_NE(ReadWholeFile("errors.txt").find("Map file nothing.map: it cannot be opened."),
+            std::string::npos);
+}
+
+// The tile cursor's pictures come from the archive, not from the file; a
+// missing one is refused naming both.
+TEST_F(MapLoader, ArchiveWithoutACursorPictureIsReportedWithTheMap) {
+  WriteArchive("cursorless.res", {{"Select", Bmp24(58, 40, 255, 255, 0)}, {"Select_far", Bmp8(58, 40, 0)}});
+  TResourceManager cursorless("cursorless.res");
+  WriteBytes("level.map", MapFileLayout().Build());
+  EXPECT_EXIT(map.LoadFromFile("level.map", &cursorless), ::testing::ExitedWithCode(1), "");
+  const std::string report = ReadWholeFile("errors.txt");
+  EXPECT_NE(
+      report.find(
+          "Map file level.map: the tile cursor names \"Select_near\", which cursorless.res does not hold."),
+      std::string::npos)
+      << report;
+}
+
+// Every byte of the picture records damaged in turn: each file loads or is
+// refused with a report naming it, never with a report of the archive alone.
+TEST_F(MapLoader, DamagedPictureRecordsAreRefusedNamingTheFile) {
+  const std::vector<uint8_t> good = ValidLayout().Build();
+  const size_t first = 56, end = 56 + 4 + 6;  // "0 1 A\0" and "0 2 A\0 B\0"
+  int refused = 0;
+  for (size_t at = first; at < end; ++at) {
+    for (uint8_t value : {uint8_t(0), uint8_t('C'), uint8_t('B'), uint8_t(0xFF)}) {
+      if (good[at] == value) continue;
+      std::vector<uint8_t> b = good;
+      b[at] = value;
+      WriteBytes("damaged.map", b);
+      std::remove("errors.txt");
+      EXPECT_EXIT(
+          {
+            map.LoadFromFile("damaged.map", rm.get());
+            std::exit(0);
+          },
+          [](int status) { return WIFEXITED(status) && WEXITSTATUS(status) <= 1; }, "")
+          << "byte " << at << " = " << int(value);
+      const std::string report = ReadWholeFile("errors.txt");
+      if (report.empty()) continue;
+      ++refused;
+      EXPECT_NE(report.find("Map file damaged.map: "), std::string::npos)
+          << "byte " << at << " = " << int(value) << ": " << report;
+    }
+  }
+  EXPECT_GT(refused, 20);
 }
 
 TEST_F(MapLoader, ValidLayoutLoads) {

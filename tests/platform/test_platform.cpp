@@ -37,6 +37,18 @@ TEST(InputScript, ParsesEveryEventInFrameOrder) {
   EXPECT_EQ(ev[6].kind, InputEvent::Quit);
 }
 
+TEST(InputScript, ParsesTheEventsOfRecordings) {
+  std::vector<InputEvent> ev;
+  std::string err;
+  ASSERT_TRUE(platform::ParseInputScript("4 tick 4294967295\n2 message\n2 tick 0\n", "s", &ev, &err)) << err;
+  ASSERT_EQ(ev.size(), 3u);
+  EXPECT_EQ(ev[0].kind, InputEvent::Message);
+  EXPECT_EQ(ev[1].kind, InputEvent::Tick);
+  EXPECT_EQ(ev[1].ms, 0u);
+  EXPECT_EQ(ev[2].frame, 4);
+  EXPECT_EQ(ev[2].ms, 4294967295u);
+}
+
 TEST(InputScript, EveryKeyNameIsItsVirtualKey) {
   const struct {
     const char* name;
@@ -77,6 +89,11 @@ TEST(InputScript, RefusesBadLinesWithFileAndLine) {
       {"1 quit now", "s:1: quit takes no arguments"},
       {"1 jump", "s:1: unknown event 'jump'"},
       {"99999999999 quit", "s:1: frame '99999999999' is not a number 0 or above"},
+      {"1 tick", "s:1: tick takes the clock in ms: 0 to 4294967295"},
+      {"1 tick -1", "s:1: tick takes the clock in ms: 0 to 4294967295"},
+      {"1 tick 4294967296", "s:1: tick takes the clock in ms: 0 to 4294967295"},
+      {"1 tick 12 ms", "s:1: tick takes the clock in ms: 0 to 4294967295"},
+      {"1 message now", "s:1: message takes no arguments"},
   };
   for (const auto& c : cases) {
     std::vector<InputEvent> ev;
@@ -108,10 +125,10 @@ TEST(InputScript, UnreadableOrHugeFilesAreRefused) {
 
 TEST(Options, CommandLine) {
   ScopedTempDir dir;
-  const char* argv[] = {
-      "vorn", "-C",           "data",       "--headless", "--frames",    "20",       "--clock-step",
-      "10",   "--screenshot", "5:shot.bmp", "--input",    "/abs/in.txt", "--window", "--scale",
-      "3",    "--fps",        "30"};
+  const char* argv[] = {"vorn",    "-C",           "data",     "--headless",   "--frames",
+                        "20",      "--clock-step", "10",       "--screenshot", "5:shot.bmp",
+                        "--input", "/abs/in.txt",  "--window", "--scale",      "3",
+                        "--fps",   "30",           "--record", "rec.txt"};
   GameOptions o;
   std::string err;
   ASSERT_TRUE(ParseOptions(int(std::size(argv)), const_cast<char**>(argv), &o, &err)) << err;
@@ -126,6 +143,7 @@ TEST(Options, CommandLine) {
   EXPECT_EQ(o.screenshots[0].frame, 5);
   EXPECT_EQ(o.screenshots[0].file, (dir.path() / "shot.bmp").string());
   EXPECT_EQ(o.inputFile, "/abs/in.txt");
+  EXPECT_EQ(o.recordFile, (dir.path() / "rec.txt").string());
 
   for (std::vector<const char*> bad : {std::vector<const char*>{"vorn", "--bogus"},
                                        {"vorn", "--frames"},
@@ -134,10 +152,49 @@ TEST(Options, CommandLine) {
                                        {"vorn", "--fps", "-1"},
                                        {"vorn", "--fps", "1001"},
                                        {"vorn", "--screenshot", "x:y"},
-                                       {"vorn", "--screenshot", "3:"}}) {
+                                       {"vorn", "--screenshot", "3:"},
+                                       {"vorn", "--record"}}) {
     GameOptions b;
     EXPECT_FALSE(ParseOptions(int(bad.size()), const_cast<char**>(bad.data()), &b, &err)) << bad[1];
   }
+}
+
+TEST(Options, PlayersNameTheTwoSides) {
+  using K = PlayerKind;
+  const struct {
+    const char* value;
+    bool ok;
+    K first, second;
+  } cases[] = {
+      {"human,human", true, K::Human, K::Human},
+      {"human,computer", true, K::Human, K::Computer},
+      {"computer,human", true, K::Computer, K::Human},
+      {"computer,computer", true, K::Computer, K::Computer},
+      {"human", false, K::Human, K::Human},
+      {"human,computer,human", false, K::Human, K::Human},
+      {"Human,computer", false, K::Human, K::Human},
+      {",computer", false, K::Human, K::Human},
+      {"human,", false, K::Human, K::Human},
+      {"", false, K::Human, K::Human},
+  };
+  for (const auto& c : cases) {
+    const char* argv[] = {"vorn", "--players", c.value};
+    GameOptions o;
+    std::string err;
+    EXPECT_EQ(ParseOptions(3, const_cast<char**>(argv), &o, &err), c.ok) << c.value;
+    if (!c.ok) {
+      EXPECT_EQ(
+          err, std::string("--players takes two sides, each human or computer, as in human,computer, not '") +
+                   c.value + "'");
+      continue;
+    }
+    EXPECT_EQ(o.players[0], c.first) << c.value;
+    EXPECT_EQ(o.players[1], c.second) << c.value;
+  }
+  GameOptions o;
+  EXPECT_EQ(o.players[0], K::Human);  // the default: two humans
+  EXPECT_EQ(o.players[1], K::Human);
+  EXPECT_NE(std::string(UsageText()).find("--players A,B"), std::string::npos);
 }
 
 TEST(Headless, ClockFramesAndMouse) {
@@ -178,6 +235,37 @@ TEST(Headless, ClockFramesAndMouse) {
   platform::Present(frame);
   platform::GetKeyboardState(keys);
   EXPECT_EQ(keys[platform::VK_ESCAPE], platform::KeyDown);  // after --frames 2
+  platform::CloseOutput();
+}
+
+// A message waits until the game takes it, and the events after it wait with
+// it; a tick sets the clock, which from then on moves only by ticks.
+TEST(Headless, AMessageHoldsBackLaterEventsAndTicksSetTheClock) {
+  platform::Config cfg;
+  cfg.headless = true;
+  std::string err;
+  ASSERT_TRUE(platform::ParseInputScript(
+      "0 key down return\n0 message\n0 key up return\n0 tick 500\n2 tick 480\n", "s", &cfg.input, &err));
+  platform::Configure(cfg);
+  ASSERT_NE(platform::OpenOutput("t", 640, 480), nullptr);
+  uint8_t keys[256];
+  platform::GetKeyboardState(keys);
+  EXPECT_EQ(keys[platform::VK_RETURN], platform::KeyDown);
+  platform::GetKeyboardState(keys);
+  EXPECT_EQ(keys[platform::VK_RETURN], platform::KeyDown);  // still held back by the message
+  ASSERT_TRUE(platform::PeekMessage());
+  platform::Message msg;
+  msg.quit = true;
+  EXPECT_TRUE(platform::GetMessage(&msg));
+  EXPECT_FALSE(msg.quit);
+  EXPECT_FALSE(platform::PeekMessage());
+  platform::GetKeyboardState(keys);
+  EXPECT_EQ(keys[platform::VK_RETURN], 0);
+  const uint32_t ticks[] = {500, 500, 480};
+  for (uint32_t t : ticks) {
+    EXPECT_EQ(platform::GetTickCount(), t);
+    platform::Present(nullptr);
+  }
   platform::CloseOutput();
 }
 

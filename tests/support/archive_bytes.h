@@ -1,5 +1,5 @@
-// Builds archive files byte by byte, so tests can make both sound and
-// damaged archives without going through the archive writer.
+// Builds archive files in memory, so tests can make both sound and damaged
+// archives (and patch their bytes) without going through the archive writer.
 #pragma once
 
 #include <zlib.h>
@@ -8,15 +8,13 @@
 #include <string>
 #include <vector>
 
+#include "resource/archive_format.h"
+
 struct TestEntry {
   std::string name;
   std::vector<uint8_t> data;  // the entry's bytes before storing
   int8_t method = 0;          // 2 stores a zlib stream
 };
-
-inline void PutLe32(std::vector<uint8_t>& b, int32_t v) {
-  for (int k = 0; k < 4; k++) b.push_back(uint8_t(uint32_t(v) >> (8 * k)));
-}
 
 inline std::vector<uint8_t> Deflate(const std::vector<uint8_t>& data) {
   uLongf n = compressBound(uLong(data.size()));
@@ -26,25 +24,21 @@ inline std::vector<uint8_t> Deflate(const std::vector<uint8_t>& data) {
   return out;
 }
 
-// Directory first, then every entry's stored bytes in order.
+// Directory first, then every entry's stored bytes in order, laid out by
+// the archive format's own record writer.
 inline std::vector<uint8_t> BuildArchive(const std::vector<TestEntry>& entries) {
   std::vector<std::vector<uint8_t>> stored;
-  size_t dirSize = 8;
+  size_t dirSize = ArchiveHeaderSize;
   for (const TestEntry& e : entries) {
-    stored.push_back(e.method == 2 ? Deflate(e.data) : e.data);
-    dirSize += 15 + e.name.size();
+    stored.push_back(e.method == ArchiveMethodZlib ? Deflate(e.data) : e.data);
+    dirSize += ArchiveRecordSize(e.name.size());
   }
-  std::vector<uint8_t> b = {'R', 'D', 'F', '1'};
-  PutLe32(b, int32_t(entries.size()));
+  std::vector<uint8_t> b;
+  AppendArchiveHeader(&b, int32_t(entries.size()));
   size_t offset = dirSize;
   for (size_t i = 0; i < entries.size(); i++) {
-    PutLe32(b, int32_t(offset));
-    PutLe32(b, int32_t(entries[i].data.size()));
-    PutLe32(b, int32_t(stored[i].size()));
-    b.push_back(uint8_t(entries[i].method));
-    b.push_back(0);
-    b.insert(b.end(), entries[i].name.begin(), entries[i].name.end());
-    b.push_back(0);
+    AppendArchiveRecord(&b, TResourceEntry{int32_t(offset), int32_t(entries[i].data.size()),
+                                           int32_t(stored[i].size()), entries[i].method, 0, entries[i].name});
     offset += stored[i].size();
   }
   for (const auto& s : stored) b.insert(b.end(), s.begin(), s.end());

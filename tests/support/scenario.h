@@ -1,7 +1,8 @@
 // Scripted whole games: the in-process game (start-up, passes of the
 // frame loop, shut-down on the headless back end with a virtual clock of
-// 16 ms per frame) on the built "test.map", with an input script whose screen
-// positions are worked out from tiles.
+// 16 ms per frame unless a session asks for another step) on the built
+// "test.map", with an input script whose screen positions are worked out
+// from tiles.
 //
 // A session first carves a plain room into the level (every tile of the
 // rectangle visible floor without walls or objects) so that scenarios do not
@@ -93,6 +94,11 @@ class Script {
   Script& Key(int32_t frame, const char* name, bool down) {
     return Line(frame, std::string("key ") + (down ? "down " : "up ") + name);
   }
+  // Lines in the script language as they stand (a recording, say).
+  Script& Raw(const std::string& lines) {
+    text_ += lines;
+    return *this;
+  }
   const std::string& Text() const { return text_; }
 
  private:
@@ -109,11 +115,13 @@ constexpr int32_t RoomI0 = 22, RoomI1 = 36, RoomJ0 = 3, RoomJ1 = 19;
 
 class GameSession {
  public:
-  explicit GameSession(const Script& script) : game_(script.Text()) {
+  explicit GameSession(const Script& script, int32_t clockStepMs = 16, const GameSetup& setup = {})
+      : game_(script.Text(), clockStepMs, setup) {
     CarveRoom();
     MW->Scroll(-100000, -100000);
     MW->Scroll(SessionMapPosX(Map->SizeJ), SessionMapPosY());
   }
+  GameSession(const Script& script, const GameSetup& setup) : GameSession(script, 16, setup) {}
 
   // One pass of the frame loop that renders a frame.
   void Frame() { game_.RunFrames(1); }
@@ -131,6 +139,11 @@ class GameSession {
     }
     return pred();
   }
+
+  // The working directory of the game and its message log.
+  const std::filesystem::path& Dir() const { return game_.Dir(); }
+  void ShutDown() { game_.ShutDown(); }
+  std::string Messages() const { return game_.Messages(); }
 
   static THM* Unit(int32_t slot) { return Map->GetHM(slot); }
   static TMapEntry Entry(int32_t i, int32_t j) {

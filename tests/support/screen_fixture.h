@@ -15,6 +15,7 @@
 #include "platform/platform.h"
 #include "resource/bmp.h"
 #include "resource/resource.h"
+#include "tests/support/archive_bytes.h"
 #include "tests/support/temp_dir.h"
 #include "video/video.h"
 
@@ -50,34 +51,14 @@ inline Picture Mask(const std::string& name, int32_t w, int32_t h, uint8_t value
   return Picture{name, w, h, {}, true, std::vector<uint8_t>(static_cast<size_t>(w) * h, value)};
 }
 
-inline void PutLE32(std::vector<uint8_t>* out, int32_t v) {
-  for (int k = 0; k < 4; k++) out->push_back(static_cast<uint8_t>(static_cast<uint32_t>(v) >> (8 * k)));
-}
-
 // Writes an "RDF1" archive with every entry stored as is.
 inline void WriteArchive(const std::string& path, const std::vector<Picture>& pictures) {
-  std::vector<std::vector<uint8_t>> data;
-  int32_t dirSize = 8;
-  for (const Picture& p : pictures) {
-    data.push_back(p.mask ? EncodeBmp8(p.values.data(), p.w, p.h) : EncodeBmp24(p.pixels.data(), p.w, p.h));
-    dirSize += 15 + static_cast<int32_t>(p.name.size());
-  }
-  std::vector<uint8_t> file = {'R', 'D', 'F', '1'};
-  PutLE32(&file, static_cast<int32_t>(pictures.size()));
-  int32_t offset = dirSize;
-  for (size_t k = 0; k < pictures.size(); k++) {
-    const int32_t len = static_cast<int32_t>(data[k].size());
-    PutLE32(&file, offset);
-    PutLE32(&file, len);
-    PutLE32(&file, len);
-    file.push_back(0);  // stored as is
-    file.push_back(0);
-    file.insert(file.end(), pictures[k].name.begin(), pictures[k].name.end());
-    file.push_back(0);
-    offset += len;
-  }
-  for (const auto& d : data) file.insert(file.end(), d.begin(), d.end());
-  ASSERT_TRUE(WriteFileBytes(path, file));
+  std::vector<TestEntry> entries;
+  for (const Picture& p : pictures)
+    entries.push_back(
+        {p.name, p.mask ? EncodeBmp8(p.values.data(), p.w, p.h) : EncodeBmp24(p.pixels.data(), p.w, p.h),
+         ArchiveMethodRaw});
+  ASSERT_TRUE(WriteFileBytes(path, BuildArchive(entries)));
 }
 
 // A video device as `Video`, a temporary folder for archives, and helpers.

@@ -215,4 +215,19 @@ TEST_F(LevelcTest, UnitsMustStandOnOpenFloorWhereTheGamePutsThem) {
   EXPECT_EQ(Compile(UnitMap("unit 1 30 10", 'T')).status, 0);
 }
 
+// A generated source from the command line compiles, and the generator
+// refuses sizes the units do not fit in.
+TEST_F(LevelcTest, GeneratedLevelsCompile) {
+  const std::string levelc = std::string("\"") + VORN_BINARY_DIR + "/tools/levelc/levelc\"";
+  ASSERT_EQ(std::system((levelc + " --generate 60 30 40 9 > gen.txt").c_str()), 0);
+  const RunResult r = Compile(ReadWholeFile("gen.txt"));
+  EXPECT_EQ(r.status, 0) << r.errors;
+  EXPECT_GT(r.map.size(), 20u * 60 * 30);
+  for (const char* bad :
+       {" --generate 33 30 1 1", " --generate 60 16 1 1", " --generate 60 30 -1 1", " --generate x 30 1 1"}) {
+    const int raw = std::system((levelc + bad + " > gen.txt 2> err.txt").c_str());
+    EXPECT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 2) << bad;
+  }
+}
+
 }  // namespace

@@ -143,7 +143,7 @@ void Draw(TVideo& v, const Case& c, MYSURFACE* dest, const MYSURFACE* src) {
       v.PutSpriteTransp(dest, c.x, c.y, c.kx, c.ky, src, clip);
       break;
     case Shadow:
-      v.PutSpriteShadow(dest, c.x, c.y, c.kx, c.ky, src, 0xFFE0, clip);
+      v.PutSpriteShadow(dest, c.x, c.y, c.kx, c.ky, src, clip);
       break;
     case Alpha:
       v.PutSpriteAlpha(dest, c.x, c.y, src, clip);

@@ -39,7 +39,16 @@ struct TPictureInfo {
   int32_t width, height;
 };
 
+// The names and sizes of the pictures in the archive at path (entries that
+// are no picture are left out); false, with *error set, when it cannot be read.
+bool ArchivePictures(const std::string& path, std::vector<TPictureInfo>* pictures, std::string* error);
+
 // Compiles the source text; on success fills *map with the map file's bytes.
 // Every error found is appended to *errors (the compile fails when any is).
-bool CompileLevel(const std::string& source, const std::vector<TPictureInfo>& pictures, std::vector<uint8_t>* map,
-                  std::vector<TLevelError>* errors);
+bool CompileLevel(const std::string& source, const std::vector<TPictureInfo>& pictures,
+                  std::vector<uint8_t>* map, std::vector<TLevelError>* errors);
+
+// A level source of sizeI x sizeJ tiles (at least 34 x 17, where the units
+// stand) with `lamps` lamps, the same for the same arguments: rooms of
+// 10 x 10 tiles, walls, doors and windows between them, some rooms void.
+std::string GenerateLevelSource(int32_t sizeI, int32_t sizeJ, int32_t lamps, uint32_t seed);

@@ -38,13 +38,16 @@ TImage Composite(const Cell& cell) {
 
 }  // namespace
 
-bool MakeContactSheet(const TArchiveFile& archive, TImage* sheet, std::string* error) {
+bool MakeContactSheet(TArchiveReader* archive, TImage* sheet, std::string* error) {
   std::vector<Cell> cells;
-  for (size_t k = 0; k < archive.Entries().size(); ++k) {
+  for (size_t k = 0; k < archive->Entries().size(); ++k) {
     Cell cell;
-    cell.name = archive.Entries()[k].Name;
+    cell.name = archive->Entries()[k].Name;
     std::vector<uint8_t> data;
-    if (!archive.Data(static_cast<int32_t>(k), &data, error)) return false;
+    if (const TArchiveError bad = archive->Read(static_cast<int32_t>(k), &data)) {
+      *error = archive->Describe(bad);
+      return false;
+    }
     TBmpInfo info;
     std::string why;
     if (DecodeBmp(data, &cell.pic, &info, &why)) {

@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "resource/archive_format.h"
 #include "resource/archive_writer.h"
-#include "tools/common/archive_read.h"
 #include "tools/common/image.h"
 #include "tools/vornres/sheet.h"
 
@@ -36,19 +36,18 @@ int Fail(const std::string& message) {
 const char* MethodName(int32_t method) { return method == ArchiveMethodZlib ? "zlib" : "raw"; }
 
 int List(const std::string& path) {
-  TArchiveFile archive;
-  std::string error;
-  if (!archive.Open(path, &error)) return Fail(error);
+  TArchiveReader archive;
+  if (const TArchiveError bad = archive.Open(path)) return Fail(archive.Describe(bad));
   std::printf("%5s  %-40s %9s %9s %-6s %s\n", "index", "name", "length", "stored", "method", "picture");
   int status = 0;
   const auto& entries = archive.Entries();
   for (size_t k = 0; k < entries.size(); ++k) {
-    const TArchiveEntry& e = entries[k];
+    const TResourceEntry& e = entries[k];
     std::vector<uint8_t> data;
     TBmpInfo info;
-    std::string picture;
-    if (!archive.Data(static_cast<int32_t>(k), &data, &error)) {
-      picture = "damaged: " + error;
+    std::string picture, error;
+    if (const TArchiveError bad = archive.Read(static_cast<int32_t>(k), &data)) {
+      picture = "damaged: " + archive.Describe(bad);
       status = 1;
     } else if (!ParseBmpHeader(data, &info, &error)) {
       picture = "not a picture: " + error;
@@ -56,20 +55,20 @@ int List(const std::string& path) {
       picture = std::to_string(info.width) + " x " + std::to_string(info.height) + ", " +
                 std::to_string(info.bitCount) + " bit";
     }
-    std::printf("%5zu  %-40s %9d %9d %-6s %s\n", k, e.Name.c_str(), e.Length, e.ArchLength, MethodName(e.Method),
-                picture.c_str());
+    std::printf("%5zu  %-40s %9d %9d %-6s %s\n", k, e.Name.c_str(), e.Length, e.ArchLength,
+                MethodName(e.Method), picture.c_str());
   }
   return status;
 }
 
 int Extract(const std::string& path, const std::string& name, const std::string& out) {
-  TArchiveFile archive;
-  std::string error;
-  if (!archive.Open(path, &error)) return Fail(error);
+  TArchiveReader archive;
+  if (const TArchiveError bad = archive.Open(path)) return Fail(archive.Describe(bad));
   const int32_t index = archive.Find(name);
   if (index < 0) return Fail(path + ": no entry named \"" + name + "\"");
   std::vector<uint8_t> data;
-  if (!archive.Data(index, &data, &error)) return Fail(error);
+  if (const TArchiveError bad = archive.Read(index, &data)) return Fail(archive.Describe(bad));
+  std::string error;
   if (!WriteWholeFile(out, data, &error)) return Fail(error);
   return 0;
 }
@@ -104,11 +103,11 @@ int Pack(const std::vector<std::string>& args) {
 }
 
 int Sheet(const std::string& path, const std::string& out) {
-  TArchiveFile archive;
-  std::string error;
-  if (!archive.Open(path, &error)) return Fail(error);
+  TArchiveReader archive;
+  if (const TArchiveError bad = archive.Open(path)) return Fail(archive.Describe(bad));
   TImage sheet;
-  if (!MakeContactSheet(archive, &sheet, &error)) return Fail(error);
+  std::string error;
+  if (!MakeContactSheet(&archive, &sheet, &error)) return Fail(error);
   if (!WriteSheetBmp(sheet, out, &error)) return Fail(error);
   return 0;
 }

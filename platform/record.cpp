@@ -1,0 +1,100 @@
+#include "platform/record.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "platform/input_script.h"
+
+namespace platform {
+
+Recorder::Recorder(std::FILE* out, std::string name) : out_(out), name_(std::move(name)) {
+  std::fputs("# vorn recording: replay with --headless --input FILE\n", out_);
+}
+
+Recorder::~Recorder() {
+  if (out_) std::fclose(out_);
+}
+
+void Recorder::Line(int32_t frame, const char* event) { std::fprintf(out_, "%d %s\n", frame, event); }
+
+void Recorder::Opened(int32_t w, int32_t h) {
+  w_ = w;
+  h_ = h;
+  x_ = w / 2;
+  y_ = h / 2;
+}
+
+void Recorder::Keys(int32_t frame, const uint8_t keys[256]) {
+  for (int32_t vk = 0; vk < 256; vk++) {
+    const bool down = (keys[vk] & KeyDown) != 0;
+    if (down == Held(uint8_t(vk)) || !KeyName(uint8_t(vk))) continue;  // no back end sets unnamed keys
+    // The headless back end takes Return pressed with Alt held for the
+    // full-screen switch and hides it; a read that saw both lets Alt go
+    // around the Return, so the replay reads both as this read did.
+    const bool unhideReturn = vk == VK_RETURN && down && Held(VK_MENU);
+    if (unhideReturn) Key(frame, VK_MENU, false);
+    Key(frame, uint8_t(vk), down);
+    if (unhideReturn) Key(frame, VK_MENU, true);
+  }
+}
+
+void Recorder::Key(int32_t frame, uint8_t vk, bool down) {
+  std::snprintf(line_, sizeof line_, "key %s %s", down ? "down" : "up", KeyName(vk));
+  Line(frame, line_);
+  keys_[vk] = down ? KeyDown : 0;
+}
+
+void Recorder::Taken(int32_t frame, bool taken, const platform::Message& msg) {
+  Line(frame, taken ? "message" : msg.closed ? "close" : "quit");
+}
+
+void Recorder::Tick(int32_t frame, uint32_t ms) {
+  if (tickKnown_ && ms == tick_) return;  // the replayed clock stays until told otherwise
+  tickKnown_ = true;
+  tick_ = ms;
+  std::snprintf(line_, sizeof line_, "tick %u", ms);
+  Line(frame, line_);
+}
+
+void Recorder::Focus(int32_t frame, bool focused) {
+  if (focused == focused_) return;
+  focused_ = focused;
+  Line(frame, focused ? "focus gained" : "focus lost");
+}
+
+void Recorder::Acquired(int32_t frame, bool ok) { Focus(frame, ok); }
+
+// Only what the game used counts: a read that failed left it with no movement
+// and both buttons up. Movement becomes the absolute position the headless
+// pointer must reach to report it, which then rests on the screen's edge as
+// the headless one does, so relative motion past the edges replays exactly.
+void Recorder::Mouse(int32_t frame, MouseRead result, const MouseSample& sample) {
+  if (result == MouseRead::InputLost) Focus(frame, false);
+  const MouseSample used = result == MouseRead::Ok ? sample : MouseSample{};
+  const bool down[2] = {used.left, used.right};
+  for (int32_t b = 0; b < 2; b++) {
+    if (down[b] == buttons_[b]) continue;
+    buttons_[b] = down[b];
+    std::snprintf(line_, sizeof line_, "%s %s", down[b] ? "press" : "release", b == 0 ? "left" : "right");
+    Line(frame, line_);
+  }
+  if (used.dx == 0 && used.dy == 0) return;
+  x_ += used.dx;
+  y_ += used.dy;
+  std::snprintf(line_, sizeof line_, "move %d %d", x_, y_);
+  Line(frame, line_);
+  x_ = std::clamp(x_, 0, std::max(w_ - 1, 0));
+  y_ = std::clamp(y_, 0, std::max(h_ - 1, 0));
+}
+
+void Recorder::EndOfFrame() { std::fflush(out_); }
+
+bool Recorder::Close(std::string* error) {
+  bool ok = std::fflush(out_) == 0 && !std::ferror(out_);
+  ok = std::fclose(out_) == 0 && ok;
+  out_ = nullptr;
+  if (!ok) *error = name_ + ": cannot write the recording";
+  return ok;
+}
+
+}  // namespace platform

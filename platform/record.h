@@ -1,0 +1,59 @@
+// Recording of a session's input: what the game read from the back end, at
+// the frame it read it, written as an input script. A headless run with the
+// file as --input then reads the same keyboard states, messages, mouse samples
+// and clock readings, so it plays the same game and composes the same frames.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+#include "platform/platform.h"
+
+namespace platform {
+
+// Starts recording into path (created, or emptied). False with the reason
+// when the file cannot be created; an earlier recording stays in force.
+bool StartRecording(const std::string& path, std::string* error);
+// Ends the recording and closes the file (nothing when none runs). False with
+// the reason when some of it could not be written.
+bool StopRecording(std::string* error);
+
+// Turns the results of back-end reads into script events. Every method takes
+// the frame the read belongs to (presented frames so far).
+class Recorder {
+ public:
+  Recorder(std::FILE* out, std::string name);  // owns out
+  ~Recorder();
+  Recorder(const Recorder&) = delete;
+  Recorder& operator=(const Recorder&) = delete;
+
+  void Opened(int32_t w, int32_t h);  // the headless pointer starts at the centre
+  void Keys(int32_t frame, const uint8_t keys[256]);
+  void Taken(int32_t frame, bool taken, const platform::Message& msg);  // GetMessage's answer
+  void Tick(int32_t frame, uint32_t ms);
+  void Acquired(int32_t frame, bool ok);
+  void Mouse(int32_t frame, MouseRead result, const MouseSample& sample);
+  void EndOfFrame();  // hands the frame's lines to the file
+  bool Close(std::string* error);
+
+ private:
+  void Line(int32_t frame, const char* event);
+  void Focus(int32_t frame, bool focused);
+  void Key(int32_t frame, uint8_t vk, bool down);
+  bool Held(uint8_t vk) const { return (keys_[vk] & KeyDown) != 0; }
+
+  std::FILE* out_;
+  std::string name_;
+  char line_[64] = {};
+  uint8_t keys_[256] = {};
+  // The state the headless back end will be in when it replays the lines so far.
+  int32_t w_ = 0, h_ = 0;
+  int32_t x_ = 0, y_ = 0;
+  bool buttons_[2] = {false, false};
+  bool focused_ = true;
+  bool tickKnown_ = false;
+  uint32_t tick_ = 0;
+};
+
+}  // namespace platform
