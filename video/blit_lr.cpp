@@ -8,7 +8,7 @@
 #include "video/blit_local.h"
 #include "video/blit_shade_simd.h"
 
-#if VORN_BLIT_X86
+#if VORN_BLIT_SSE2
 #include <immintrin.h>
 #endif
 
@@ -32,7 +32,7 @@ void LRShadedScalar(const RampBlock& b) {
   }
 }
 
-#if VORN_BLIT_X86
+#if VORN_BLIT_SSE2
 
 namespace {
 
@@ -45,6 +45,7 @@ inline void Lr4(uint32_t* d, const uint32_t* s, __m128i k, __m128i mlo, __m128i 
                    _mm_or_si128(_mm_and_si128(keyed, dv), _mm_andnot_si128(keyed, lit)));
 }
 
+#if VORN_BLIT_AVX2
 __attribute__((target("avx2"))) inline void Lr8(uint32_t* d, const uint32_t* s, __m256i k, __m256i mlo,
                                                 __m256i mhi) {
   const __m256i sv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s));
@@ -52,6 +53,7 @@ __attribute__((target("avx2"))) inline void Lr8(uint32_t* d, const uint32_t* s, 
   _mm256_storeu_si256(reinterpret_cast<__m256i*>(d),
                       _mm256_blendv_epi8(Shade8(sv, mlo, mhi), dv, _mm256_cmpeq_epi32(sv, k)));
 }
+#endif
 
 }  // namespace
 
@@ -84,6 +86,7 @@ void LRShadedSse2(const RampBlock& b) {
   }
 }
 
+#if VORN_BLIT_AVX2
 __attribute__((target("avx2"))) void LRShadedAvx2(const RampBlock& b) {
   if (b.w < 8) {
     LRShadedSse2(b);
@@ -107,6 +110,7 @@ __attribute__((target("avx2"))) void LRShadedAvx2(const RampBlock& b) {
     if (groups < b.w) Lr8(d + b.w - 8, s + b.w - 8, k, tailLo, tailHi);
   }
 }
+#endif
 
 #endif
 

@@ -91,68 +91,94 @@ struct TestMap {
   }
 };
 
-// Parses the whole file; fails the test (and returns false) when it does not fit.
-inline bool ParseTestMap(const std::vector<uint8_t>& b, TestMap* m) {
+// Reads the map file's sections in order; each step fails the test (and
+// returns false) when the section does not fit the bytes left.
+struct TestMapReader {
+  const std::vector<uint8_t>& b;
   size_t at = 0;
-  auto need = [&](size_t n) {
+
+  bool Need(size_t n) {
     if (b.size() - at < n || at > b.size()) {
       ADD_FAILURE() << "map file ends early at byte " << at;
       return false;
     }
     return true;
-  };
-  auto i32 = [&]() {
+  }
+  int32_t I32() {
     const int32_t v = int32_t(TestLe32(b, at));
     at += 4;
     return v;
-  };
-  if (!need(56)) return false;
-  m->lead = i32();
-  m->sizeI = i32();
-  m->sizeJ = i32();
-  const int32_t n = i32();
-  for (int32_t& s : m->starts) s = i32();
-  if (n < 0 || n > 4096 || m->sizeI <= 0 || m->sizeJ <= 0 || m->sizeI > 1000 || m->sizeJ > 1000) {
-    ADD_FAILURE() << "implausible header";
-    return false;
   }
-  for (int32_t k = 0; k < n; ++k) {
-    if (!need(2)) return false;
-    TestMap::Picture p{b[at], b[at + 1], {}};
-    at += 2;
-    for (int32_t f = 0; f < p.frames; ++f) {
-      std::string name;
-      while (true) {
-        if (!need(1)) return false;
-        const char c = char(b[at++]);
-        if (c == 0) break;
-        name += c;
-      }
-      p.names.push_back(name);
+  bool Header(TestMap* m, int32_t* pictures) {
+    if (!Need(56)) return false;
+    m->lead = I32();
+    m->sizeI = I32();
+    m->sizeJ = I32();
+    *pictures = I32();
+    for (int32_t& s : m->starts) s = I32();
+    if (*pictures < 0 || *pictures > 4096 || m->sizeI <= 0 || m->sizeJ <= 0 || m->sizeI > 1000 ||
+        m->sizeJ > 1000) {
+      ADD_FAILURE() << "implausible header";
+      return false;
     }
-    m->pictures.push_back(p);
+    return true;
   }
-  if (!need(4)) return false;
-  const int32_t t = i32();
-  for (int32_t k = 0; k < t; ++k) {
-    if (!need(8)) return false;
-    TestMap::Object o{uint16_t(b[at] | b[at + 1] << 8),
-                      uint16_t(b[at + 2] | b[at + 3] << 8),
-                      uint16_t(b[at + 4] | b[at + 5] << 8),
-                      b[at + 6],
-                      {}};
-    const uint8_t len = b[at + 7];
-    at += 8;
-    if (!need(len)) return false;
-    o.data.assign(b.begin() + long(at), b.begin() + long(at + len));
-    at += len;
-    m->objects.push_back(o);
+  bool Name(std::string* name) {
+    while (true) {
+      if (!Need(1)) return false;
+      const char c = char(b[at++]);
+      if (c == 0) return true;
+      *name += c;
+    }
   }
-  const size_t s = size_t(m->sizeI) * m->sizeJ;
-  if (!need(20 * s)) return false;
-  for (size_t k = 0; k < s; ++k) m->tiles.push_back(uint32_t(i32()));
-  for (auto& block : m->light)
-    for (size_t k = 0; k < s; ++k) block.push_back(i32());
-  m->bytes = at;
+  bool Pictures(TestMap* m, int32_t n) {
+    for (int32_t k = 0; k < n; ++k) {
+      if (!Need(2)) return false;
+      TestMap::Picture p{b[at], b[at + 1], {}};
+      at += 2;
+      for (int32_t f = 0; f < p.frames; ++f) {
+        std::string name;
+        if (!Name(&name)) return false;
+        p.names.push_back(name);
+      }
+      m->pictures.push_back(p);
+    }
+    return true;
+  }
+  bool Objects(TestMap* m) {
+    if (!Need(4)) return false;
+    const int32_t t = I32();
+    for (int32_t k = 0; k < t; ++k) {
+      if (!Need(8)) return false;
+      TestMap::Object o{uint16_t(b[at] | b[at + 1] << 8),
+                        uint16_t(b[at + 2] | b[at + 3] << 8),
+                        uint16_t(b[at + 4] | b[at + 5] << 8),
+                        b[at + 6],
+                        {}};
+      const uint8_t len = b[at + 7];
+      at += 8;
+      if (!Need(len)) return false;
+      o.data.assign(b.begin() + long(at), b.begin() + long(at + len));
+      at += len;
+      m->objects.push_back(o);
+    }
+    return true;
+  }
+  bool Grid(TestMap* m) {
+    const size_t s = size_t(m->sizeI) * m->sizeJ;
+    if (!Need(20 * s)) return false;
+    for (size_t k = 0; k < s; ++k) m->tiles.push_back(uint32_t(I32()));
+    for (auto& block : m->light)
+      for (size_t k = 0; k < s; ++k) block.push_back(I32());
+    return true;
+  }
+};
+
+// Parses the whole file; fails the test (and returns false) when it does not fit.
+inline bool ParseTestMap(const std::vector<uint8_t>& b, TestMap* m) {
+  TestMapReader r{b};
+  int32_t pictures = 0;
+  if (!r.Header(m, &pictures) || !r.Pictures(m, pictures) || !r.Objects(m) || !r.Grid(m)) return false;
+  m->bytes = r.at;
   return true;
 }
