@@ -36,21 +36,25 @@ void LRShadedScalar(const RampBlock& b) {
 
 namespace {
 
-inline void Lr4(uint32_t* d, const uint32_t* s, __m128i k, __m128i mlo, __m128i mhi) {
-  const __m128i sv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s));
-  const __m128i dv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d));
+// Four pixels as drawn over dv: keyed ones keep the destination.
+inline __m128i Lr4(__m128i sv, __m128i dv, __m128i k, __m128i mlo, __m128i mhi) {
   const __m128i keyed = _mm_cmpeq_epi32(sv, k);
-  const __m128i lit = Shade4(sv, mlo, mhi);
-  _mm_storeu_si128(reinterpret_cast<__m128i*>(d),
-                   _mm_or_si128(_mm_and_si128(keyed, dv), _mm_andnot_si128(keyed, lit)));
+  return _mm_or_si128(_mm_and_si128(keyed, dv), _mm_andnot_si128(keyed, Shade4(sv, mlo, mhi)));
 }
 
-__attribute__((target("avx2"))) inline void Lr8(uint32_t* d, const uint32_t* s, __m256i k, __m256i mlo,
-                                                __m256i mhi) {
-  const __m256i sv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s));
-  const __m256i dv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d));
-  _mm256_storeu_si256(reinterpret_cast<__m256i*>(d),
-                      _mm256_blendv_epi8(Shade8(sv, mlo, mhi), dv, _mm256_cmpeq_epi32(sv, k)));
+inline __m128i Load4(const uint32_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
+inline void Store4(uint32_t* p, __m128i v) { _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v); }
+
+__attribute__((target("avx2"))) inline __m256i Lr8(__m256i sv, __m256i dv, __m256i k, __m256i mlo,
+                                                   __m256i mhi) {
+  return _mm256_blendv_epi8(Shade8(sv, mlo, mhi), dv, _mm256_cmpeq_epi32(sv, k));
+}
+
+__attribute__((target("avx2"))) inline __m256i Load8(const uint32_t* p) {
+  return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+}
+__attribute__((target("avx2"))) inline void Store8(uint32_t* p, __m256i v) {
+  _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), v);
 }
 
 }  // namespace
@@ -58,8 +62,11 @@ __attribute__((target("avx2"))) inline void Lr8(uint32_t* d, const uint32_t* s, 
 // Every row has the same multipliers, so they are set up once per block. A
 // picture narrower than a group goes to the scalar loop. Otherwise the last,
 // partial group of a row is redone as the row's last four (eight) pixels: a
-// pixel's result depends only on its source pixel and its multiplier, so
-// drawing it twice changes nothing.
+// pixel's result depends only on its source pixel, its multiplier and the
+// destination before the row, so drawing it twice changes nothing. That
+// group is worked out from the destination before any store of the row and
+// stored last: loading it after the stores it overlaps would stall the
+// load until they retire (a failed store-to-load forward), every row.
 void LRShadedSse2(const RampBlock& b) {
   if (b.w < 4) {
     LRShadedScalar(b);
@@ -74,13 +81,14 @@ void LRShadedSse2(const RampBlock& b) {
   for (int32_t v = 0; v < b.h; ++v) {
     uint32_t* d = b.d + static_cast<size_t>(v) * b.dPitch;
     const uint32_t* s = b.s + static_cast<size_t>(v) * b.sPitch;
+    const __m128i tail = Lr4(Load4(s + b.w - 4), Load4(d + b.w - 4), k, tailLo, tailHi);
     __m128i mlo = startLo, mhi = startHi;
     for (int32_t i = 0; i < groups; i += 4) {
-      Lr4(d + i, s + i, k, mlo, mhi);
+      Store4(d + i, Lr4(Load4(s + i), Load4(d + i), k, mlo, mhi));
       mlo = _mm_add_epi16(mlo, adv);
       mhi = _mm_add_epi16(mhi, adv);
     }
-    if (groups < b.w) Lr4(d + b.w - 4, s + b.w - 4, k, tailLo, tailHi);
+    if (groups < b.w) Store4(d + b.w - 4, tail);
   }
 }
 
@@ -98,13 +106,14 @@ __attribute__((target("avx2"))) void LRShadedAvx2(const RampBlock& b) {
   for (int32_t v = 0; v < b.h; ++v) {
     uint32_t* d = b.d + static_cast<size_t>(v) * b.dPitch;
     const uint32_t* s = b.s + static_cast<size_t>(v) * b.sPitch;
+    const __m256i tail = Lr8(Load8(s + b.w - 8), Load8(d + b.w - 8), k, tailLo, tailHi);
     __m256i mlo = startLo, mhi = startHi;
     for (int32_t i = 0; i < groups; i += 8) {
-      Lr8(d + i, s + i, k, mlo, mhi);
+      Store8(d + i, Lr8(Load8(s + i), Load8(d + i), k, mlo, mhi));
       mlo = _mm256_add_epi16(mlo, adv);
       mhi = _mm256_add_epi16(mhi, adv);
     }
-    if (groups < b.w) Lr8(d + b.w - 8, s + b.w - 8, k, tailLo, tailHi);
+    if (groups < b.w) Store8(d + b.w - 8, tail);
   }
 }
 

@@ -2,8 +2,8 @@
 // random comparison meets them only now and then: whole floor tiles (their
 // light is set up four rows at a time, most rows in doubled lanes), floor
 // rows cut down to 1..5 pixels, alpha rows of every width with groups that
-// are all left alone, all copied or mixed; and the row divisions done by a
-// multiply.
+// are all left alone, all copied or mixed, wall rows whose last group
+// redraws pixels; and the row divisions done by a multiply.
 #include <array>
 #include <random>
 #include <string>
@@ -121,6 +121,34 @@ TEST_F(BlitFastPathTest, AlphaRowsOfEveryWidthAndGroupKindMatchTheReference) {
             before, [&](MYSURFACE* d) { video_.PutSpriteAlpha(d, 3, 1, &src.s, nullptr); },
             std::string("alpha pattern ") + pattern + " width " + std::to_string(width) + " key " +
                 std::to_string(key));
+      }
+    }
+  }
+}
+
+// Wall rows of 1..40 pixels whose last SIMD group is partial and redraws
+// columns the groups before it drew: keyed and drawn pixels in those
+// columns, whole rows keyed or drawn, over a destination the rows are drawn
+// into one after the other (pitch = width, so each row's start follows the
+// previous row's end).
+TEST_F(BlitFastPathTest, WallRowsWithARedrawnLastGroupMatchTheReference) {
+  constexpr uint32_t key = 0x00FF00FF;
+  const char* const patterns[] = {"########", "kkkkkkkk", "k#k#k#k#", "##kk##kk", "#######k", "k#######"};
+  const int32_t lights[][2] = {{0, 255}, {255, 0}, {128, 128}, {37, 201}};
+  for (const char* pattern : patterns) {
+    for (int32_t width = 1; width <= 40; ++width) {
+      Picture src(width, 3);
+      for (int32_t y = 0; y < 3; ++y) {
+        for (int32_t x = 0; x < width; ++x) src.at(x, y) = pattern[(x + y) % 8] == 'k' ? key : rng_() | 1;
+      }
+      src.at(0, 0) = key;
+      const Picture before = Noise(width, 3);
+      for (const auto& l : lights) {
+        ExpectPathsAgree(
+            before,
+            [&](MYSURFACE* d) { video_.PutSpriteLRShaded(d, 0, 0, width, 3, l[0], l[1], &src.s, nullptr); },
+            std::string("wall pattern ") + pattern + " width " + std::to_string(width) + " lights " +
+                std::to_string(l[0]) + " " + std::to_string(l[1]));
       }
     }
   }
