@@ -3,7 +3,8 @@
 // light is set up four rows at a time, most rows in doubled lanes), floor
 // rows cut down to 1..5 pixels, alpha rows of every width with groups that
 // are all left alone, all copied or mixed, wall rows whose last group
-// redraws pixels; and the row divisions done by a multiply.
+// redraws pixels, the refresh that skips equal rows; and the row divisions
+// done by a multiply.
 #include <array>
 #include <random>
 #include <string>
@@ -149,6 +150,43 @@ TEST_F(BlitFastPathTest, WallRowsWithARedrawnLastGroupMatchTheReference) {
             [&](MYSURFACE* d) { video_.PutSpriteLRShaded(d, 0, 0, width, 3, l[0], l[1], &src.s, nullptr); },
             std::string("wall pattern ") + pattern + " width " + std::to_string(width) + " lights " +
                 std::to_string(l[0]) + " " + std::to_string(l[1]));
+      }
+    }
+  }
+}
+
+// The widgets' refresh gives what the opaque copy gives, on every path:
+// over a target that holds the picture already or differs from it in one
+// pixel (first, last, inner row or column), placed inside, across the
+// edges and clipped.
+TEST_F(BlitFastPathTest, RefreshEqualsTheOpaqueCopy) {
+  const Picture src = Noise(37, 23);
+  struct Place {
+    int32_t x, y, kx, ky;
+    bool clipped;
+  };
+  const Place places[] = {{5, 4, 37, 23, false},  {-7, -3, 37, 23, false}, {50, 40, 37, 23, false},
+                          {5, 4, 40, 30, false},  {5, 4, 12, 9, false},    {5, 4, 37, 23, true},
+                          {-30, 4, 37, 23, true}, {200, 4, 37, 23, false}};
+  const int32_t differs[][2] = {{-1, -1}, {0, 0}, {36, 22}, {36, 0}, {0, 22}, {17, 11}};
+  const tagRECT clip = {9, 6, 30, 20};
+  for (const Place& p : places) {
+    for (const auto& at : differs) {
+      Picture before = Noise(80, 60);
+      video_.PutSprite(&before.s, p.x, p.y, p.kx, p.ky, &src.s, nullptr, 0);
+      const int32_t dx = p.x + at[0], dy = p.y + at[1];
+      if (at[0] >= 0 && dx >= 0 && dy >= 0 && dx < 80 && dy < 60) before.at(dx, dy) ^= 0x00010000;
+      const tagRECT* c = p.clipped ? &clip : nullptr;
+      Picture want(before);
+      ASSERT_TRUE(SetBlitPath(BlitPath::Scalar));
+      video_.PutSprite(&want.s, p.x, p.y, p.kx, p.ky, &src.s, c, 0);
+      for (BlitPath path : AvailablePaths()) {
+        Picture got(before);
+        ASSERT_TRUE(SetBlitPath(path));
+        video_.RefreshSprite(&got.s, p.x, p.y, p.kx, p.ky, &src.s, c);
+        ASSERT_EQ(got.px, want.px) << "at (" << p.x << ", " << p.y << ") size " << p.kx << "x" << p.ky
+                                   << (p.clipped ? " clipped" : "") << ", pixel (" << at[0] << ", " << at[1]
+                                   << ") changed, on " << BlitPathName(path);
       }
     }
   }
