@@ -3,7 +3,9 @@
 #include <cstdio>
 #include <cstring>
 #include <new>
+#include <string>
 
+#include "app/banner.h"
 #include "app/globals.h"
 #include "app/input_dispatch.h"
 #include "app/screenshot.h"
@@ -15,10 +17,13 @@
 #include "map/map.h"
 #include "platform/platform.h"
 #include "resource/resource.h"
+#include "save/save.h"
 #include "video/video.h"
 #include "view/mapwindow.h"
 
 namespace {
+
+constexpr int32_t MapWindowX = 10, MapWindowY = 10, MapWindowW = 480, MapWindowH = 320;
 
 // Frame-rate statistics and keyboard state of the loop.
 struct LoopState {
@@ -35,9 +40,12 @@ struct LoopState {
   float fFPS = 0;
   float mnFPS = 10000.0f;
   float mxFPS = 0.0f;
+  bool newGame = false;  // Enter after a win: a new game before the next pass
 };
 
 LoopState g_loop;
+PlayerKind g_kinds[2] = {PlayerKind::Human, PlayerKind::Human};
+std::string g_startSave;  // --load: the saved game to start from; empty for a new game
 
 template <class T>
 void Release(T*& object, const char* logLine = nullptr) {
@@ -47,6 +55,29 @@ void Release(T*& object, const char* logLine = nullptr) {
 }
 
 bool Down(const uint8_t* keys, uint8_t vk) { return (keys[vk] & platform::KeyDown) != 0; }
+bool FreshPress(uint8_t vk) { return Down(g_loop.keys, vk) && !Down(g_loop.keysold, vk); }
+
+// A refusal of the save or the load goes to the message log and to stderr.
+void ReportFailure(const std::string& line) {
+  PrintMsg((line + "\n").c_str());
+  std::fprintf(stderr, "vorn: %s\n", line.c_str());
+}
+
+void SaveNow() {
+  std::string why;
+  if (save::SaveGame(save::SaveFileName, &why))
+    PrintMsg((std::string("Game saved to ") + save::SaveFileName + ".\n").c_str());
+  else
+    ReportFailure(std::string("Cannot save the game to ") + save::SaveFileName + ": " + why + ".");
+}
+
+void LoadNow() {
+  std::string why;
+  if (save::LoadGame(save::SaveFileName, &why))
+    PrintMsg((std::string("Game loaded from ") + save::SaveFileName + ".\n").c_str());
+  else
+    ReportFailure(std::string("Cannot load ") + save::SaveFileName + ": " + why + "; the game goes on.");
+}
 
 void WriteBanner() {
   PrintMsg("*********************************\n");
@@ -81,17 +112,31 @@ void CreatePanels() {
   DoneButton = new TButton(310, 400, 55, 45, RM, "Button EndTurn normal", "Button EndTurn pressed");
 }
 
+// "Human 1" (or "Computer 1") with unit slots 0, 1, 2 moves first; "Human 2"
+// (or "Computer 2") has slots 3, 4. Until a human has come on turn none is
+// the active human player.
 void CreateBattle() {
+  static const char* const names[2][2] = {{"Human 1", "Computer 1"}, {"Human 2", "Computer 2"}};
+  static const int32_t firstSlot[2] = {0, 3}, units[2] = {3, 2};
   Battle = new TBattle();
-  auto* human1 = new THumanPlayer(Map, "Human 1");
-  auto* human2 = new THumanPlayer(Map, "Human 2");
-  for (int32_t k = 0; k < 3; k++) human1->Army[k] = k;
-  human1->InArmy = 3;
-  for (int32_t k = 0; k < 2; k++) human2->Army[k] = 3 + k;
-  human2->InArmy = 2;
-  Battle->Player[0] = human1;
-  Battle->Player[1] = human2;
+  for (int32_t k = 0; k < 2; k++) {
+    const bool human = g_kinds[k] == PlayerKind::Human;
+    TVornPlayer* p = human ? static_cast<TVornPlayer*>(new THumanPlayer(Map, names[k][0]))
+                           : new TComputerPlayer(Map, names[k][1]);
+    for (int32_t n = 0; n < units[k]; n++) p->Army[n] = firstSlot[k] + n;
+    p->InArmy = units[k];
+    Battle->Player[k] = p;
+  }
   Battle->Players = 2;
+  Battle->ActiveHumanPlayer = g_kinds[0] == PlayerKind::Human ? 0 : -1;
+}
+
+// The battle of a game that is over, with its players.
+void DeleteBattle() {
+  if (!Battle) return;
+  for (int32_t k = 0; k < Battle->Players && k < MaxPlayers; k++) delete Battle->Player[k];
+  delete Battle;
+  Battle = nullptr;
 }
 
 void FillGUIList() {
@@ -108,10 +153,17 @@ void ReadKeyboard() {
   if (Down(g_loop.keys, platform::VK_LEFT)) ScrollX -= 1;
   if (Down(g_loop.keys, platform::VK_RIGHT)) ScrollX += 1;
   if (Down(g_loop.keys, platform::VK_ESCAPE)) g_loop.termin = 1;
-  if (Down(g_loop.keys, platform::VK_RETURN) && !Down(g_loop.keysold, platform::VK_RETURN))
-    DoneButton->Click();
-  if (Down(g_loop.keys, platform::VK_F12) && !Down(g_loop.keysold, platform::VK_F12))
-    RequestNumberedScreenshot();
+  if (FreshPress(platform::VK_RETURN)) {
+    if (Battle && Battle->GameOver())
+      g_loop.newGame = true;
+    else
+      DoneButton->Click();
+  }
+  if (FreshPress(platform::VK_TAB)) MW->SelectNextUnit();
+  // Between two frames, before anything of the next one has run.
+  if (FreshPress(platform::VK_F5)) SaveNow();
+  if (FreshPress(platform::VK_F9)) LoadNow();
+  if (FreshPress(platform::VK_F12)) RequestNumberedScreenshot();
   std::memcpy(g_loop.keysold, g_loop.keys, sizeof g_loop.keys);
 }
 
@@ -140,6 +192,7 @@ void RenderFrame() {
   MW->ScrollDirection(ScrollX, ScrollY);
   GUIObject[0]->Draw();
   MW->DrawInteger(static_cast<int32_t>(g_loop.fFPS), -10, 10);
+  DrawWinnerBanner(Video, *Battle, MapWindowX, MapWindowY, MapWindowW, MapWindowH);
   for (int32_t i = 1; i < TotalGUIObjects; i++) GUIObject[i]->Update();
   Mouse->OneFrame();
   g_loop.TotalFrames++;
@@ -173,7 +226,7 @@ bool GameStartUp() {
 
   PrintMsg("Creating MapWindow\n");
   MYSURFACE* digits = RM->GetSurface(RM->GetIndexByName("Path length indicators"));
-  MW = new (std::nothrow) TMapWindow(Video, 10, 10, 480, 320, digits);
+  MW = new (std::nothrow) TMapWindow(Video, MapWindowX, MapWindowY, MapWindowW, MapWindowH, digits);
   if (!MW) {
     PrintMsg("new TMapWindow failed\n");
     return false;
@@ -197,6 +250,7 @@ bool GameStartUp() {
   MW->SetSW(SW);
 
   CreateBattle();
+  LoadBanners(RM, *Battle);
   FillGUIList();
 
   PrintMsg("Entering game loop\n");
@@ -205,9 +259,26 @@ bool GameStartUp() {
   return true;
 }
 
+void GameStartNew() {
+  PrintMsg("New game.\n");
+  SW->SetHM(nullptr);
+  DeleteBattle();
+  Map->LoadFromFile("test.map", RM);  // releases the old level's units, projectiles and pictures first
+  CreateBattle();
+  ReleaseBanners(Video);  // the sides may have other names now
+  LoadBanners(RM, *Battle);
+  MW->SetMap(Map);
+  MW->ResetView();
+  SW->SetHM(Map->GetHM(0));
+}
+
 PassResult GameRunPass() {
   ScrollX = ScrollY = 0;
   ReadKeyboard();
+  if (g_loop.newGame) {
+    g_loop.newGame = false;
+    GameStartNew();
+  }
   if (platform::PeekMessage()) {
     if (!platform::GetMessage(&g_loop.msg)) return g_loop.msg.closed ? PassResult::Closed : PassResult::Quit;
     platform::DispatchMessage(g_loop.msg);
@@ -229,6 +300,7 @@ void GameShutDown() {
   PrintMsg(buffer);
   PrintMsg("Shutting down...\n");
 
+  ReleaseBanners(Video);
   // Each object is deleted through a pointer of its own class, in this order.
   Release(LeftPanel);
   Release(RightPanel);
@@ -252,9 +324,31 @@ void GameShutDown() {
 
 int32_t GameTotalFrames() { return g_loop.TotalFrames; }
 
+void SetPlayerKinds(PlayerKind first, PlayerKind second) {
+  g_kinds[0] = first;
+  g_kinds[1] = second;
+}
+
+void SetStartSave(const std::string& path) { g_startSave = path; }
+
+bool LoadStartSave() {
+  if (g_startSave.empty()) return true;
+  std::string why;
+  if (!save::LoadGame(g_startSave, &why)) {
+    ReportFailure("Cannot load " + g_startSave + ": " + why + ".");
+    return false;
+  }
+  PrintMsg(("Game loaded from " + g_startSave + ".\n").c_str());
+  return true;
+}
+
 int32_t RunGame() {
   try {
     if (!GameStartUp()) return 1;
+    if (!LoadStartSave()) {
+      GameShutDown();
+      return 1;
+    }
     for (;;) {
       PassResult r = GameRunPass();
       if (r == PassResult::Quit) return int32_t(g_loop.msg.wParam);

@@ -4,9 +4,21 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+
+// Who plays each of the two sides: "Human N" or "Computer N" (N = 1, 2).
+enum class PlayerKind { Human, Computer };
+// Chosen before start-up (--players); both human unless set.
+void SetPlayerKinds(PlayerKind first, PlayerKind second);
 
 // Runs the whole program (start-up, loop, statistics, shut-down); returns the exit code.
 int32_t RunGame();
+// The saved game RunGame starts from (--load); empty for a new game. A save
+// that cannot be loaded ends the program after start-up with exit code 1.
+void SetStartSave(const std::string& path);
+// Loads the saved game set by SetStartSave, if any, into the started game;
+// false (reported in "messages.txt" and on stderr) when it is refused.
+bool LoadStartSave();
 
 // Start-up: banner, every object, the level, the battle, the GUI list.
 // Returns false (after a message) when the program cannot go on.
@@ -22,6 +34,11 @@ enum class PassResult {
 PassResult GameRunPass();
 // Statistics and the deletions in their fixed order.
 void GameShutDown();
+
+// Ends the game over and starts a new one as at start-up: the level and its
+// units loaded afresh, a new battle with the first player on turn (Enter,
+// once a side has won).
+void GameStartNew();
 
 // Frames rendered since the loop began.
 int32_t GameTotalFrames();

@@ -104,5 +104,6 @@ void ProcessMouse() {
 void ProcessInput() {
   ProcessMouse();
   if (!DoneButton || !DoneButton->WasPressed()) return;
+  if (Battle && Battle->GameOver()) return;  // no turn passes any more
   if (THumanPlayer* human = HumanOnTurn()) human->Finish();
 }

@@ -25,6 +25,24 @@ std::string Absolute(const std::string& path) {
   return std::string(buf) + "/" + path;
 }
 
+// "human,computer" and the like: exactly two sides.
+bool ParsePlayers(const std::string& text, PlayerKind* kinds, std::string* error) {
+  const size_t comma = text.find(',');
+  const std::string side[2] = {text.substr(0, comma),
+                               comma == std::string::npos ? "" : text.substr(comma + 1)};
+  for (int k = 0; k < 2; k++) {
+    if (side[k] == "human") {
+      kinds[k] = PlayerKind::Human;
+    } else if (side[k] == "computer") {
+      kinds[k] = PlayerKind::Computer;
+    } else {
+      *error = "--players takes two sides, each human or computer, as in human,computer, not '" + text + "'";
+      return false;
+    }
+  }
+  return true;
+}
+
 struct NumberOption {
   int32_t* target;
   long lo, hi;
@@ -61,6 +79,8 @@ const char* UsageText() {
          "  --input FILE         headless: scripted input, lines of 'FRAME EVENT ARGS'\n"
          "  --screenshot F:FILE  write frame F (0-based) as a 24-bit BMP; repeatable\n"
          "  --record FILE        write the session's input as a script that --headless --input replays\n"
+         "  --players A,B        who plays the two sides, each human or computer (default human,human)\n"
+         "  --load FILE          start from the saved game FILE (F5 saves to save.vsg, F9 loads it)\n"
          "  --help               show this text\n";
 }
 
@@ -94,10 +114,14 @@ bool ParseOptions(int argc, char** argv, GameOptions* o, std::string* error) {
                  v + "'";
         return false;
       }
-    } else if (a == "--input" || a == "--record") {
+    } else if (a == "--players") {
+      const char* v = value("two sides, as in human,computer");
+      if (!v || !ParsePlayers(v, o->players, error)) return false;
+    } else if (a == "--input" || a == "--record" || a == "--load") {
       const char* v = value("a file");
       if (!v) return false;
-      (a == "--input" ? o->inputFile : o->recordFile) = Absolute(v);
+      std::string& file = a == "--input" ? o->inputFile : a == "--record" ? o->recordFile : o->loadFile;
+      file = Absolute(v);
     } else if (a == "--screenshot") {
       const char* v = value("FRAME:FILE");
       if (!v) return false;

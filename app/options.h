@@ -4,20 +4,23 @@
 #include <string>
 #include <vector>
 
+#include "app/game.h"
 #include "app/screenshot.h"
 #include "platform/platform.h"
 
 struct GameOptions {
   platform::Config config;
   std::vector<std::string> directories;  // -C DIR, applied in order
-  std::string inputFile;
-  std::string recordFile;  // empty: no recording                 // --input, already made absolute
-  std::vector<Screenshot> screenshots;  // --screenshot, files already made absolute
+  std::string inputFile;                 // --input, already made absolute
+  std::string recordFile;                // --record, already made absolute; empty: no recording
+  std::vector<Screenshot> screenshots;   // --screenshot, files already made absolute
+  std::string loadFile;                  // --load, already made absolute
+  PlayerKind players[2] = {PlayerKind::Human, PlayerKind::Human};  // --players
   bool help = false;
 };
 
 // Parses argv[1..argc-1]. On a bad command line returns false with the
-// reason in *error. Paths given for --input, --record and --screenshot are made
+// reason in *error. Paths given for --input, --record, --load and --screenshot are made
 // absolute against the current directory, so -C does not move them.
 bool ParseOptions(int argc, char** argv, GameOptions* options, std::string* error);
 const char* UsageText();

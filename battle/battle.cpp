@@ -2,15 +2,14 @@
 // the projectiles, and removes dead units and spent projectiles.
 #include "battle/battle.h"
 
+#include <cstdio>
+
+#include "base/diag.h"
 #include "map/map.h"
 #include "units/bullet.h"
 #include "units/hm.h"
 
 TBattle* Battle = nullptr;
-
-namespace {
-constexpr int ComputerSliceMs = 100;
-}
 
 // ---- Player base ----------------------------------------------------------
 
@@ -84,33 +83,6 @@ void THumanPlayer::NewTurn() {
     if (THM* hm = Map->GetHM(Army[k])) hm->NewTurn();
 }
 
-// ---- Computer player ------------------------------------------------------
-
-bool TComputerPlayer::TurnFinished() {
-  if (Slices >= MaxSlices) return true;
-  if (Map && Map->Bullets > 0) return false;
-  for (int k = 0; k < InArmy && k < MaxArmy; k++) {
-    THM* hm = (Map && Army[k] != -1) ? Map->GetHM(Army[k]) : nullptr;
-    if (hm && !hm->IsIdle()) return false;
-  }
-  return true;
-}
-
-void TComputerPlayer::Process(int time) {
-  Slices++;
-  ProcessArmy(time);
-  ProcessBullets(time);
-  DropLostUnits();
-  RemoveSpentBullets();
-}
-
-void TComputerPlayer::NewTurn() {
-  Slices = 0;
-  if (!Map) return;
-  for (int k = 0; k < InArmy && k < MaxArmy; k++)
-    if (THM* hm = Army[k] != -1 ? Map->GetHM(Army[k]) : nullptr) hm->NewTurn();
-}
-
 // ---- Battle ---------------------------------------------------------------
 
 void TBattle::BeginGame() {
@@ -124,14 +96,35 @@ void TBattle::Process() {
   if (HumanOnTurn()) {
     p->Process(-1);
   } else {
-    do p->Process(ComputerSliceMs);
+    do p->Process(TComputerPlayer::SliceMs);
     while (!p->TurnFinished());
   }
-  if (p->TurnFinished()) StartNewTurn();
+  if (!GameOver()) CheckForWinner();
+  if (p->TurnFinished() && !GameOver()) StartNewTurn();
+}
+
+void TBattle::CheckForWinner() {
+  TMap* map = nullptr;
+  for (int32_t k = 0; k < Players && !map; k++)
+    if (Player[k]) map = Player[k]->Map;
+  if (!map) return;
+  int32_t only = -1;
+  for (int32_t s = 0; s < MaxHM; s++) {
+    const THM* hm = map->GetHM(s);
+    if (!hm) continue;
+    if (only >= 0 && hm->Player != only) return;  // two sides still stand
+    only = hm->Player;
+  }
+  if (only < 0 || only >= Players || !Player[only]) return;
+  Winner = only;
+  char line[160];
+  std::snprintf(line, sizeof line, "%s wins after %d turns.\n", Player[only]->Name, Turns);
+  PrintMsg(line);
 }
 
 void TBattle::StartNewTurn() {
   if (Players <= 0) return;
+  Turns++;
   ActivePlayer++;
   if (ActivePlayer >= Players) ActivePlayer = 0;
   TVornPlayer* p = Player[ActivePlayer];

@@ -5,8 +5,12 @@
 #pragma once
 
 #include <cstdint>
+#include <utility>
+#include <vector>
 
-class TMap;
+#include "map/map.h"
+
+class THM;
 
 constexpr int32_t MaxPlayers = 8;
 constexpr int32_t MaxArmy = 20;
@@ -44,7 +48,8 @@ class THumanPlayer : public TVornPlayer {
   void Process(int time) override;
   void NewTurn() override;
   bool IsHuman() override { return true; }
-  void Finish() { finished = 1; }  // ends the turn (end-turn button, Enter)
+  void Finish() { finished = 1; }                     // ends the turn (end-turn button, Enter)
+  void SetFinished(bool f) { finished = f ? 1 : 0; }  // a saved game's turn state
 
  private:
   int32_t finished = 0;  // 1 once the turn is over
@@ -53,21 +58,86 @@ class THumanPlayer : public TVornPlayer {
   int32_t GoldFound = 0;  // unused
 };
 
-// A player driven by the battle in 100 ms slices within one frame. It has no
-// planning of its own: its turn is over when its units have worked off their
-// orders (or after a bounded number of slices).
+// The computer opponent, driven by the battle in 100 ms slices within one
+// frame (battle/computer.cpp). It plays by the rules a human has, through
+// the same orders: its units, one after another in army order, throw at
+// enemies a fireball would reach (the flight is simulated, not guessed),
+// walk to a tile from which one would, or close in on the nearest enemy and
+// open the closed doors on the way. It orders only walks its action points
+// pay for, decides only while nothing moves (no projectile in flight, no
+// enemy dying, its units idle) and uses no chance: the same game gives the
+// same moves. Each action is logged in "messages.txt".
 class TComputerPlayer : public TVornPlayer {
  public:
-  bool TurnFinished() override;
-  void Process(int time) override;
-  void NewTurn() override;
+  TComputerPlayer() = default;
+  TComputerPlayer(TMap* map, const char* name);
 
-  static constexpr int32_t MaxSlices = 600;  // 60 s of game time per turn at most
+  // True once every unit has done what it will and nothing moves any more,
+  // or after MaxSlices calls.
+  bool TurnFinished() override;
+  // Orders for its units when nothing moves; then, as a human player's
+  // processing does: its units, the other players' dying, the projectiles,
+  // the removal of dead units, lost army entries and spent projectiles.
+  void Process(int time) override;
+  void NewTurn() override;  // action points refilled, the turn's plan begun afresh
+
+  static constexpr int32_t SliceMs = 100;           // game time per Process call of a computer turn
+  static constexpr int32_t MaxSlices = 600;         // 60 s of game time per turn at most
+  static constexpr int32_t ThrowsPerUnit = 1;       // fireballs a unit throws per turn at most
+  static constexpr int32_t MaxActionsPerUnit = 16;  // orders a unit gets per turn at most
+
+  // The state of the current turn, which a saved game keeps: a computer may
+  // stay on turn after the game is over.
+  struct TTurnState {
+    int32_t Slices = 0;
+    bool PlanDone = false;
+    int32_t Throws[MaxHM] = {};
+    int32_t Actions[MaxHM] = {};
+    bool Done[MaxHM] = {};
+  };
+  TTurnState GetTurnState() const;
+  void SetTurnState(const TTurnState& s);
 
  private:
-  int32_t Slices = 0;  // slices processed this turn
+  // One decision for the unit of `slot`: true when it was given an order.
+  bool Decide(THM* hm, int32_t slot);
+  bool ThrowFromHere(THM* hm, int32_t slot);
+  bool WalkToFiringTile(THM* hm);
+  bool CloseIn(THM* hm);
+  bool OpenDoorAhead(THM* hm, int32_t ti, int32_t tj);
+  // Gives orders while the game is settled; sets PlanDone when every unit is done.
+  void Plan();
+  bool Settled() const;
+  // The enemy a fireball thrown from (i, j) would hit first, if it is one worth a throw.
+  THM* VictimFrom(const THM* hm, int32_t i, int32_t j, int32_t* ti, int32_t* tj);
+  // Action points the unit would really pay walking to (ti, tj) as its
+  // orders do (the path planned anew before every step); -1 beyond `limit` or without a path.
+  int32_t WalkCost(THM* hm, int32_t ti, int32_t tj, int32_t limit);
+  // Cheapest costs from the unit's tile over the movement rules into Cost and
+  // Prev (tile indices; -1 none); with doors, closed doors count as passable.
+  // Returns the number of tiles reached, listed in Order by cost.
+  int32_t Search(const THM* hm, bool doors, int32_t limit);
+  int32_t StepCost(int32_t i, int32_t j, int32_t dir, bool doors);
+  int32_t WayTo(int32_t goal, int32_t* way, int32_t room) const;
+  bool IsEnemyUnit(const THM* hm) const;
+  void SizeBuffers();  // the search buffers for the map's size
+  void Log(const THM* hm, const char* what, int32_t i, int32_t j) const;
+  void ProcessOthers(int time);  // the other players' units go on dying
+
+  int32_t Slices = 0;           // slices processed this turn
+  bool PlanDone = false;        // every unit has done what it will this turn
+  int32_t Throws[MaxHM] = {};   // per unit slot: fireballs thrown this turn
+  int32_t Actions[MaxHM] = {};  // per unit slot: orders given this turn
+  bool Done[MaxHM] = {};        // per unit slot: nothing more to do this turn
+  // Search buffers, sized for the map when the player is made (again only if
+  // the map's size changes).
+  std::vector<int32_t> Cost, Prev, Order;
+  std::vector<std::pair<int32_t, int32_t>> Heap;  // (cost, tile) of the search front
 };
 
+// The battle. A game is over once the units of only one player remain on
+// the map (a dying unit counts until it is removed): that player is the
+// Winner, and from then on no turn passes.
 class TBattle {
  public:
   void BeginGame();     // NewTurn of the active player (the start-up does not call it)
@@ -80,7 +150,16 @@ class TBattle {
   TVornPlayer* Player[MaxPlayers] = {};  // entries 0..Players-1, not owned
   int32_t Players = 0;
   int32_t ActivePlayer = 0;       // index of the player on turn
-  int32_t ActiveHumanPlayer = 0;  // the human who last came on turn
+  int32_t ActiveHumanPlayer = 0;  // the human who last came on turn; -1 while none has
+  int32_t Turns = 1;              // turns begun, the current one included (every player's turn counts)
+  int32_t Winner = -1;            // index of the player who has won; -1 while the game goes on
+
+  bool GameOver() const { return Winner >= 0; }
+
+ private:
+  // Declares the winner (and logs "<name> wins after <N> turns.") when the
+  // units of only one player remain.
+  void CheckForWinner();
 };
 
 // The one battle, created by the start-up.

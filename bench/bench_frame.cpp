@@ -154,6 +154,29 @@ void BM_OtherScreenObjects(benchmark::State& state) {
 }
 BENCHMARK(BM_OtherScreenObjects)->Unit(benchmark::kMicrosecond);
 
+// The first turn of a computer player on "test.map", as the battle runs it
+// inside one frame: its three units plan, turn, walk and throw, and the
+// fireballs fly out, in 100 ms slices. Each turn starts from a new game
+// (not timed); the world is left with two humans again.
+void BM_ComputerTurn(benchmark::State& state) {
+  World& w = World::Get();
+  if (!w.Ready()) {
+    state.SkipWithError(w.Why().c_str());
+    return;
+  }
+  SetPlayerKinds(PlayerKind::Computer, PlayerKind::Computer);
+  for (auto _ : state) {
+    state.PauseTiming();
+    GameStartNew();
+    state.ResumeTiming();
+    Battle->Process();
+    benchmark::DoNotOptimize(Battle->ActivePlayer);
+  }
+  SetPlayerKinds(PlayerKind::Human, PlayerKind::Human);
+  GameStartNew();
+}
+BENCHMARK(BM_ComputerTurn)->Unit(benchmark::kMillisecond);
+
 // A plain copy of the whole 640 x 480 back buffer.
 void BM_BackBufferCopy(benchmark::State& state) {
   std::vector<uint32_t> from(640 * 480, 0x00123456), to(640 * 480);

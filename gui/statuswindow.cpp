@@ -98,6 +98,13 @@ void TStatusWindow::SetHM(THM* hm) {
   Changed = true;
 }
 
+void TStatusWindow::RestoreHM(THM* hm, const TBars& bars) {
+  SetHM(hm);
+  LastAP = bars.AP;
+  LastHealthColumns = ClampColumns(bars.HealthColumns);
+  PaintBars(ClampColumns(LastAP * StatusBarColumns / BarMaxAP), LastHealthColumns);
+}
+
 THM* TStatusWindow::GetHM() {
   DropStaleUnit();
   return HM;
@@ -149,7 +156,13 @@ void TStatusWindow::DrawInfo() {
     ap = ClampColumns(HM->AP * StatusBarColumns / BarMaxAP);
     health = HM->MaxHealth > 0 ? ClampColumns(HM->Health * 76 / HM->MaxHealth + 1) : 1;
   }
-  for (int32_t r = 0; r < StatusBarRows; r++) PaintBarRow(r, ap, health);
+  LastHealthColumns = health;
+  PaintBars(ap, health);
+}
+
+void TStatusWindow::PaintBars(int32_t apColumns, int32_t healthColumns) {
+  if (healthcolmaked == 0) MakeHealthColours();
+  for (int32_t r = 0; r < StatusBarRows; r++) PaintBarRow(r, apColumns, healthColumns);
 }
 
 void TStatusWindow::Draw() {

@@ -52,6 +52,17 @@ class TStatusWindow final : public TGUIObject {
   // The selected unit, or null. Never a unit that has left its map.
   THM* GetHM();
 
+  // What the value bars show: they are repainted only when the action
+  // points change, so they may show an older health than the unit has.
+  struct TBars {
+    int32_t AP = 0;             // the action points painted (LastAP)
+    int32_t HealthColumns = 0;  // lit columns of the health bar, 0..80
+  };
+  TBars PaintedBars() const { return {LastAP, LastHealthColumns}; }
+  // Selects hm (null: no unit) as SetHM does, but paints the bars as `bars`
+  // says: a saved game shows what it showed.
+  void RestoreHM(THM* hm, const TBars& bars);
+
   void Draw() override;
   // Repaints the bars when the shown unit's action points changed, then
   // redraws if the cache changed.
@@ -69,6 +80,7 @@ class TStatusWindow final : public TGUIObject {
   THM* NextLivingUnit(int32_t afterSlot) const;
   void PaintPortrait();
   void DrawInfo();
+  void PaintBars(int32_t apColumns, int32_t healthColumns);
   void PaintBarRow(int32_t r, int32_t ap, int32_t health);
   void SetPixel(int32_t x, int32_t y, uint32_t colour);
 
@@ -76,11 +88,12 @@ class TStatusWindow final : public TGUIObject {
   MYSURFACE* lpCache = nullptr;  // WinKX x WinKY, owned
   MYSURFACE* StatDDS = nullptr;  // the panel picture during construction only
   int32_t WinX, WinY, WinKX, WinKY;
-  bool Changed = true;    // the cache changed since the last Draw
-  int32_t LastAP = 0;     // action points the bars were painted with
-  int32_t fr = 0;         // further Update calls that report the rectangle
-  TMap* HMMap = nullptr;  // the map of the unit shown
-  int32_t HMSlot = -1;    // its slot in that map (Tag - 1)
+  bool Changed = true;            // the cache changed since the last Draw
+  int32_t LastAP = 0;             // action points the bars were painted with
+  int32_t LastHealthColumns = 0;  // health bar columns lit at that paint
+  int32_t fr = 0;                 // further Update calls that report the rectangle
+  TMap* HMMap = nullptr;          // the map of the unit shown
+  int32_t HMSlot = -1;            // its slot in that map (Tag - 1)
 
  public:
   int32_t TransparentWalls = 0;  // 0: walls solid; 1: see-through (read by the map window)

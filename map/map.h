@@ -164,11 +164,19 @@ class TMap {
   // Inside: copies the record and returns true. Outside: clears only ME->Visible.
   bool GetMapEntry(TMapEntry* ME, int i, int j) const;
   bool SetMapEntry(TMapEntry* ME, int i, int j);  // false (no change) outside
+  // True when the wall on the record's west (or north) edge has its picture,
+  // with the frames it is drawn from, in the collection (or there is no wall).
+  bool WallPictureExists(const TMapEntry& ME, bool west) const;
   // The map object a record names, or null (none, or an index beyond TotalObjects).
   const TMapObject* ObjectAt(const TMapEntry& ME) const;
   TMapObject* ObjectAt(const TMapEntry& ME);
   // True when the record holds an object of placement class 0.
   bool BlockingObject(const TMapEntry& ME) const;
+  // Doors (map/doors.cpp), between the straight neighbours (fi, fj) and (ti, tj):
+  // opens a closed door in the wall between them (true when one was opened);
+  // any other wall, a diagonal or farther pair, or a tile outside changes nothing.
+  bool OpenDoorBetween(int fi, int fj, int ti, int tj);
+  bool ClosedDoorBetween(int fi, int fj, int ti, int tj) const;
 
   // Unit registry; the mask holds a unit's Tag (slot + 1), 0 for none.
   void PlaceHM(int i, int j, int tag);  // logs "HM collision in TMap::PlaceHM() !" over a mark
@@ -176,6 +184,12 @@ class TMap {
   int GetHMMask(int i, int j) const;    // 0 outside
   THM* GetHM(int i) const;              // slot i, null when empty or i outside 0..9
   void KillHM(int i);                   // deletes the unit of slot i and empties the slot
+  // Makes the level's unit of slot 0..LevelUnitCount-1 as the loader does (at its
+  // starting tile, with its skin and player) in that slot, which must be
+  // empty; null otherwise.
+  THM* CreateLevelUnit(int slot);
+  static constexpr int32_t LevelUnitCount =
+      5;  // the units every level starts with, slots 0..4 (level_units.h)
   // Called by KillHM with a unit just before it is deleted, so
   // holders of unit pointers (the status window) can let go of it. May be null.
   void (*UnitRemoved)(THM* hm) = nullptr;
@@ -223,6 +237,7 @@ class TMap {
   int32_t Bullets = 0;               // projectiles in flight, 0..10
   TResourceManager* RM = nullptr;    // the level's archive, not owned
   TSpriteCollection SC;              // the level's pictures and objects
+  uint32_t FileCrc = 0;              // CRC-32 (zlib) of the whole map file loaded
 
  private:
   // One wave pass: costs b1 -> b2, list cs1 (ToCheck entries) -> cs2.

@@ -1,6 +1,8 @@
 // The map file loader. The file is outside input: every size, count, index
 // and name is checked against the file and the collection before it is used,
 // and a damaged file ends the program through _assert naming the file.
+#include <zlib.h>
+
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -81,6 +83,13 @@ class TMapReader {
         (n > 0 && std::fread(dst, 1, static_cast<size_t>(n), f_) != static_cast<size_t>(n)))
       Fail(name_, std::string("the file ends early (") + what + ")", code::EndsEarly);
     remaining_ -= n;
+    if (n > 0) crc_ = crc32(crc_, static_cast<const Bytef*>(dst), static_cast<uInt>(n));
+  }
+  // The CRC-32 of the whole file: the bytes after the last block read are taken in too.
+  uint32_t FileCrc() {
+    uint8_t chunk[4096];
+    while (remaining_ > 0) Bytes(chunk, remaining_ < 4096 ? remaining_ : 4096, "trailing bytes");
+    return static_cast<uint32_t>(crc_);
   }
   uint8_t U8(const char* what) {
     uint8_t b[1];
@@ -124,6 +133,7 @@ class TMapReader {
   std::FILE* f_ = nullptr;
   std::string name_;
   int64_t remaining_ = 0;
+  uLong crc_ = crc32(0, Z_NULL, 0);
 };
 
 // One picture record: delay, frame count, then the frames' names, each
@@ -256,6 +266,7 @@ void TMap::LoadFromFile(const char* name, TResourceManager* _RM) {
   ReadPictures(in, &SC, *RM);
   ReadObjects(in, &SC);
   ReadTiles(in, this);
+  FileCrc = in.FileCrc();
   LoadCursors(in.Name(), &SC, *RM);
   CheckPictures(in.Name());
   CreateUnits();
@@ -285,8 +296,7 @@ void TMap::CheckPictures(const std::string& file) const {
         const uint32_t n = west ? e.LWall : e.RWall;
         if (n == 0) continue;
         const uint32_t kind = west ? e.LWObj : e.RWObj;
-        const int64_t pic = static_cast<int64_t>(WallStart(SC, west != 0, kind)) + n - 1;
-        if (!PictureIndexOk(SC, pic) || SC.Sprites[pic].Frames < FramesForWall(kind))
+        if (!WallPictureExists(e, west != 0))
           Fail(file, where + " names a wall picture outside the collection", code::WallPicture);
         // A closed door can be opened in play: its open picture must exist too.
         const int64_t open = static_cast<int64_t>(WallStart(SC, west != 0, WallDoorOpen)) + n - 1;
@@ -297,11 +307,23 @@ void TMap::CheckPictures(const std::string& file) const {
   }
 }
 
+bool TMap::WallPictureExists(const TMapEntry& e, bool west) const {
+  const uint32_t n = west ? e.LWall : e.RWall;
+  if (n == 0) return true;
+  const uint32_t kind = west ? e.LWObj : e.RWObj;
+  const int64_t pic = static_cast<int64_t>(WallStart(SC, west, kind)) + n - 1;
+  return PictureIndexOk(SC, pic) && SC.Sprites[pic].Frames >= FramesForWall(kind);
+}
+
 void TMap::CreateUnits() {
-  for (int s = 0; s < 5; s++) {
-    const TLevelUnit& u = LevelUnits[s];
-    HM[s] = new THM(this, u.name, u.foto, u.posi, u.posj, u.dir, s + 1);
-    HM[s]->LoadSkin(RM, u.skin);
-    HM[s]->Player = u.player;
-  }
+  for (int s = 0; s < LevelUnitCount; s++) CreateLevelUnit(s);
+}
+
+THM* TMap::CreateLevelUnit(int slot) {
+  if (slot < 0 || slot >= LevelUnitCount || HM[slot]) return nullptr;
+  const TLevelUnit& u = LevelUnits[slot];
+  HM[slot] = new THM(this, u.name, u.foto, u.posi, u.posj, u.dir, slot + 1);
+  HM[slot]->LoadSkin(RM, u.skin);
+  HM[slot]->Player = u.player;
+  return HM[slot];
 }

@@ -14,7 +14,11 @@ namespace platform {
 namespace {
 
 Config g_config;
-std::unique_ptr<detail::Backend> g_backend;
+// Never destroyed at exit: the window system's fatal-error handler (a lost
+// display) ends the process through exit(), and a back end torn down then
+// would call into the broken connection again, which can hang the process.
+// The game closes the output itself; the operating system takes the rest.
+std::unique_ptr<detail::Backend>& g_backend = *new std::unique_ptr<detail::Backend>;
 int32_t g_presented = 0;
 int32_t g_tickFrame = -1;  // the frame g_tick was read in; -1 none yet
 uint32_t g_tick = 0;

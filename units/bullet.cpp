@@ -148,7 +148,10 @@ bool TBullet::SubStep(int t, bool* hit) {
     THM* hm = mask ? Map->GetHM(mask - 1) : nullptr;
     // The thrower is recognised by its tag: FromHM may point to a unit already deleted.
     if (hm && hm->Tag != FromTag) {
-      hm->Health = std::max(hm->Health - BulletDamage, 0);
+      if (dryRun)
+        victim = hm;
+      else
+        hm->Health = std::max(hm->Health - BulletDamage, 0);
       Finish();
       *hit = true;
     }
@@ -175,4 +178,17 @@ void TBullet::Process(int time) {
     if (!SubStep(t, &hit)) return;
     time -= t;
   }
+}
+
+THM* TBullet::FirstHit(TMap* map, const THM* thrower, int i, int j, int ti, int tj, int sliceMs) {
+  if (!map || sliceMs <= 0) return nullptr;
+  TBullet b(map, nullptr, "", i, j, -1);
+  b.FromTag = thrower ? thrower->Tag : 0;
+  b.dryRun = true;
+  b.FlyTo(ti, tj);
+  b.Process(HeadStartMs);
+  // A flight ends within about 40 tiles; the bound only guards the loop.
+  constexpr int MaxCalls = 1000;
+  for (int n = 0; n < MaxCalls && b.InFlight(); n++) b.Process(sliceMs);
+  return b.victim;
 }

@@ -17,6 +17,9 @@ class TResourceManager;
 constexpr int32_t BulletSkinEntries = 5;
 constexpr int32_t BulletDamage = 5;
 constexpr int32_t BulletMaxSliceMs = 1000;  // most time processed per call
+// The fireball a unit throws: its name and the base name of its skin.
+inline constexpr const char* FireballName = "Test";
+inline constexpr const char* FireballSkin = "Fireball Prototype";
 
 class TBullet {
  public:
@@ -41,6 +44,12 @@ class TBullet {
 
   int CanFlyStrite(int i, int j, int di, int dj, const TMapEntry* MEf, const TMapEntry* MEt) const;
   int CanFly(int i, int j, int di, int dj) const;
+
+  // The unit a fireball thrown now by `thrower` from tile (i, j) at tile
+  // (ti, tj) would hit first, or null when its flight would end without a
+  // hit. The flight is the real one (a throw's head start, then sliceMs ms
+  // per call of Process) on the map as it stands; nothing is changed.
+  static THM* FirstHit(TMap* map, const THM* thrower, int i, int j, int ti, int tj, int sliceMs);
 
   // Fields, in the order of the projectile record.
   int32_t Direction = 0;  // declared, unused
@@ -68,7 +77,11 @@ class TBullet {
   int32_t ShftJ = 0;
   int32_t thrown = 0;  // 1 once FlyTo has set a target (flight state, apart from ToI/ToJ)
 
+  static constexpr int32_t HeadStartMs = 50;  // a thrown fireball starts this far into its flight
+
  private:
   void Finish();
   bool SubStep(int t, bool* hit);  // false when stopped by the map
+  bool dryRun = false;             // FirstHit's flight: a hit is recorded in victim, not dealt
+  THM* victim = nullptr;
 };

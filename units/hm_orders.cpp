@@ -10,9 +10,6 @@
 namespace {
 constexpr int StraightCost = 2;
 constexpr int DiagonalCost = 3;
-const char* const FireballName = "Test";
-const char* const FireballSkin = "Fireball Prototype";
-constexpr int FireballHeadStartMs = 50;
 
 bool ValidDir(int d) { return d >= 1 && d <= 8; }
 }  // namespace
@@ -148,7 +145,7 @@ void THM::Throw() {
   if (!b) return;  // all projectile slots in use: the throw is dropped
   b->LoadSkin(Map->RM, FireballSkin);
   b->FlyTo(FireI, FireJ);
-  b->Process(FireballHeadStartMs);
+  b->Process(TBullet::HeadStartMs);
 }
 
 void THM::Process(int time) {

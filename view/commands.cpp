@@ -2,7 +2,7 @@
 // the left and right button orders to the selected unit. The selected unit is
 // asked of the status window at every use, so a unit that died and left the
 // map is never commanded.
-#include <cstdlib>
+#include <algorithm>
 
 #include "battle/battle.h"
 #include "gui/statuswindow.h"
@@ -44,11 +44,38 @@ bool TMapWindow::IsActivePlayersUnit(const THM* hm) const {
   return Battle && hm && hm->Player == Battle->ActivePlayer;
 }
 
+// A computer's units take no orders from the mouse, and none are given once
+// the game is over; selecting a unit to look at it is always possible.
+bool TMapWindow::HumanCommands() const {
+  if (!Battle || Battle->GameOver()) return false;
+  const int32_t a = Battle->ActivePlayer;
+  return a >= 0 && a < Battle->Players && a < MaxPlayers && Battle->Player[a] && Battle->Player[a]->IsHuman();
+}
+
+void TMapWindow::SelectNextUnit() {
+  if (!Map || !Battle || !SW) return;
+  const int32_t a = Battle->ActivePlayer;
+  if (a < 0 || a >= Battle->Players || a >= MaxPlayers || !Battle->Player[a]) return;
+  const TVornPlayer* p = Battle->Player[a];
+  const int32_t n = std::min(p->InArmy, MaxArmy);
+  const THM* S = SelectedUnit();
+  int32_t from = -1;
+  for (int32_t k = 0; k < n && S; k++)
+    if (Map->GetHM(p->Army[k]) == S) from = k;
+  for (int32_t step = 1; step <= n; step++) {
+    THM* U = Map->GetHM(p->Army[(from + step) % n]);
+    if (!U || U->Health <= 0 || U->Death > 0 || U->IsDead()) continue;
+    SW->SetHM(U);
+    CentreOn(U->PosI, U->PosJ);
+    return;
+  }
+}
+
 // The action points the selected unit would pay to walk to the cursor tile,
 // negated when it has fewer; 0 when there is nothing to preview.
 int32_t TMapWindow::PreviewPathLen() const {
   THM* S = SelectedUnit();
-  if (!Map || !Battle || !Battle->HumanOnTurn() || !IsActivePlayersUnit(S)) return 0;
+  if (!Map || !Battle || !Battle->HumanOnTurn() || !HumanCommands() || !IsActivePlayersUnit(S)) return 0;
   if (!Map->Inside(BlockCursorI, BlockCursorJ)) return 0;
   int32_t fi = 0, fj = 0;
   S->GetPos(&fi, &fj);
@@ -70,20 +97,21 @@ void TMapWindow::MouseLBDown(int32_t x, int32_t y) {
     if (!U) return;
     if (IsActivePlayersUnit(U) || !TBattle::IsEnemys(Battle->ActivePlayer, U->Player)) {
       SW->SetHM(U);
-    } else if (IsActivePlayersUnit(S)) {
+    } else if (IsActivePlayersUnit(S) && HumanCommands()) {
       S->FireTo(ci, cj);  // needs no human turn, no action points and no range
     }
     return;
   }
   int32_t fi = 0, fj = 0;
   S->GetPos(&fi, &fj);
-  if (Battle->HumanOnTurn() && IsActivePlayersUnit(S) && (ci != fi || cj != fj)) S->GoTo(ci, cj);
+  if (Battle->HumanOnTurn() && HumanCommands() && IsActivePlayersUnit(S) && (ci != fi || cj != fj))
+    S->GoTo(ci, cj);
 }
 
 void TMapWindow::MouseRBDown(int32_t x, int32_t y) {
   (void)x, (void)y;
   THM* S = SelectedUnit();
-  if (!S || !Map) return;
+  if (!S || !Map || (Battle && Battle->GameOver())) return;
   const int32_t ti = BlockCursorI, tj = BlockCursorJ;
   int32_t fi = 0, fj = 0;
   S->GetPos(&fi, &fj);
@@ -93,27 +121,5 @@ void TMapWindow::MouseRBDown(int32_t x, int32_t y) {
     S->RotateTo(d);
     return;
   }
-  OpenDoorBetween(fi, fj, ti, tj);
-}
-
-// Opens a closed door in the wall between the unit's tile (fi, fj) and its
-// straight neighbour (ti, tj). The wall lies in the record of the tile on its
-// south or east side: a tile's right wall is its north edge, its left wall
-// its west edge.
-void TMapWindow::OpenDoorBetween(int32_t fi, int32_t fj, int32_t ti, int32_t tj) {
-  const int32_t di = ti - fi, dj = tj - fj;
-  if (std::abs(di) + std::abs(dj) != 1) return;
-  const bool northEdge = di == 0;
-  // The record holding the wall: the southern/eastern of the two tiles.
-  const int32_t hi = (di > 0 || dj > 0) ? ti : fi, hj = (di > 0 || dj > 0) ? tj : fj;
-  TMapEntry ME{};
-  if (!Map->GetMapEntry(&ME, hi, hj)) return;
-  if (northEdge) {
-    if (ME.RWall == 0 || ME.RWObj != WallDoorClosed) return;
-    ME.RWObj = WallDoorOpen;
-  } else {
-    if (ME.LWall == 0 || ME.LWObj != WallDoorClosed) return;
-    ME.LWObj = WallDoorOpen;
-  }
-  Map->SetMapEntry(&ME, hi, hj);
+  Map->OpenDoorBetween(fi, fj, ti, tj);
 }

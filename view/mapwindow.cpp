@@ -1,10 +1,13 @@
 #include "view/mapwindow.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "gui/statuswindow.h"
+#include "map/map.h"
 #include "video/video.h"
 #include "view/number.h"
+#include "view/scroll.h"
 
 TMapWindow* MW = nullptr;
 
@@ -29,6 +32,51 @@ void TMapWindow::SetMap(TMap* newmap) {
 }
 
 void TMapWindow::SetSW(TStatusWindow* sw) { SW = sw; }
+
+view::TMapViewState TMapWindow::GetViewState() const {
+  view::TMapViewState s;
+  s.MapPosX = MapPosX;
+  s.MapPosY = MapPosY;
+  s.ScrollSpeedX = ScrollSpeedX;
+  s.ScrollSpeedY = ScrollSpeedY;
+  s.ScrollClockStarted = ScrollClockStarted;
+  s.ScrollLastTick = ScrollLastTick;
+  std::copy(std::begin(ScrollFrameTime), std::end(ScrollFrameTime), s.ScrollFrameTime);
+  s.BlockCursorI = BlockCursorI;
+  s.BlockCursorJ = BlockCursorJ;
+  s.PathLen = PathLen;
+  return s;
+}
+
+void TMapWindow::SetViewState(const view::TMapViewState& s) {
+  MapPosX = s.MapPosX;
+  MapPosY = s.MapPosY;
+  ScrollSpeedX = s.ScrollSpeedX;
+  ScrollSpeedY = s.ScrollSpeedY;
+  ScrollClockStarted = s.ScrollClockStarted;
+  ScrollLastTick = s.ScrollLastTick;
+  std::copy(std::begin(s.ScrollFrameTime), std::end(s.ScrollFrameTime), ScrollFrameTime);
+  BlockCursorI = s.BlockCursorI;
+  BlockCursorJ = s.BlockCursorJ;
+  PathLen = s.PathLen;
+}
+
+std::string TMapWindow::CheckViewState(const view::TMapViewState& s) const {
+  const int32_t sizeI = Map ? Map->SizeI : 0, sizeJ = Map ? Map->SizeJ : 0;
+  // Until the first scroll the window may still stand at its start position beyond the limits.
+  const int32_t maxX = std::max(view::MaxMapPosX(sizeI, sizeJ, WinXSize), StartMapPosX);
+  const int32_t maxY = std::max(view::MaxMapPosY(sizeI, sizeJ, WinYSize), StartMapPosY);
+  if (s.MapPosX < 0 || s.MapPosX > maxX || s.MapPosY < 0 || s.MapPosY > maxY)
+    return "the scroll position lies outside the map";
+  if (std::abs(s.ScrollSpeedX) > view::MaxScrollSpeed || std::abs(s.ScrollSpeedY) > view::MaxScrollSpeed)
+    return "a scroll speed is beyond 20";
+  const bool noCursor = s.BlockCursorI == -1 && s.BlockCursorJ == -1;
+  if (!noCursor && !(Map && Map->Inside(s.BlockCursorI, s.BlockCursorJ)))
+    return "the tile cursor lies outside the map";
+  // A path has at most 79 steps of at most 3 points.
+  if (std::abs(s.PathLen) > 3 * MaxPathLen) return "the previewed path cost is beyond any path";
+  return "";
+}
 
 THM* TMapWindow::SelectedUnit() const { return SW ? SW->GetHM() : nullptr; }
 

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "gui/guiobject.h"
 
@@ -60,6 +61,20 @@ struct TDrawTrace {
   }
 };
 
+// What of the window changes in play and is kept in a saved game: the scroll
+// position and motion, and the tile cursor with its cost preview. Ticks are
+// the clock's milliseconds.
+struct TMapViewState {
+  int32_t MapPosX = 0, MapPosY = 0;            // world pixels
+  int32_t ScrollSpeedX = 0, ScrollSpeedY = 0;  // pixels per 30 ms
+  bool ScrollClockStarted = false;
+  uint32_t ScrollLastTick = 0;      // tick of the last ScrollDirection
+  int32_t ScrollFrameTime[3] = {};  // ms, newest first
+  int32_t BlockCursorI = -1, BlockCursorJ = -1;
+  int32_t PathLen = 0;
+  bool operator==(const TMapViewState&) const = default;
+};
+
 }  // namespace view
 
 class TMapWindow final : public TGUIObject {
@@ -98,6 +113,16 @@ class TMapWindow final : public TGUIObject {
   void ScrollDirection(int32_t x, int32_t y);
   // Moves the scroll position by (x, y) pixels, never below 0.
   void Scroll(int32_t x, int32_t y);
+  // Scrolls so that the centre of tile (i, j) lies in the middle of the
+  // window, as far as the scroll limits allow.
+  void CentreOn(int32_t i, int32_t j);
+  // The view of a new game: the start-up scroll position, no scrolling under
+  // way, no tile cursor and no path preview.
+  void ResetView();
+
+  // Tab: selects the active player's next living unit after the selected one
+  // (army order, wrapping) as a click on it would, and centres the view on it.
+  void SelectNextUnit();
 
   // Renderer steps (renderer.cpp). x, y are the screen reference point of
   // tile (i, j): the top-left corner of its 60 x 40 box.
@@ -115,6 +140,10 @@ class TMapWindow final : public TGUIObject {
   int32_t GetTransparentWalls() const { return TransparentWalls; }
   // The selected unit now: the status window's unit, or null.
   THM* SelectedUnit() const;
+  view::TMapViewState GetViewState() const;
+  void SetViewState(const view::TMapViewState& s);
+  // Empty when the window can take `s` with its map; otherwise what is wrong.
+  std::string CheckViewState(const view::TMapViewState& s) const;
   // Attaches a trace of drawn pieces (tests only); null detaches it.
   void SetDrawTrace(view::TDrawTrace* trace) { Trace = trace; }
 
@@ -168,7 +197,8 @@ class TMapWindow final : public TGUIObject {
   // Commands.
   int32_t PreviewPathLen() const;
   bool IsActivePlayersUnit(const THM* hm) const;
-  void OpenDoorBetween(int32_t fi, int32_t fj, int32_t ti, int32_t tj);
+  // Orders come from a human on turn while the game goes on.
+  bool HumanCommands() const;
 
   MYSURFACE* lpCache;            // the back buffer; borrowed from the video device
   MYSURFACE* lpmsPathLen;        // the digits picture; owned
@@ -176,9 +206,12 @@ class TMapWindow final : public TGUIObject {
   int32_t WinX, WinY;            // screen position of the top-left corner
   int32_t WinXSize, WinYSize;    // pixels
   int32_t TransparentWalls = 0;  // 1: walls half transparent, unshaded; copied from SW every full draw
-  int32_t ScrollSpeedX = 0, ScrollSpeedY = 0;    // pixels per 30 ms, -20..20
-  int32_t LastMapPosX = 700, LastMapPosY = 800;  // scroll position at the end of the last draw
-  int32_t MapPosX = 700, MapPosY = 800;          // world pixel at the top-left corner; never negative
+  int32_t ScrollSpeedX = 0, ScrollSpeedY = 0;  // pixels per 30 ms, -20..20
+  static constexpr int32_t StartMapPosX = 700, StartMapPosY = 800;
+  int32_t LastMapPosX = StartMapPosX,
+          LastMapPosY = StartMapPosY;  // scroll position at the end of the last draw
+  int32_t MapPosX = StartMapPosX,
+          MapPosY = StartMapPosY;                // world pixel at the top-left corner; never negative
   int32_t BlockCursorI = -1, BlockCursorJ = -1;  // tile under the mouse; -1, -1 none
   int32_t BlockCursorType = 0;                   // picture variant of the tile cursor; always 0
   int32_t PathLen = 0;          // previewed action-point cost; negative: unaffordable; 0: none

@@ -6,6 +6,7 @@
 #include "map/map.h"
 #include "platform/platform.h"
 #include "view/mapwindow.h"
+#include "view/projection.h"
 
 void TMapWindow::ScrollDirection(int32_t x, int32_t y) {
   using namespace view;
@@ -41,4 +42,21 @@ void TMapWindow::Scroll(int32_t x, int32_t y) {
   MapPosY += y;
   if (MapPosX < 0) MapPosX = 0;
   if (MapPosY < 0) MapPosY = 0;
+}
+
+void TMapWindow::CentreOn(int32_t i, int32_t j) {
+  using namespace view;
+  if (!Map) return;
+  const int32_t x = TileWorldX(i, j, Map->SizeJ) + TileBoxW / 2 - WinXSize / 2;
+  const int32_t y = TileWorldY(i, j) + TileBoxH / 2 - WinYSize / 2;
+  MapPosX = LimitMapPos(x, MaxMapPosX(Map->SizeI, Map->SizeJ, WinXSize));
+  MapPosY = LimitMapPos(y, MaxMapPosY(Map->SizeI, Map->SizeJ, WinYSize));
+}
+
+void TMapWindow::ResetView() {
+  MapPosX = LastMapPosX = StartMapPosX;
+  MapPosY = LastMapPosY = StartMapPosY;
+  ScrollSpeedX = ScrollSpeedY = 0;
+  BlockCursorI = BlockCursorJ = -1;
+  PathLen = 0;
 }

@@ -114,16 +114,65 @@ TEST_F(Turns, SpentProjectilesAreRemovedKeepingTheOrder) {
   EXPECT_EQ(map.Bullet[2], nullptr);
 }
 
+// With two players one without units has lost; with a third one still
+// standing its turn passes on at once.
 TEST_F(Turns, APlayerWithoutUnitsFinishesAtOnce) {
+  THumanPlayer h3{&map, "Human 3"};
+  map.HM[4]->Player = 2;
+  h2.InArmy = 1;
+  h3.Army[0] = 4, h3.InArmy = 1;
+  battle.Player[2] = &h3;
+  battle.Players = 3;
   map.KillHM(3);
-  map.KillHM(4);
   h1.Finish();
   battle.Process();
   EXPECT_EQ(battle.ActivePlayer, 1);
   EXPECT_EQ(h2.InArmy, 0);
   EXPECT_TRUE(h2.TurnFinished());
   battle.Process();
-  EXPECT_EQ(battle.ActivePlayer, 0);
+  EXPECT_EQ(battle.ActivePlayer, 2);
+  EXPECT_FALSE(battle.GameOver());
+}
+
+// The units of one side all lose their health; the other side wins once
+// the last one is removed (a dying unit still counts), and no turn passes after.
+class Victory : public Turns, public ::testing::WithParamInterface<int32_t> {};
+
+TEST_P(Victory, TheSideLeftStandingWinsAndNoTurnPassesAfter) {
+  const int32_t winnerIndex = GetParam(), loser = 1 - winnerIndex;
+  if (winnerIndex == 1) {
+    h1.Finish();
+    battle.Process();  // the second player is on turn: the first player's units die
+  }
+  const int32_t turns = battle.Turns;
+  THumanPlayer& winner = winnerIndex == 0 ? h1 : h2;
+  for (int s = 0; s < 5; s++)
+    if (map.HM[s]->Player == loser) map.HM[s]->Health = 0;
+  for (int step = 0; step < 7; step++) {
+    winner.Process(500);  // one eighth of the dying per call
+    battle.Process();
+    ASSERT_FALSE(battle.GameOver()) << "dying units still count, step " << step;
+  }
+  winner.Process(500);
+  battle.Process();
+  EXPECT_EQ(battle.Winner, winnerIndex);
+  EXPECT_EQ(battle.Turns, turns);
+  winner.Finish();
+  battle.Process();
+  EXPECT_EQ(battle.ActivePlayer, winnerIndex);
+  EXPECT_EQ(battle.Turns, turns);
+}
+INSTANTIATE_TEST_SUITE_P(EachSide, Victory, ::testing::Values(0, 1));
+
+TEST_F(Turns, TurnsCountEveryPlayersTurn) {
+  EXPECT_EQ(battle.Turns, 1);
+  for (int32_t k = 0; k < 3; k++) {
+    (battle.ActivePlayer == 0 ? h1 : h2).Finish();
+    battle.Process();
+  }
+  EXPECT_EQ(battle.Turns, 4);
+  EXPECT_EQ(battle.ActivePlayer, 1);
+  EXPECT_FALSE(battle.GameOver());
 }
 
 TEST_F(Turns, ArmyEntriesWithoutAUnitAreDropped) {

@@ -17,6 +17,26 @@ grep -q "^AVG FPS = " "$work/messages.txt" || fail "no statistics in messages.tx
 [ "$(head -c 2 "$work/shot.bmp")" = "BM" ] || fail "no screenshot"
 [ "$(stat -c %s "$work/shot.bmp")" -eq $((54 + 640 * 480 * 3)) ] || fail "screenshot is not 640x480x24"
 
+# F5 saves, --load starts from the save; a save that cannot be loaded ends with status 1.
+printf '5 key down f5\n7 key up f5\n' > "$work/f5.txt"
+"$vorn" -C "$work" --headless --frames 10 --input "$work/f5.txt" || fail "the saving run did not exit 0"
+[ -s "$work/save.vsg" ] || fail "F5 wrote no save.vsg"
+grep -q "^Game saved to save.vsg.$" "$work/messages.txt" || fail "no save line in messages.txt"
+"$vorn" -C "$work" --headless --frames 10 --load "$work/save.vsg" || fail "--load of a good save did not exit 0"
+grep -q "^Game loaded from $work/save.vsg.$" "$work/messages.txt" || fail "no load line in messages.txt"
+head -c 100 "$work/save.vsg" > "$work/cut.vsg"
+"$vorn" -C "$work" --headless --frames 10 --load "$work/cut.vsg" 2>"$work/err"; [ $? -eq 1 ] || fail "a cut save must give status 1"
+grep -q "Cannot load $work/cut.vsg: the file ends early." "$work/err" || fail "cut save message: $(cat "$work/err")"
+grep -q "^Cannot load $work/cut.vsg: the file ends early.$" "$work/messages.txt" || fail "no refusal in messages.txt"
+"$vorn" --help | grep -q -- "--load FILE" || fail "--help does not list --load"
+
+# Two computers play a whole game unattended; the log names the winner.
+"$vorn" -C "$work" --headless --players computer,computer --frames 200
+[ $? -eq 0 ] || fail "computer game did not exit 0"
+grep -Eq "^Computer [12] wins after [0-9]+ turns\.$" "$work/messages.txt" || fail "no winner in messages.txt"
+"$vorn" --players human,robot 2>"$work/err"; [ $? -eq 2 ] || fail "a bad --players must give status 2"
+grep -q "players takes two sides" "$work/err" || fail "bad --players message: $(cat "$work/err")"
+
 "$vorn" --bogus 2>"$work/err"; [ $? -eq 2 ] || fail "unknown option must give status 2"
 grep -q "usage:" "$work/err" || fail "no usage message"
 

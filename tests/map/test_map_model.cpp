@@ -116,6 +116,37 @@ TEST_F(MapModel, ObjectIndexBeyondTableMeansNoObject) {
   EXPECT_EQ(map.ObjectAt(e), nullptr);
 }
 
+// From (5, 5) toward each straight neighbour the wall between lies in one
+// record: the right (north) wall of the southern tile, the left (west) wall
+// of the eastern one. Only a closed door there opens, and only once.
+TEST_F(MapModel, ADoorBetweenStraightNeighboursOpensOnce) {
+  const struct {
+    int ti, tj;  // the neighbour
+    int hi, hj;  // the record that holds the wall
+    bool north;  // its right wall, else its left wall
+  } cases[] = {{5, 6, 5, 6, true}, {5, 4, 5, 5, true}, {6, 5, 6, 5, false}, {4, 5, 5, 5, false}};
+  for (const auto& c : cases) {
+    for (uint32_t kind : {WallPlain, WallDoorClosed, WallDoorOpen, WallWindow}) {
+      MakeOpenMap(&map, 10, 10);
+      TMapEntry& e = Tile(&map, c.hi, c.hj);
+      (c.north ? e.RWall : e.LWall) = 1;
+      c.north ? (e.RWObj = kind) : (e.LWObj = kind);
+      const bool closed = kind == WallDoorClosed;
+      EXPECT_EQ(map.ClosedDoorBetween(5, 5, c.ti, c.tj), closed);
+      EXPECT_EQ(map.OpenDoorBetween(5, 5, c.ti, c.tj), closed) << c.ti << "," << c.tj << " kind " << kind;
+      const TMapEntry& after = Tile(&map, c.hi, c.hj);
+      EXPECT_EQ(c.north ? after.RWObj : after.LWObj, closed ? WallDoorOpen : kind);
+      EXPECT_FALSE(map.OpenDoorBetween(5, 5, c.ti, c.tj));  // open doors stay open
+    }
+  }
+  MakeOpenMap(&map, 10, 10);
+  Tile(&map, 6, 6).LWall = 1, Tile(&map, 6, 6).LWObj = WallDoorClosed;
+  EXPECT_FALSE(map.OpenDoorBetween(5, 5, 6, 6));   // diagonal
+  EXPECT_FALSE(map.OpenDoorBetween(4, 6, 6, 6));   // two tiles apart
+  EXPECT_FALSE(map.OpenDoorBetween(-1, 0, 0, 0));  // outside
+  EXPECT_EQ(Tile(&map, 6, 6).LWObj, WallDoorClosed);
+}
+
 TEST(MapObjectClock, WholePeriodsAdvanceAndTheRestCarries) {
   UseHeadlessClock();
   TPicture pic;

@@ -156,6 +156,44 @@ TEST(Options, CommandLine) {
   }
 }
 
+TEST(Options, PlayersNameTheTwoSides) {
+  using K = PlayerKind;
+  const struct {
+    const char* value;
+    bool ok;
+    K first, second;
+  } cases[] = {
+      {"human,human", true, K::Human, K::Human},
+      {"human,computer", true, K::Human, K::Computer},
+      {"computer,human", true, K::Computer, K::Human},
+      {"computer,computer", true, K::Computer, K::Computer},
+      {"human", false, K::Human, K::Human},
+      {"human,computer,human", false, K::Human, K::Human},
+      {"Human,computer", false, K::Human, K::Human},
+      {",computer", false, K::Human, K::Human},
+      {"human,", false, K::Human, K::Human},
+      {"", false, K::Human, K::Human},
+  };
+  for (const auto& c : cases) {
+    const char* argv[] = {"vorn", "--players", c.value};
+    GameOptions o;
+    std::string err;
+    EXPECT_EQ(ParseOptions(3, const_cast<char**>(argv), &o, &err), c.ok) << c.value;
+    if (!c.ok) {
+      EXPECT_EQ(
+          err, std::string("--players takes two sides, each human or computer, as in human,computer, not '") +
+                   c.value + "'");
+      continue;
+    }
+    EXPECT_EQ(o.players[0], c.first) << c.value;
+    EXPECT_EQ(o.players[1], c.second) << c.value;
+  }
+  GameOptions o;
+  EXPECT_EQ(o.players[0], K::Human);  // the default: two humans
+  EXPECT_EQ(o.players[1], K::Human);
+  EXPECT_NE(std::string(UsageText()).find("--players A,B"), std::string::npos);
+}
+
 TEST(Headless, ClockFramesAndMouse) {
   ScopedTempDir dir;
   platform::Config cfg;

@@ -13,12 +13,25 @@
 #include "platform/platform.h"
 #include "tests/support/temp_dir.h"
 
+// What a session plays besides its script: the sides (--players) and the
+// level file it copies in as "test.map" (empty: the built one).
+struct GameSetup {
+  PlayerKind players[2] = {PlayerKind::Human, PlayerKind::Human};
+  std::string mapFile;
+};
+
 class GameSession {
  public:
   // script: input events as in an --input file; clockStepMs: virtual ms per frame.
-  explicit GameSession(const std::string& script = "", int32_t clockStepMs = 16) {
-    for (const char* f : {"vornmain.res", "demo.res", "test.map"})
+  explicit GameSession(const std::string& script = "", int32_t clockStepMs = 16,
+                       const GameSetup& setup = {}) {
+    for (const char* f : {"vornmain.res", "demo.res"})
       std::filesystem::create_symlink(std::filesystem::path(VORN_DATA_DIR) / f, dir_.path() / f);
+    const std::filesystem::path map = setup.mapFile.empty()
+                                          ? std::filesystem::path(VORN_DATA_DIR) / "test.map"
+                                          : std::filesystem::path(setup.mapFile);
+    std::filesystem::create_symlink(map, dir_.path() / "test.map");
+    SetPlayerKinds(setup.players[0], setup.players[1]);
     platform::Config cfg;
     cfg.headless = true;
     cfg.clockStepMs = clockStepMs;

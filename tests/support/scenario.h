@@ -114,11 +114,13 @@ constexpr int32_t RoomI0 = 22, RoomI1 = 36, RoomJ0 = 3, RoomJ1 = 19;
 
 class GameSession {
  public:
-  explicit GameSession(const Script& script, int32_t clockStepMs = 16) : game_(script.Text(), clockStepMs) {
+  explicit GameSession(const Script& script, int32_t clockStepMs = 16, const GameSetup& setup = {})
+      : game_(script.Text(), clockStepMs, setup) {
     CarveRoom();
     MW->Scroll(-100000, -100000);
     MW->Scroll(SessionMapPosX(Map->SizeJ), SessionMapPosY());
   }
+  GameSession(const Script& script, const GameSetup& setup) : GameSession(script, 16, setup) {}
 
   // One pass of the frame loop that renders a frame.
   void Frame() { game_.RunFrames(1); }
@@ -137,6 +139,8 @@ class GameSession {
     return pred();
   }
 
+  // The working directory of the game and its message log.
+  const std::filesystem::path& Dir() const { return game_.Dir(); }
   void ShutDown() { game_.ShutDown(); }
   std::string Messages() const { return game_.Messages(); }
 

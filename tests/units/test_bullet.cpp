@@ -256,3 +256,37 @@ TEST_F(Bullet, SkinIsTheUnbrokenRunAndCyclesEvery100Ms) {
 }
 
 }  // namespace
+
+namespace {
+
+// FirstHit foretells what a real throw at the same moment does, over many
+// aims past a wall, a window and two units, and changes nothing itself.
+TEST_F(Bullet, FirstHitForetellsTheRealThrowAndHurtsNobody) {
+  for (int j = 10; j < 20; j++) Tile(&map, 12, j).LWall = 1;  // plain wall on the west edge of i 12
+  for (int j = 20; j < 26; j++) Tile(&map, 12, j).LWall = 1, Tile(&map, 12, j).LWObj = WallWindow;
+  THM* thrower = Unit(0, 8, 18);
+  Unit(1, 15, 15);
+  Unit(2, 16, 22);
+  int hits = 0, misses = 0;
+  for (int ti = 0; ti < 30; ti += 3) {
+    for (int tj = 0; tj < 36; tj += 3) {
+      THM* foretold = TBullet::FirstHit(&map, thrower, 8, 18, ti, tj, 100);
+      for (int s = 0; s < 3; s++) ASSERT_EQ(map.HM[s]->Health, 90);
+      TBullet* b = Throw(thrower, 8, 18, ti, tj);
+      b->Process(TBullet::HeadStartMs);
+      for (int n = 0; n < 100 && !b->Finished(); n++) b->Process(100);
+      THM* hit = nullptr;
+      for (int s = 0; s < 3; s++)
+        if (map.HM[s]->Health != 90) hit = map.HM[s], map.HM[s]->Health = 90;
+      EXPECT_EQ(foretold, hit) << "aim (" << ti << ", " << tj << ")";
+      (hit ? hits : misses)++;
+      delete map.Bullet[0];
+      map.Bullet[0] = nullptr;
+      map.Bullets = 0;
+    }
+  }
+  EXPECT_GT(hits, 2);  // both sides of the question were asked
+  EXPECT_GT(misses, 2);
+}
+
+}  // namespace

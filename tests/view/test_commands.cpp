@@ -247,3 +247,43 @@ TEST_F(CommandsTest, WithNoMapOrNoBattleNothingHappens) {
 }
 
 }  // namespace
+
+namespace {
+
+// The mouse selects any unit but orders only units of a human on turn, and
+// none at all once a side has won.
+TEST_F(CommandsTest, NoOrdersForAComputersUnitsNorAfterTheWin) {
+  TComputerPlayer computer(map.get(), "Computer 1");
+  const struct {
+    const char* what;
+    bool computerOnTurn;
+    int32_t winner;
+    bool rightButtonTurns;
+  } cases[] = {
+      {"a computer on turn", true, -1, true},
+      {"the game over", false, 0, false},
+  };
+  for (const auto& c : cases) {
+    battle->Player[0] = c.computerOnTurn ? static_cast<TVornPlayer*>(&computer) : human1.get();
+    battle->Winner = c.winner;
+    own->ToI = own->ToJ = own->FireI = own->FireJ = own->ToDir = -1;
+    sw->SetHM(own);
+    PointAt(4, 5);
+    mw->MouseLBDown(0, 0);  // floor: no walk
+    EXPECT_EQ(own->ToI, -1) << c.what;
+    PointAt(6, 6);
+    mw->MouseLBDown(0, 0);  // enemy: no throw
+    EXPECT_EQ(own->FireI, -1) << c.what;
+    EXPECT_EQ(mw->GetPathLen(), 0) << c.what;
+    PointAt(5, 2);
+    mw->MouseRBDown(0, 0);  // the right button turns a unit only while the game goes on
+    EXPECT_EQ(own->ToDir != -1, c.rightButtonTurns) << c.what;
+    PointAt(8, 2);
+    mw->MouseLBDown(0, 0);  // selecting still works
+    EXPECT_EQ(sw->GetHM(), mate) << c.what;
+  }
+  battle->Player[0] = human1.get();
+  battle->Winner = -1;
+}
+
+}  // namespace

@@ -1,7 +1,9 @@
 // Screen pictures: the frame panels, the logo, the two animated weapons, the
 // end-turn button, the cursors, the path-length digits, the status panel and
-// the tile cursor with its two masks (the screen_*.cpp files draw them).
+// the tile cursor with its two masks, the winners' banners (the screen_*.cpp
+// files draw them).
 #include <cstdio>
+#include <string>
 
 #include "tools/artgen/artset.h"
 #include "tools/artgen/screen_parts.h"
@@ -30,6 +32,8 @@ void AddScreen(TArtSet* art) {
   art->Picture("Path length indicators", PathDigits(), false);
   art->Picture("StatusPanel", StatusPanel(), false);
   TileCursor(art);
+  for (const char* winner : {"Human 1", "Human 2", "Computer 1", "Computer 2"})
+    art->Picture(std::string("Banner ") + winner, WinnerBanner(winner), true);
 }
 
 void AddDemo(TArtSet* art) {

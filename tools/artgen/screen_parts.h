@@ -44,6 +44,8 @@ TImage PathDigits();
 // The status panel and the tile cursor (screen_status.cpp).
 TImage StatusPanel();
 void TileCursor(TArtSet* art);
+// The banner of a game's winner, "<winner> wins" (screen_banner.cpp).
+TImage WinnerBanner(const std::string& winner);
 // Distance of pixel centre (x, y) from the segment a-b.
 float SegDist2(float x, float y, TPt a, TPt b);
 

@@ -1,0 +1,348 @@
+// The computer opponent: per-turn planning of its units over the real
+// orders, movement rules and flight of the game.
+#include <algorithm>
+#include <cstdio>
+
+#include "base/diag.h"
+#include "battle/battle.h"
+#include "map/map.h"
+#include "units/bullet.h"
+#include "units/hm.h"
+
+namespace {
+
+constexpr int32_t StraightCost = 2;  // action points per straight step
+constexpr int32_t DiagonalCost = 3;
+constexpr int32_t Unlimited = NoPath - 1;
+
+bool Diagonal(int32_t dir) { return dir % 2 == 0; }
+
+// The unit mask of one tile set to 0 for the life of the object, as a unit
+// walking up to an enemy does for its search.
+class TMaskLift {
+ public:
+  TMaskLift(TMap* map, int32_t i, int32_t j)
+      : cell(map->Inside(i, j) ? &map->HMMask[i * map->SizeJ + j] : nullptr) {
+    if (cell) saved = *cell, *cell = 0;
+  }
+  ~TMaskLift() {
+    if (cell) *cell = saved;
+  }
+  TMaskLift(const TMaskLift&) = delete;
+  TMaskLift& operator=(const TMaskLift&) = delete;
+
+ private:
+  int32_t* cell;
+  int32_t saved = 0;
+};
+
+}  // namespace
+
+TComputerPlayer::TComputerPlayer(TMap* map, const char* name) {
+  Map = map;
+  Name = name ? name : "";
+  if (Map) SizeBuffers();
+}
+
+void TComputerPlayer::SizeBuffers() {
+  const size_t S = static_cast<size_t>(Map->SizeI) * static_cast<size_t>(Map->SizeJ);
+  Cost.assign(S, NoPath);
+  Prev.assign(S, -1);
+  Order.assign(S, -1);
+  Heap.reserve(S * 8 + 1);  // a tile enters the front at most once per neighbour
+}
+
+// ---- Turn -------------------------------------------------------------------
+
+void TComputerPlayer::NewTurn() {
+  Slices = 0;
+  PlanDone = false;
+  std::fill(std::begin(Throws), std::end(Throws), 0);
+  std::fill(std::begin(Actions), std::end(Actions), 0);
+  std::fill(std::begin(Done), std::end(Done), false);
+  if (!Map) return;
+  for (int k = 0; k < InArmy && k < MaxArmy; k++)
+    if (THM* hm = Army[k] != -1 ? Map->GetHM(Army[k]) : nullptr) hm->NewTurn();
+}
+
+TComputerPlayer::TTurnState TComputerPlayer::GetTurnState() const {
+  TTurnState s;
+  s.Slices = Slices;
+  s.PlanDone = PlanDone;
+  std::copy(std::begin(Throws), std::end(Throws), s.Throws);
+  std::copy(std::begin(Actions), std::end(Actions), s.Actions);
+  std::copy(std::begin(Done), std::end(Done), s.Done);
+  return s;
+}
+
+void TComputerPlayer::SetTurnState(const TTurnState& s) {
+  Slices = s.Slices;
+  PlanDone = s.PlanDone;
+  std::copy(std::begin(s.Throws), std::end(s.Throws), Throws);
+  std::copy(std::begin(s.Actions), std::end(s.Actions), Actions);
+  std::copy(std::begin(s.Done), std::end(s.Done), Done);
+}
+
+bool TComputerPlayer::TurnFinished() {
+  if (Slices >= MaxSlices) return true;
+  return PlanDone && Settled();
+}
+
+void TComputerPlayer::Process(int time) {
+  Slices++;
+  if (Settled()) Plan();
+  ProcessArmy(time);
+  ProcessOthers(time);
+  ProcessBullets(time);
+  if (Map) {
+    for (int s = 0; s < MaxHM; s++) {
+      THM* hm = Map->GetHM(s);
+      if (hm && hm->IsDead()) Map->KillHM(s);
+    }
+  }
+  DropLostUnits();
+  RemoveSpentBullets();
+}
+
+// Without this the units hit on a computer's turn would never die in a game
+// without a human.
+void TComputerPlayer::ProcessOthers(int time) {
+  if (!Map) return;
+  const int active = Battle ? Battle->ActivePlayer : -1;
+  for (int s = 0; s < MaxHM; s++) {
+    THM* hm = Map->GetHM(s);
+    if (hm && active >= 0 && hm->Player != active) hm->ProcessEnemy(time);
+  }
+}
+
+bool TComputerPlayer::Settled() const {
+  if (!Map) return true;
+  if (Map->Bullets > 0) return false;
+  for (int s = 0; s < MaxHM; s++) {
+    const THM* hm = Map->GetHM(s);
+    if (!hm) continue;
+    // An enemy without health starts dying in this slice: the map changes until it is gone.
+    if (IsEnemyUnit(hm) ? (hm->Health <= 0 || hm->Death > 0 || hm->IsDead()) : !hm->IsIdle()) return false;
+  }
+  return true;
+}
+
+void TComputerPlayer::Plan() {
+  if (!Map) {
+    PlanDone = true;
+    return;
+  }
+  for (int k = 0; k < InArmy && k < MaxArmy; k++) {
+    const int32_t slot = Army[k];
+    THM* hm = slot >= 0 && slot < MaxHM ? Map->GetHM(slot) : nullptr;
+    if (!hm || Done[slot]) continue;
+    if (Decide(hm, slot)) return;
+    Done[slot] = true;
+  }
+  PlanDone = true;
+}
+
+// ---- Decisions ----------------------------------------------------------------
+
+bool TComputerPlayer::Decide(THM* hm, int32_t slot) {
+  // A unit without health is as good as dead; one that has thrown all its
+  // fireballs has nothing left to walk for.
+  if (hm->Health <= 0 || Actions[slot] >= MaxActionsPerUnit || Throws[slot] >= ThrowsPerUnit) return false;
+  if (!Map->Inside(hm->PosI, hm->PosJ)) return false;
+  Actions[slot]++;
+  return ThrowFromHere(hm, slot) || WalkToFiringTile(hm) || CloseIn(hm);
+}
+
+bool TComputerPlayer::ThrowFromHere(THM* hm, int32_t slot) {
+  int32_t ti = -1, tj = -1;
+  if (!VictimFrom(hm, hm->PosI, hm->PosJ, &ti, &tj)) return false;
+  hm->FireTo(ti, tj);
+  Throws[slot]++;
+  Log(hm, "throws at", ti, tj);
+  return true;
+}
+
+// The cheapest tile within the unit's action points from which a throw hits.
+bool TComputerPlayer::WalkToFiringTile(THM* hm) {
+  const int32_t reached = Search(hm, false, hm->AP);
+  const int32_t start = hm->PosI * Map->SizeJ + hm->PosJ;
+  for (int32_t n = 0; n < reached; n++) {
+    const int32_t t = Order[n];
+    if (t == start) continue;
+    const int32_t i = t / Map->SizeJ, j = t % Map->SizeJ;
+    int32_t ti = -1, tj = -1;
+    if (!VictimFrom(hm, i, j, &ti, &tj) || WalkCost(hm, i, j, hm->AP) < 0) continue;
+    hm->GoTo(i, j);
+    Log(hm, "walks to", i, j);
+    return true;
+  }
+  return false;
+}
+
+// Toward the nearest enemy, as far as the action points go, up to the first
+// closed door on the way, which is then opened.
+bool TComputerPlayer::CloseIn(THM* hm) {
+  const int32_t reached = Search(hm, true, Unlimited);
+  int32_t goal = -1;
+  for (int32_t n = 0; n < reached && goal < 0; n++) {
+    const int32_t m = Map->HMMask[Order[n]];
+    const THM* u = m > 0 ? Map->GetHM(m - 1) : nullptr;
+    if (u && IsEnemyUnit(u) && u->Health > 0) goal = Order[n];
+  }
+  if (goal < 0) return false;
+  int32_t way[MaxPathLen + 1];  // the tiles from the unit to the enemy, both excluded
+  const int32_t len = WayTo(goal, way, MaxPathLen + 1);
+  const int32_t sj = Map->SizeJ;
+  // The first closed door on the way: the unit walks up to it, then opens it.
+  int32_t walkable = len, from = hm->PosI * sj + hm->PosJ;
+  for (int32_t k = 0; k <= len; k++) {
+    const int32_t to = k < len ? way[k] : goal;
+    if (Map->ClosedDoorBetween(from / sj, from % sj, to / sj, to % sj)) {
+      if (k == 0) return OpenDoorAhead(hm, to / sj, to % sj);
+      walkable = k;
+      break;
+    }
+    from = to;
+  }
+  for (int32_t k = walkable - 1; k >= 0; k--) {
+    const int32_t i = way[k] / sj, j = way[k] % sj;
+    if (WalkCost(hm, i, j, hm->AP) < 0) continue;
+    hm->GoTo(i, j);
+    Log(hm, "walks to", i, j);
+    return true;
+  }
+  return false;
+}
+
+// The first `room` tiles of the last search's way to `goal`, from the start
+// (excluded) on, the goal excluded; returns how many were written.
+int32_t TComputerPlayer::WayTo(int32_t goal, int32_t* way, int32_t room) const {
+  int32_t len = 0;
+  for (int32_t t = Prev[goal]; t >= 0 && Prev[t] >= 0; t = Prev[t]) len++;
+  int32_t skip = len > room ? len - room : 0;
+  int32_t n = std::min(len, room);
+  for (int32_t t = Prev[goal]; t >= 0 && Prev[t] >= 0; t = Prev[t]) {
+    if (skip > 0) {
+      skip--;
+      continue;
+    }
+    way[--n] = t;
+  }
+  return std::min(len, room);
+}
+
+// As the right button does: turn toward the door first, open it once facing it.
+bool TComputerPlayer::OpenDoorAhead(THM* hm, int32_t ti, int32_t tj) {
+  const int32_t d = Delta2Direction(ti - hm->PosI, tj - hm->PosJ);
+  if (hm->GetDir() != d) {
+    hm->RotateTo(d);
+    Log(hm, "turns to", ti, tj);
+    return true;
+  }
+  if (!Map->OpenDoorBetween(hm->PosI, hm->PosJ, ti, tj)) return false;
+  Log(hm, "opens the door to", ti, tj);
+  return true;
+}
+
+// ---- Rules ----------------------------------------------------------------------
+
+// The movement rules; with doors, a closed door counts as open and an
+// enemy's tile may be entered (as the goal of the way).
+int32_t TComputerPlayer::StepCost(int32_t i, int32_t j, int32_t d, bool doors) {
+  const int32_t di = DirDI[d], dj = DirDJ[d], ni = i + di, nj = j + dj;
+  if (!doors) return Map->CanMove(i, j, di, dj, 0);
+  const int32_t m = Map->GetHMMask(ni, nj);
+  if (m > 0 && !IsEnemyUnit(Map->GetHM(m - 1))) return 0;
+  TMaskLift lift(Map, ni, nj);
+  const int32_t c = Map->CanMove(i, j, di, dj, 0);
+  if (c != 0 || Diagonal(d) || !Map->ClosedDoorBetween(i, j, ni, nj)) return c;
+  TMapEntry F{}, T{};
+  Map->GetMapEntry(&F, i, j);
+  Map->GetMapEntry(&T, ni, nj);
+  TMapEntry& holder = (di > 0 || dj > 0) ? T : F;  // the record that holds the wall
+  if (dj == 0)
+    holder.LWObj = WallDoorOpen;
+  else
+    holder.RWObj = WallDoorOpen;
+  return Map->CanMoveStrite(i, j, di, dj, &F, &T) ? StraightCost : 0;
+}
+
+bool TComputerPlayer::IsEnemyUnit(const THM* hm) const {
+  const int32_t me = Battle ? Battle->ActivePlayer : -1;
+  return hm && me >= 0 && TBattle::IsEnemys(me, hm->Player);
+}
+
+THM* TComputerPlayer::VictimFrom(const THM* hm, int32_t i, int32_t j, int32_t* ti, int32_t* tj) {
+  THM* best = nullptr;
+  for (int32_t s = 0; s < MaxHM; s++) {
+    const THM* e = Map->GetHM(s);
+    if (!e || !IsEnemyUnit(e) || e->Health <= 0 || (e->PosI == i && e->PosJ == j)) continue;
+    THM* v = TBullet::FirstHit(Map, hm, i, j, e->PosI, e->PosJ, SliceMs);
+    // The weakest enemy first: it is the nearest to falling.
+    if (!v || !IsEnemyUnit(v) || v->Health <= 0 || (best && best->Health <= v->Health)) continue;
+    best = v;
+    *ti = e->PosI, *tj = e->PosJ;
+  }
+  return best;
+}
+
+int32_t TComputerPlayer::WalkCost(THM* hm, int32_t ti, int32_t tj, int32_t limit) {
+  // While walking, the tile left behind is free and the tile the unit
+  // stands on is the start of every search: lifting its mark once is the same.
+  TMaskLift lift(Map, hm->PosI, hm->PosJ);
+  int32_t i = hm->PosI, j = hm->PosJ, cost = 0;
+  for (int32_t steps = 0; !(i == ti && j == tj); steps++) {
+    TPath path;
+    if (steps > MaxPathLen || !Map->GeneratePath(&path, i, j, ti, tj) || path.len <= 0) return -1;
+    const int32_t d = path.dirs[path.len - 1];
+    cost += Diagonal(d) ? DiagonalCost : StraightCost;
+    if (cost > limit) return -1;
+    i += DirDI[d], j += DirDJ[d];
+  }
+  return cost;
+}
+
+// Cheapest costs in a binary heap over preallocated buffers; ties go to the
+// lower tile index, so the order is fixed by the map alone.
+int32_t TComputerPlayer::Search(const THM* hm, bool doors, int32_t limit) {
+  const int32_t sj = Map->SizeJ;
+  if (Cost.size() != static_cast<size_t>(Map->SizeI) * static_cast<size_t>(sj)) SizeBuffers();
+  std::fill(Cost.begin(), Cost.end(), NoPath);
+  std::fill(Prev.begin(), Prev.end(), -1);
+  Heap.clear();
+  const int32_t start = hm->PosI * sj + hm->PosJ;
+  Cost[start] = 0;
+  Heap.push_back({0, start});
+  const auto later = [](const std::pair<int32_t, int32_t>& a, const std::pair<int32_t, int32_t>& b) {
+    return a > b;
+  };
+  int32_t reached = 0;
+  while (!Heap.empty()) {
+    std::pop_heap(Heap.begin(), Heap.end(), later);
+    const auto [c, p] = Heap.back();
+    Heap.pop_back();
+    if (c != Cost[p]) continue;
+    Order[reached++] = p;
+    const int32_t m = Map->HMMask[p];
+    if (p != start && m > 0) continue;  // a unit's tile ends the way (an enemy: the goal)
+    const int32_t i = p / sj, j = p % sj;
+    for (int32_t d = 1; d <= 8; d++) {
+      const int32_t ni = i + DirDI[d], nj = j + DirDJ[d];
+      if (!Map->Inside(ni, nj)) continue;
+      const int32_t q = ni * sj + nj;
+      const int32_t step = StepCost(i, j, d, doors);
+      if (step == 0 || c + step > limit || c + step >= Cost[q]) continue;
+      Cost[q] = c + step;
+      Prev[q] = p;
+      Heap.push_back({c + step, q});
+      std::push_heap(Heap.begin(), Heap.end(), later);
+    }
+  }
+  return reached;
+}
+
+void TComputerPlayer::Log(const THM* hm, const char* what, int32_t i, int32_t j) const {
+  char line[160];
+  std::snprintf(line, sizeof line, "%s: unit %d %s (%d, %d).\n", Name, hm->Tag - 1, what, i, j);
+  PrintMsg(line);
+}

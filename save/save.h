@@ -1,0 +1,115 @@
+// Saved games: everything of the running game that changes in play, kept in
+// one file and put back so that the game goes on exactly as it would have.
+//
+// The module sits above the view (it reads and writes the map, the units,
+// the battle, the map window and the status window through their globals)
+// and below the frame loop, which calls it.
+//
+// File format, little-endian throughout:
+//   header, 20 bytes: magic "VSAV", u32 version (1), u32 CRC-32 of the map
+//   file the game was played on, u32 body length, u32 CRC-32 of the body;
+//   body: six sections in this order, each a 4-character tag, a u32 payload
+//   length and the payload of i32 fields (doors as one byte per tile):
+//     "TILE" grid size, door state of every tile, unit mask
+//     "OBJS" animation clock of every map object
+//     "UNIT" the units on the map, one record per occupied slot
+//     "BULL" the projectiles in their slot order
+//     "BATL" players, turn state, turn count, winner, armies
+//     "VIEW" scroll position and motion, tile cursor, selection, wall mode
+// Clocks are stored as the milliseconds elapsed since they were last set.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "battle/battle.h"
+#include "gui/statuswindow.h"
+#include "map/map.h"
+#include "view/mapwindow.h"
+
+namespace save {
+
+constexpr uint32_t FormatVersion = 1;
+constexpr size_t HeaderBytes = 20;
+constexpr size_t MaxSaveBytes = size_t(16) << 20;  // far beyond any game; bounds reading
+inline constexpr const char* SaveFileName = "save.vsg";
+
+// The highest maximum of action points, health or mana a saved unit may
+// have: keeps the bars' arithmetic far from overflow.
+constexpr int32_t MaxStat = 10000;
+
+struct TSavedUnit {
+  int32_t Slot = 0;
+  int32_t PosI = 0, PosJ = 0, Direction = 5, ToDir = -1, ToI = -1, ToJ = -1, FireI = -1, FireJ = -1;
+  int32_t Attack = 0, AttackDir = -1, SmallStep = -1, Dead = 0, Death = 0;
+  int32_t AP = 0, MaxAP = 1, Health = 0, MaxHealth = 1, Mana = 0, MaxMana = 1, Player = 0;
+  int32_t ShftI = 0, ShftJ = 0;
+  int32_t Clock = 0;  // ms since THM::LastTime
+  bool operator==(const TSavedUnit&) const = default;
+};
+
+struct TSavedBullet {
+  int32_t Tag = 0, ToI = -1, ToJ = -1, LastFrame = 0, Finished = 0, Thrown = 0, FromTag = 0;
+  int32_t PosI = 0, PosJ = 0, ShftI = 0, ShftJ = 0;
+  int32_t MoveClock = 0, DrawClock = 0;  // ms since LastTimeMove, LastTimeDraw
+  bool operator==(const TSavedBullet&) const = default;
+};
+
+struct TSavedObject {
+  int32_t LastFrame = 0;
+  int32_t Clock = 0;  // ms since LastTime
+  bool operator==(const TSavedObject&) const = default;
+};
+
+enum : int32_t { PlayerHuman = 0, PlayerComputer = 1 };
+
+struct TSavedPlayer {
+  int32_t Kind = PlayerHuman;
+  int32_t TurnState = 0;  // human: 1 once its turn is over; computer: slices used this turn
+  // A computer's plan of this turn; 0 for a human.
+  int32_t PlanDone = 0;
+  int32_t Throws[MaxHM] = {}, Actions[MaxHM] = {}, Done[MaxHM] = {};
+  int32_t InArmy = 0;
+  int32_t Army[MaxArmy] = {};
+  bool operator==(const TSavedPlayer&) const = default;
+};
+
+// A whole saved game, parsed and checked, apart from the running game.
+struct TSavedGame {
+  int32_t SizeI = 0, SizeJ = 0;
+  std::vector<uint8_t> Doors;  // per tile: bit 0 the west door is open, bit 1 the north door
+  std::vector<int32_t> Mask;   // the unit mask
+  std::vector<TSavedObject> Objects;
+  std::vector<TSavedUnit> Units;  // ascending slots
+  std::vector<TSavedBullet> Bullets;
+  int32_t ActivePlayer = 0, ActiveHumanPlayer = 0;
+  int32_t Turns = 1, Winner = -1;
+  std::vector<TSavedPlayer> Players;
+  view::TMapViewState View;  // ScrollLastTick holds the ms since the last scroll
+  int32_t Selected = -1;     // slot of the selected unit; -1 none
+  int32_t TransparentWalls = 0;
+  TStatusWindow::TBars Bars;
+  bool operator==(const TSavedGame&) const;
+};
+
+enum : uint8_t { DoorWestOpen = 1, DoorNorthOpen = 2 };
+
+// The running game (the globals Map, MW, SW, Battle) at tick `now`.
+TSavedGame CaptureGame(uint32_t now);
+// The file image of a saved game, for the map file with CRC `mapCrc`.
+std::vector<uint8_t> EncodeSave(const TSavedGame& game, uint32_t mapCrc);
+// Parses a file image and checks it against the running game. On failure
+// returns false with what is wrong in *why; *out is then unspecified.
+bool DecodeSave(const uint8_t* data, size_t size, TSavedGame* out, std::string* why);
+// Puts a decoded game into the running game at tick `now`; cannot fail.
+void ApplyGame(const TSavedGame& game, uint32_t now);
+
+// The running game to `path`, written to a temporary file beside it and
+// renamed, so a failed save leaves the previous file as it was.
+bool SaveGame(const std::string& path, std::string* why);
+// Reads, checks and applies `path`; on failure the game is unchanged.
+bool LoadGame(const std::string& path, std::string* why);
+
+}  // namespace save

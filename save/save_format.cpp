@@ -1,0 +1,355 @@
+// The file image of a saved game: writing it, and reading it back into a
+// separate record with every count and field checked before it is used.
+#include <zlib.h>
+
+#include <algorithm>
+#include <cstring>
+#include <utility>
+
+#include "save/save_local.h"
+
+namespace save {
+namespace {
+
+using detail::kBulletFields;
+using detail::kUnitFields;
+
+constexpr char Magic[4] = {'V', 'S', 'A', 'V'};
+// i32 fields of a player record: kind, turn state, plan flag, three per-slot tables, army size and army.
+constexpr size_t PlayerFields = 3 + 3 * MaxHM + 1 + MaxArmy;
+
+uint32_t Crc(const uint8_t* data, size_t size) {
+  return static_cast<uint32_t>(crc32(crc32(0, Z_NULL, 0), data, static_cast<uInt>(size)));
+}
+
+class TWriter {
+ public:
+  void U8(uint8_t v) { out_.push_back(v); }
+  void U32(uint32_t v) {
+    for (int k = 0; k < 4; k++) out_.push_back(static_cast<uint8_t>(v >> (8 * k)));
+  }
+  void I32(int32_t v) { U32(static_cast<uint32_t>(v)); }
+  void Tag(const char* tag) { out_.insert(out_.end(), tag, tag + 4); }
+  // Starts a section; EndSection fills in its length.
+  void BeginSection(const char* tag) {
+    Tag(tag);
+    sectionStart_ = out_.size();
+    U32(0);
+  }
+  void EndSection() {
+    const uint32_t len = static_cast<uint32_t>(out_.size() - sectionStart_ - 4);
+    for (int k = 0; k < 4; k++) out_[sectionStart_ + k] = static_cast<uint8_t>(len >> (8 * k));
+  }
+  std::vector<uint8_t> Take() { return std::move(out_); }
+
+ private:
+  std::vector<uint8_t> out_;
+  size_t sectionStart_ = 0;
+};
+
+// Reads little-endian fields and knows how many bytes remain. The first
+// failure sticks: every later read fails too and the reason is kept.
+class TReader {
+ public:
+  TReader(const uint8_t* data, size_t size) : p_(data), end_(data + size) {}
+
+  size_t Remaining() const { return static_cast<size_t>(end_ - p_); }
+  bool Ok() const { return why_.empty(); }
+  const std::string& Why() const { return why_; }
+  void Fail(const std::string& why) {
+    if (why_.empty()) why_ = why;
+  }
+
+  bool Bytes(void* dst, size_t n) {
+    if (!Ok()) return false;
+    if (n > Remaining()) {
+      Fail("the " + section_ + " ends early");
+      return false;
+    }
+    if (n) std::memcpy(dst, p_, n);
+    p_ += n;
+    return true;
+  }
+  uint32_t U32() {
+    uint8_t b[4] = {};
+    Bytes(b, 4);
+    return uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 | uint32_t(b[3]) << 24;
+  }
+  int32_t I32() { return static_cast<int32_t>(U32()); }
+  // An i32 within lo..hi, else a failure naming it.
+  int32_t Ranged(const char* what, int32_t lo, int32_t hi) {
+    const int32_t v = I32();
+    if (Ok() && (v < lo || v > hi))
+      Fail(std::string(what) + " " + std::to_string(v) + " lies outside " + std::to_string(lo) + ".." +
+           std::to_string(hi));
+    return v;
+  }
+  // A count of records of `recordBytes` each: at most `most`, and fitting the bytes left.
+  int32_t Count(const char* what, int32_t most, size_t recordBytes) {
+    const int32_t n = Ranged(what, 0, most);
+    if (Ok() && static_cast<size_t>(n) * recordBytes > Remaining()) Fail("the " + section_ + " ends early");
+    return n;
+  }
+
+  // Enters the section `tag`: its payload becomes the whole reader until LeaveSection.
+  void EnterSection(const char* tag, const char* name) {
+    section_ = std::string(name) + " section";
+    char got[4] = {};
+    if (Ok() && Remaining() == 0) return Fail("the " + section_ + " is missing");
+    if (!Bytes(got, 4)) return;
+    if (std::memcmp(got, tag, 4) != 0) return Fail("the " + section_ + " is missing");
+    const uint32_t len = U32();
+    if (!Ok()) return;
+    if (len > Remaining()) return Fail("the " + section_ + " ends early");
+    sectionEnd_ = end_;
+    end_ = p_ + len;
+  }
+  void LeaveSection() {
+    if (Ok() && Remaining() != 0) Fail("the " + section_ + " holds more than its fields");
+    if (sectionEnd_) end_ = sectionEnd_;
+    sectionEnd_ = nullptr;
+  }
+
+ private:
+  const uint8_t* p_;
+  const uint8_t* end_;
+  const uint8_t* sectionEnd_ = nullptr;
+  std::string section_ = "header";
+  std::string why_;
+};
+
+template <class Rec, class Field, size_t N>
+void WriteFields(TWriter& w, const Rec& r, const Field (&fields)[N]) {
+  for (const Field& f : fields) w.I32(r.*(f.saved));
+}
+
+template <class Rec, class Field, size_t N>
+void ReadFields(TReader& in, const char* what, Rec* r, const Field (&fields)[N]) {
+  for (const Field& f : fields)
+    r->*(f.saved) = in.Ranged((std::string(what) + " " + f.name).c_str(), f.lo, f.hi);
+}
+
+void WriteTiles(TWriter& w, const TSavedGame& g) {
+  w.BeginSection("TILE");
+  w.I32(g.SizeI);
+  w.I32(g.SizeJ);
+  for (uint8_t d : g.Doors) w.U8(d);
+  for (int32_t m : g.Mask) w.I32(m);
+  w.EndSection();
+}
+
+void WriteObjects(TWriter& w, const TSavedGame& g) {
+  w.BeginSection("OBJS");
+  w.I32(static_cast<int32_t>(g.Objects.size()));
+  for (const TSavedObject& o : g.Objects) {
+    w.I32(o.LastFrame);
+    w.I32(o.Clock);
+  }
+  w.EndSection();
+}
+
+void WriteUnitsAndBullets(TWriter& w, const TSavedGame& g) {
+  w.BeginSection("UNIT");
+  w.I32(static_cast<int32_t>(g.Units.size()));
+  for (const TSavedUnit& u : g.Units) WriteFields(w, u, kUnitFields);
+  w.EndSection();
+  w.BeginSection("BULL");
+  w.I32(static_cast<int32_t>(g.Bullets.size()));
+  for (const TSavedBullet& b : g.Bullets) WriteFields(w, b, kBulletFields);
+  w.EndSection();
+}
+
+void WriteBattle(TWriter& w, const TSavedGame& g) {
+  w.BeginSection("BATL");
+  w.I32(static_cast<int32_t>(g.Players.size()));
+  w.I32(g.ActivePlayer);
+  w.I32(g.ActiveHumanPlayer);
+  w.I32(g.Turns);
+  w.I32(g.Winner);
+  for (const TSavedPlayer& p : g.Players) {
+    w.I32(p.Kind);
+    w.I32(p.TurnState);
+    w.I32(p.PlanDone);
+    for (const int32_t* a : {p.Throws, p.Actions, p.Done})
+      for (int32_t k = 0; k < MaxHM; k++) w.I32(a[k]);
+    w.I32(p.InArmy);
+    for (int32_t a : p.Army) w.I32(a);
+  }
+  w.EndSection();
+}
+
+void WriteView(TWriter& w, const TSavedGame& g) {
+  const view::TMapViewState& v = g.View;
+  w.BeginSection("VIEW");
+  for (int32_t x : {v.MapPosX, v.MapPosY, v.ScrollSpeedX, v.ScrollSpeedY, int32_t{v.ScrollClockStarted},
+                    static_cast<int32_t>(v.ScrollLastTick), v.ScrollFrameTime[0], v.ScrollFrameTime[1],
+                    v.ScrollFrameTime[2], v.BlockCursorI, v.BlockCursorJ, v.PathLen, g.Selected,
+                    g.TransparentWalls, g.Bars.AP, g.Bars.HealthColumns})
+    w.I32(x);
+  w.EndSection();
+}
+
+void ReadTiles(TReader& in, TSavedGame* g) {
+  in.EnterSection("TILE", "tile");
+  g->SizeI = in.Ranged("the grid's size i", 1, INT32_MAX);
+  g->SizeJ = in.Ranged("the grid's size j", 1, INT32_MAX);
+  // One door byte and one mask word per tile; the section's length bounds the allocation.
+  const int64_t tiles = int64_t{g->SizeI} * g->SizeJ;
+  if (in.Ok() && tiles > static_cast<int64_t>(in.Remaining() / 5)) in.Fail("the tile section ends early");
+  if (!in.Ok()) return;
+  g->Doors.resize(static_cast<size_t>(tiles));
+  in.Bytes(g->Doors.data(), g->Doors.size());
+  g->Mask.resize(static_cast<size_t>(tiles));
+  for (int32_t& m : g->Mask) m = in.Ranged("a unit mask entry", 0, MaxHM);
+  in.LeaveSection();
+}
+
+void ReadObjects(TReader& in, TSavedGame* g) {
+  in.EnterSection("OBJS", "object");
+  const int32_t n = in.Count("the object count", 4095, 8);
+  for (int32_t k = 0; k < n && in.Ok(); k++) {
+    TSavedObject o;
+    o.LastFrame = in.Ranged("an object's frame", 0, 255);
+    o.Clock = in.Ranged("an object's clock", 0, INT32_MAX);
+    g->Objects.push_back(o);
+  }
+  in.LeaveSection();
+}
+
+void ReadUnits(TReader& in, TSavedGame* g) {
+  in.EnterSection("UNIT", "unit");
+  const int32_t n = in.Count("the unit count", MaxHM, sizeof(kUnitFields) / sizeof(kUnitFields[0]) * 4);
+  for (int32_t k = 0; k < n && in.Ok(); k++) {
+    TSavedUnit u;
+    ReadFields(in, "a unit's", &u, kUnitFields);
+    if (in.Ok() && !g->Units.empty() && u.Slot <= g->Units.back().Slot)
+      in.Fail("the units are not in ascending slots");
+    g->Units.push_back(u);
+  }
+  in.LeaveSection();
+}
+
+void ReadBullets(TReader& in, TSavedGame* g) {
+  in.EnterSection("BULL", "projectile");
+  const int32_t n =
+      in.Count("the projectile count", MaxBullets, sizeof(kBulletFields) / sizeof(kBulletFields[0]) * 4);
+  for (int32_t k = 0; k < n && in.Ok(); k++) {
+    TSavedBullet b;
+    ReadFields(in, "a projectile's", &b, kBulletFields);
+    g->Bullets.push_back(b);
+  }
+  in.LeaveSection();
+}
+
+void ReadComputerPlan(TReader& in, TSavedPlayer* p) {
+  p->PlanDone = in.Ranged("a player's plan flag", 0, 1);
+  for (int32_t& t : p->Throws) t = in.Ranged("a unit's throws", 0, TComputerPlayer::ThrowsPerUnit);
+  for (int32_t& a : p->Actions) a = in.Ranged("a unit's orders", 0, TComputerPlayer::MaxActionsPerUnit);
+  for (int32_t& d : p->Done) d = in.Ranged("a unit's done flag", 0, 1);
+}
+
+void ReadBattle(TReader& in, TSavedGame* g) {
+  in.EnterSection("BATL", "battle");
+  const int32_t n = in.Count("the player count", MaxPlayers, PlayerFields * 4);
+  g->ActivePlayer = in.Ranged("the active player", 0, n - 1);
+  g->ActiveHumanPlayer = in.Ranged("the human player on turn", -1, n - 1);
+  g->Turns = in.Ranged("the turn count", 1, INT32_MAX);
+  g->Winner = in.Ranged("the winner", -1, n - 1);
+  for (int32_t k = 0; k < n && in.Ok(); k++) {
+    TSavedPlayer p;
+    p.Kind = in.Ranged("a player's kind", PlayerHuman, PlayerComputer);
+    // A computer left on turn after the game is over goes on counting slices.
+    p.TurnState = in.Ranged("a player's turn state", 0, p.Kind == PlayerHuman ? 1 : INT32_MAX);
+    ReadComputerPlan(in, &p);
+    p.InArmy = in.Ranged("a player's army size", 0, MaxArmy);
+    for (int32_t& a : p.Army) a = in.Ranged("an army entry", -1, MaxHM - 1);
+    g->Players.push_back(p);
+  }
+  in.LeaveSection();
+}
+
+void ReadView(TReader& in, TSavedGame* g) {
+  view::TMapViewState& v = g->View;
+  in.EnterSection("VIEW", "view");
+  v.MapPosX = in.I32();
+  v.MapPosY = in.I32();
+  v.ScrollSpeedX = in.I32();
+  v.ScrollSpeedY = in.I32();
+  v.ScrollClockStarted = in.Ranged("the scroll clock flag", 0, 1) != 0;
+  v.ScrollLastTick = static_cast<uint32_t>(in.Ranged("the scroll clock", 0, INT32_MAX));
+  for (int32_t& t : v.ScrollFrameTime) t = in.I32();
+  v.BlockCursorI = in.I32();
+  v.BlockCursorJ = in.I32();
+  v.PathLen = in.I32();
+  g->Selected = in.Ranged("the selected unit", -1, MaxHM - 1);
+  g->TransparentWalls = in.Ranged("the wall mode", 0, 1);
+  g->Bars.AP = in.Ranged("the status bar's action points", 0, MaxStat);
+  g->Bars.HealthColumns = in.Ranged("the status bar's health", 0, StatusBarColumns);
+  in.LeaveSection();
+}
+
+// The header: "" when it announces a body of this version for this map.
+std::string CheckHeader(const uint8_t* data, size_t size) {
+  if (size < HeaderBytes) return "the file is too short for a saved game";
+  if (std::memcmp(data, Magic, 4) != 0) return "it is not a saved game";
+  TReader in(data + 4, HeaderBytes - 4);
+  const uint32_t version = in.U32(), mapCrc = in.U32(), length = in.U32(), crc = in.U32();
+  if (version != FormatVersion)
+    return "it was written in format version " + std::to_string(version) + "; this game reads version " +
+           std::to_string(FormatVersion);
+  if (!Map || mapCrc != Map->FileCrc) return "it belongs to another map";
+  if (length != size - HeaderBytes)
+    return length > size - HeaderBytes ? "the file ends early" : "the file goes on after the saved game";
+  if (crc != Crc(data + HeaderBytes, length)) return "its checksum does not match: the file is damaged";
+  return "";
+}
+
+}  // namespace
+
+bool TSavedGame::operator==(const TSavedGame& o) const {
+  return SizeI == o.SizeI && SizeJ == o.SizeJ && Doors == o.Doors && Mask == o.Mask && Objects == o.Objects &&
+         Units == o.Units && Bullets == o.Bullets && ActivePlayer == o.ActivePlayer &&
+         ActiveHumanPlayer == o.ActiveHumanPlayer && Turns == o.Turns && Winner == o.Winner &&
+         Players == o.Players && View == o.View && Selected == o.Selected &&
+         TransparentWalls == o.TransparentWalls && Bars.AP == o.Bars.AP &&
+         Bars.HealthColumns == o.Bars.HealthColumns;
+}
+
+std::vector<uint8_t> EncodeSave(const TSavedGame& g, uint32_t mapCrc) {
+  TWriter body;
+  WriteTiles(body, g);
+  WriteObjects(body, g);
+  WriteUnitsAndBullets(body, g);
+  WriteBattle(body, g);
+  WriteView(body, g);
+  const std::vector<uint8_t> b = body.Take();
+  TWriter file;
+  file.Tag(Magic);
+  file.U32(FormatVersion);
+  file.U32(mapCrc);
+  file.U32(static_cast<uint32_t>(b.size()));
+  file.U32(Crc(b.data(), b.size()));
+  std::vector<uint8_t> out = file.Take();
+  out.insert(out.end(), b.begin(), b.end());
+  return out;
+}
+
+bool DecodeSave(const uint8_t* data, size_t size, TSavedGame* out, std::string* why) {
+  *why = CheckHeader(data, size);
+  if (!why->empty()) return false;
+  TSavedGame g;
+  TReader in(data + HeaderBytes, size - HeaderBytes);
+  ReadTiles(in, &g);
+  ReadObjects(in, &g);
+  ReadUnits(in, &g);
+  ReadBullets(in, &g);
+  ReadBattle(in, &g);
+  ReadView(in, &g);
+  if (in.Ok() && in.Remaining() != 0) in.Fail("the file holds more than its sections");
+  *why = in.Ok() ? detail::CheckAgainstGame(g) : in.Why();
+  if (!why->empty()) return false;
+  *out = std::move(g);
+  return true;
+}
+
+}  // namespace save

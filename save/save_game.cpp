@@ -1,0 +1,269 @@
+// Taking the running game into a saved record, putting a record back, and
+// the save file itself.
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "platform/platform.h"
+#include "save/save_local.h"
+
+namespace save {
+namespace {
+
+using detail::kBulletFields;
+using detail::kUnitFields;
+
+int32_t Since(uint32_t now, uint32_t then) { return static_cast<int32_t>(now - then); }
+uint32_t Before(uint32_t now, int32_t elapsed) { return now - static_cast<uint32_t>(elapsed); }
+
+template <class Rec, class Live, size_t N>
+void CopyOut(const Live& live, Rec* r, const detail::TField<Rec, Live> (&fields)[N]) {
+  for (const auto& f : fields)
+    if (f.live) r->*(f.saved) = live.*(f.live);
+}
+
+template <class Rec, class Live, size_t N>
+void CopyIn(const Rec& r, Live* live, const detail::TField<Rec, Live> (&fields)[N]) {
+  for (const auto& f : fields)
+    if (f.live) live->*(f.live) = r.*(f.saved);
+}
+
+uint8_t DoorBits(const TMapEntry& e) {
+  auto open = [](uint32_t wall, uint32_t kind) { return wall != 0 && kind == WallDoorOpen; };
+  return static_cast<uint8_t>((open(e.LWall, e.LWObj) ? DoorWestOpen : 0) |
+                              (open(e.RWall, e.RWObj) ? DoorNorthOpen : 0));
+}
+
+void CaptureMap(TSavedGame* g, uint32_t now) {
+  g->SizeI = Map->SizeI;
+  g->SizeJ = Map->SizeJ;
+  for (const TMapEntry& e : Map->Map) g->Doors.push_back(DoorBits(e));
+  g->Mask = Map->HMMask;
+  for (int32_t k = 0; k < Map->SC.TotalObjects; k++) {
+    const TMapObject& o = Map->SC.Objects[k];
+    g->Objects.push_back({o.LastFrame, Since(now, o.LastTime)});
+  }
+  for (int32_t s = 0; s < MaxHM; s++) {
+    const THM* hm = Map->GetHM(s);
+    if (!hm) continue;
+    TSavedUnit u;
+    CopyOut(*hm, &u, kUnitFields);
+    u.Slot = s;
+    u.Clock = Since(now, hm->LastTime);
+    g->Units.push_back(u);
+  }
+  for (int32_t k = 0; k < Map->Bullets && k < MaxBullets; k++) {
+    const TBullet* b = Map->Bullet[k];
+    if (!b) continue;
+    TSavedBullet r;
+    CopyOut(*b, &r, kBulletFields);
+    r.MoveClock = Since(now, b->LastTimeMove);
+    r.DrawClock = Since(now, b->LastTimeDraw);
+    g->Bullets.push_back(r);
+  }
+}
+
+void CaptureComputerPlan(const TComputerPlayer& c, TSavedPlayer* r) {
+  const TComputerPlayer::TTurnState t = c.GetTurnState();
+  r->TurnState = t.Slices;
+  r->PlanDone = t.PlanDone;
+  for (int32_t k = 0; k < MaxHM; k++) {
+    r->Throws[k] = t.Throws[k];
+    r->Actions[k] = t.Actions[k];
+    r->Done[k] = t.Done[k];
+  }
+}
+
+void ApplyComputerPlan(const TSavedPlayer& r, TComputerPlayer* c) {
+  TComputerPlayer::TTurnState t;
+  t.Slices = r.TurnState;
+  t.PlanDone = r.PlanDone != 0;
+  for (int32_t k = 0; k < MaxHM; k++) {
+    t.Throws[k] = r.Throws[k];
+    t.Actions[k] = r.Actions[k];
+    t.Done[k] = r.Done[k] != 0;
+  }
+  c->SetTurnState(t);
+}
+
+void CaptureBattle(TSavedGame* g) {
+  g->ActivePlayer = Battle->ActivePlayer;
+  g->ActiveHumanPlayer = Battle->ActiveHumanPlayer;
+  g->Turns = Battle->Turns;
+  g->Winner = Battle->Winner;
+  for (int32_t k = 0; k < Battle->Players && k < MaxPlayers; k++) {
+    TVornPlayer* p = Battle->Player[k];
+    TSavedPlayer r;
+    if (p->IsHuman()) {
+      r.TurnState = p->TurnFinished() ? 1 : 0;
+    } else {
+      r.Kind = PlayerComputer;
+      if (auto* c = dynamic_cast<TComputerPlayer*>(p)) CaptureComputerPlan(*c, &r);
+    }
+    r.InArmy = p->InArmy;
+    std::copy(std::begin(p->Army), std::end(p->Army), r.Army);
+    g->Players.push_back(r);
+  }
+}
+
+void ApplyDoors(const TSavedGame& g) {
+  for (size_t t = 0; t < g.Doors.size(); t++) {
+    TMapEntry& e = Map->Map[t];
+    auto set = [](uint32_t wall, uint32_t kind, bool open) {
+      const bool door = wall != 0 && (kind == WallDoorClosed || kind == WallDoorOpen);
+      return door ? (open ? WallDoorOpen : WallDoorClosed) : kind;
+    };
+    e.LWObj = set(e.LWall, e.LWObj, g.Doors[t] & DoorWestOpen) & 3;
+    e.RWObj = set(e.RWall, e.RWObj, g.Doors[t] & DoorNorthOpen) & 3;
+  }
+}
+
+// The units of the record, in their slots: missing ones are made as the
+// level makes them, surplus ones are removed. The unit mask is written as a
+// whole at the end, so nothing is logged as a collision on the way.
+void ApplyUnits(const TSavedGame& g, uint32_t now) {
+  std::fill(Map->HMMask.begin(), Map->HMMask.end(), 0);
+  bool keep[MaxHM] = {};
+  for (const TSavedUnit& u : g.Units) keep[u.Slot] = true;
+  for (int32_t s = 0; s < MaxHM; s++) {
+    THM* hm = Map->GetHM(s);
+    if (!hm) continue;
+    hm->PosI = hm->PosJ = -1;  // off the map without touching the cleared mask
+    if (!keep[s]) Map->KillHM(s);
+  }
+  for (const TSavedUnit& u : g.Units) {
+    THM* hm = Map->GetHM(u.Slot) ? Map->GetHM(u.Slot) : Map->CreateLevelUnit(u.Slot);
+    CopyIn(u, hm, kUnitFields);
+    hm->LastTime = Before(now, u.Clock);
+    hm->Selected = 0;
+  }
+  Map->HMMask = g.Mask;
+}
+
+void ApplyBullets(const TSavedGame& g, uint32_t now) {
+  for (int32_t k = 0; k < MaxBullets; k++) {
+    delete Map->Bullet[k];
+    Map->Bullet[k] = nullptr;
+  }
+  Map->Bullets = 0;
+  for (const TSavedBullet& r : g.Bullets) {
+    TBullet* b =
+        Map->AddBullet(r.FromTag ? Map->GetHM(r.FromTag - 1) : nullptr, FireballName, r.PosI, r.PosJ);
+    b->LoadSkin(Map->RM, FireballSkin);
+    CopyIn(r, b, kBulletFields);
+    b->LastTimeMove = Before(now, r.MoveClock);
+    b->LastTimeDraw = Before(now, r.DrawClock);
+  }
+}
+
+void ApplyBattle(const TSavedGame& g) {
+  Battle->ActivePlayer = g.ActivePlayer;
+  Battle->ActiveHumanPlayer = g.ActiveHumanPlayer;
+  Battle->Turns = g.Turns;
+  Battle->Winner = g.Winner;
+  for (size_t k = 0; k < g.Players.size(); k++) {
+    TVornPlayer* p = Battle->Player[k];
+    const TSavedPlayer& r = g.Players[k];
+    if (auto* h = dynamic_cast<THumanPlayer*>(p)) h->SetFinished(r.TurnState != 0);
+    if (auto* c = dynamic_cast<TComputerPlayer*>(p)) ApplyComputerPlan(r, c);
+    p->InArmy = r.InArmy;
+    std::copy(std::begin(r.Army), std::end(r.Army), p->Army);
+  }
+}
+
+bool ReadWhole(const std::string& path, std::vector<uint8_t>* bytes, std::string* why) {
+  std::FILE* f = std::fopen(path.c_str(), "rb");
+  if (!f) {
+    *why = "it cannot be opened";
+    return false;
+  }
+  uint8_t chunk[1 << 16];
+  size_t n = 0;
+  while (bytes->size() <= MaxSaveBytes && (n = std::fread(chunk, 1, sizeof chunk, f)) > 0)
+    bytes->insert(bytes->end(), chunk, chunk + n);
+  const bool failed = std::ferror(f) != 0;
+  std::fclose(f);
+  if (failed) *why = "it cannot be read";
+  if (!failed && bytes->size() > MaxSaveBytes) *why = "it is far larger than any saved game";
+  return why->empty();
+}
+
+// Writes `bytes` to path + ".tmp", flushed to the disk, then renames it over `path`.
+bool WriteReplacing(const std::string& path, const std::vector<uint8_t>& bytes, std::string* why) {
+  const std::string tmp = path + ".tmp";
+  std::FILE* f = std::fopen(tmp.c_str(), "wb");
+  if (!f) {
+    *why = "cannot create " + tmp + " (" + std::strerror(errno) + ")";
+    return false;
+  }
+  bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size() && std::fflush(f) == 0 &&
+            fsync(fileno(f)) == 0;
+  ok = std::fclose(f) == 0 && ok;
+  if (!ok) *why = "cannot write " + tmp + " (" + std::strerror(errno) + ")";
+  if (ok && std::rename(tmp.c_str(), path.c_str()) != 0) {
+    *why = "cannot replace " + path + " (" + std::strerror(errno) + ")";
+    ok = false;
+  }
+  if (!ok) std::remove(tmp.c_str());
+  return ok;
+}
+
+}  // namespace
+
+TSavedGame CaptureGame(uint32_t now) {
+  TSavedGame g;
+  CaptureMap(&g, now);
+  CaptureBattle(&g);
+  g.View = MW->GetViewState();
+  // Before the first scroll the window's clock holds nothing to keep.
+  g.View.ScrollLastTick =
+      g.View.ScrollClockStarted ? static_cast<uint32_t>(Since(now, g.View.ScrollLastTick)) : 0;
+  const THM* selected = SW->GetHM();
+  g.Selected = selected ? selected->Tag - 1 : -1;
+  g.TransparentWalls = SW->TransparentWalls;
+  g.Bars = SW->PaintedBars();
+  return g;
+}
+
+void ApplyGame(const TSavedGame& g, uint32_t now) {
+  ApplyDoors(g);
+  ApplyUnits(g, now);
+  ApplyBullets(g, now);
+  for (size_t k = 0; k < g.Objects.size(); k++) {
+    Map->SC.Objects[k].LastFrame = static_cast<uint8_t>(g.Objects[k].LastFrame);
+    Map->SC.Objects[k].LastTime = Before(now, g.Objects[k].Clock);
+  }
+  ApplyBattle(g);
+  view::TMapViewState v = g.View;
+  v.ScrollLastTick = Before(now, static_cast<int32_t>(g.View.ScrollLastTick));
+  MW->SetViewState(v);
+  SW->TransparentWalls = g.TransparentWalls;
+  SW->RestoreHM(g.Selected >= 0 ? Map->GetHM(g.Selected) : nullptr, g.Bars);
+}
+
+bool SaveGame(const std::string& path, std::string* why) {
+  if (!Map || !MW || !SW || !Battle) {
+    *why = "there is no game";
+    return false;
+  }
+  const std::vector<uint8_t> bytes = EncodeSave(CaptureGame(platform::GetTickCount()), Map->FileCrc);
+  return WriteReplacing(path, bytes, why);
+}
+
+bool LoadGame(const std::string& path, std::string* why) {
+  if (!Map || !MW || !SW || !Battle) {
+    *why = "there is no game";
+    return false;
+  }
+  std::vector<uint8_t> bytes;
+  if (!ReadWhole(path, &bytes, why)) return false;
+  TSavedGame g;
+  if (!DecodeSave(bytes.data(), bytes.size(), &g, why)) return false;
+  ApplyGame(g, platform::GetTickCount());
+  return true;
+}
+
+}  // namespace save
