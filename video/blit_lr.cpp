@@ -92,9 +92,50 @@ void LRShadedSse2(const RampBlock& b) {
   }
 }
 
+namespace {
+
+// A ramp whose multipliers all lie in 0..32767 (none wraps or goes below
+// 0) can take the doubled lanes; it is linear, so its two ends decide.
+inline bool RampStaysNonNegative(const RampBlock& b) {
+  const int32_t last = b.m0 + (b.w - 1) * static_cast<int16_t>(b.step);
+  return last >= 0 && last <= 32767;
+}
+
+// Keyed pixels keep the destination; pixel k of the group has the
+// multiplier in both 16-bit lanes of m2, doubled.
+__attribute__((target("avx2"))) inline __m256i LrDoubled8(__m256i sv, __m256i dv, __m256i k, __m256i m2) {
+  return _mm256_blendv_epi8(ShadeDoubled8(sv, m2), dv, _mm256_cmpeq_epi32(sv, k));
+}
+
+// As LRShadedAvx2 below, in the doubled lanes.
+__attribute__((target("avx2"))) void LRShadedDoubledAvx2(const RampBlock& b) {
+  const __m256i k = _mm256_set1_epi32(static_cast<int32_t>(b.key));
+  const __m256i adv = _mm256_set1_epi16(static_cast<int16_t>(16 * b.step));
+  const __m256i start = DoubledOctet(b.m0, b.step);
+  const __m256i tailM = DoubledOctet(static_cast<uint16_t>(b.m0 + (b.w - 8) * b.step), b.step);
+  const int32_t groups = b.w & ~7;
+  for (int32_t v = 0; v < b.h; ++v) {
+    uint32_t* d = b.d + static_cast<size_t>(v) * b.dPitch;
+    const uint32_t* s = b.s + static_cast<size_t>(v) * b.sPitch;
+    const __m256i tail = LrDoubled8(Load8(s + b.w - 8), Load8(d + b.w - 8), k, tailM);
+    __m256i m2 = start;
+    for (int32_t i = 0; i < groups; i += 8) {
+      Store8(d + i, LrDoubled8(Load8(s + i), Load8(d + i), k, m2));
+      m2 = _mm256_add_epi16(m2, adv);
+    }
+    if (groups < b.w) Store8(d + b.w - 8, tail);
+  }
+}
+
+}  // namespace
+
 __attribute__((target("avx2"))) void LRShadedAvx2(const RampBlock& b) {
   if (b.w < 8) {
     LRShadedSse2(b);
+    return;
+  }
+  if (RampStaysNonNegative(b)) {
+    LRShadedDoubledAvx2(b);
     return;
   }
   const __m256i k = _mm256_set1_epi32(static_cast<int32_t>(b.key));
