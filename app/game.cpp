@@ -219,6 +219,8 @@ bool GameStartUp() {
     return false;
   }
   RM = new TResourceManager("vornmain.res");
+  // Start-up reads nearly every picture of the main archive: inflate them together.
+  RM->UnpackAllAhead();
   RM2 = new TResourceManager("demo.res");
 
   PrintMsg("Creating Map\n");
@@ -241,6 +243,7 @@ bool GameStartUp() {
 
   PrintMsg("Loading default cursor.\n");
   Mouse->SetAlphaCursor(RM, "Cursor", "Cursor Mask", 1, 0);
+  PreloadEdgeCursors();
   Mouse->ShowCursor(1);
 
   PrintMsg("Loading map.\n");
@@ -342,22 +345,33 @@ bool LoadStartSave() {
   return true;
 }
 
-int32_t RunGame() {
+bool GameBegin() {
+  if (!GameStartUp()) return false;
+  if (LoadStartSave()) return true;
+  GameShutDown();
+  return false;
+}
+
+std::optional<int32_t> GameStep() {
   try {
-    if (!GameStartUp()) return 1;
-    if (!LoadStartSave()) {
-      GameShutDown();
-      return 1;
-    }
-    for (;;) {
-      PassResult r = GameRunPass();
-      if (r == PassResult::Quit) return int32_t(g_loop.msg.wParam);
-      if (r == PassResult::Escape || r == PassResult::Closed) break;
-    }
-    GameShutDown();
+    const PassResult r = GameRunPass();
+    if (r == PassResult::Running) return std::nullopt;
+    if (r != PassResult::Quit) GameShutDown();
     return int32_t(g_loop.msg.wParam);
   } catch (...) {
     PrintMsg("Exception !");
     return int32_t(g_loop.msg.wParam);
+  }
+}
+
+int32_t RunGame() {
+  try {
+    if (!GameBegin()) return 1;
+  } catch (...) {
+    PrintMsg("Exception !");
+    return int32_t(g_loop.msg.wParam);
+  }
+  for (;;) {
+    if (const std::optional<int32_t> code = GameStep()) return *code;
   }
 }

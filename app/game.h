@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 // Who plays each of the two sides: "Human N" or "Computer N" (N = 1, 2).
@@ -34,6 +35,15 @@ enum class PassResult {
 PassResult GameRunPass();
 // Statistics and the deletions in their fixed order.
 void GameShutDown();
+
+// RunGame in pieces, for a caller whose loop is driven from outside (the
+// browser's frame callback). GameBegin: start-up and the saved game asked
+// for; false (after a message, and the shut-down if start-up had finished)
+// when the program cannot go on. GameStep: one pass, and the shut-down when
+// the loop ends, under RunGame's catch-all; empty while the game goes on,
+// else the exit code RunGame would return.
+bool GameBegin();
+std::optional<int32_t> GameStep();
 
 // Ends the game over and starts a new one as at start-up: the level and its
 // units loaded afresh, a new battle with the first player on turn (Enter,

@@ -27,13 +27,24 @@ constexpr EdgeCursor kEdgeCursors[9] = {
     {"Cursor UpRight", 31, 0}, {"Cursor DownLeft", 0, 31}, {"Cursor DownRight", 31, 31},
 };
 
+const char* const CursorMask = "Cursor Mask";  // the ordinary cursor's mask; edge cursors fade instead
+
 void SetEdgeCursor(int32_t edge) {
   const EdgeCursor& c = kEdgeCursors[edge];
   if (edge == 0)
-    Mouse->SetAlphaCursor(RM, c.name, "Cursor Mask", c.hsx, c.hsy);
+    Mouse->SetAlphaCursor(RM, c.name, CursorMask, c.hsx, c.hsy);
   else
     Mouse->SetCursor(RM, c.name, c.hsx, c.hsy);
 }
+
+}  // namespace
+
+void PreloadEdgeCursors() {
+  for (int32_t edge = 0; edge < 9; edge++)
+    Mouse->PreloadCursor(RM, kEdgeCursors[edge].name, edge == 0 ? CursorMask : nullptr);
+}
+
+namespace {
 
 void DispatchTo(TGUIObject* obj, int32_t x, int32_t y, int32_t lb, int32_t rb) {
   tagRECT rect;

@@ -11,6 +11,10 @@
 // state read by TMouse::OneFrame at the end of the previous frame.
 void ProcessInput();
 
+// Decodes the ordinary and the eight edge cursors once, at start-up, so that
+// the pointer crossing the frame in play decodes nothing.
+void PreloadEdgeCursors();
+
 // Edge cursor and scroll request (added to ScrollX, ScrollY), then every GUI
 // object in list order: objects under the pointer get MouseOn and the button
 // edges with coordinates relative to their rectangle, the others MouseAway.

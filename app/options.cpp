@@ -72,7 +72,7 @@ const char* UsageText() {
          "  -C DIR               change to DIR first (data files and logs live there)\n"
          "  --window             open a window instead of taking the whole screen\n"
          "  --scale N            window scale factor (default 2)\n"
-         "  --fps N              at most N frames a second, sleeping between them (default 0: uncapped)\n"
+         "  --fps N              desktop: at most N frames a second, sleeping (default 0: uncapped)\n"
          "  --headless           run without a display: frames go to memory\n"
          "  --frames N           end (as if Escape were pressed) after N frames\n"
          "  --clock-step MS      headless: milliseconds of game time per frame (default 16)\n"

@@ -13,11 +13,14 @@ constexpr const char* ErrorsFile = "errors.txt";
 
 const char* const days[7] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
 
+LogEcho g_echo = nullptr;
+
 void AppendTo(const char* path, const char* txt) {
-  std::FILE* f = std::fopen(path, "a");
-  if (!f) return;  // the text of this call is lost; the caller goes on
-  std::fputs(txt, f);
-  std::fclose(f);
+  if (std::FILE* f = std::fopen(path, "a")) {
+    std::fputs(txt, f);
+    std::fclose(f);
+  }  // else the text of this call is lost for the file; the caller goes on
+  if (g_echo) g_echo(path, txt);
 }
 
 struct CodeName {
@@ -171,6 +174,8 @@ AssertExitHook g_assertExit = nullptr;
 
 void SetAssertExitHook(AssertExitHook hook) { g_assertExit = hook; }
 
+void SetLogEcho(LogEcho echo) { g_echo = echo; }
+
 std::string FormatAssertReport(const char* txt, const char* file, int32_t line, const std::tm& when) {
   char head[96];
   std::snprintf(head, sizeof head, "Abnormal termination at %s %i.%02i.%i %i:%02i:%02i.\n",
@@ -219,7 +224,12 @@ int32_t GetFreeMem() {
   // A fixed address-space budget less what the heap hands out: falls when
   // memory is taken and rises when it is given back.
   constexpr int64_t budget = 0x7FFFFFFF;
-  int64_t used = static_cast<int64_t>(mallinfo2().uordblks) + static_cast<int64_t>(mallinfo2().hblkhd);
+#if defined(__GLIBC__)
+  const auto info = mallinfo2();
+#else
+  const auto info = mallinfo();  // C libraries without the 64-bit form (the browser build's)
+#endif
+  int64_t used = static_cast<int64_t>(info.uordblks) + static_cast<int64_t>(info.hblkhd);
   int64_t avail = budget - used;
   return static_cast<int32_t>(avail < 0 ? 0 : avail);
 }

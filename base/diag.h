@@ -18,10 +18,16 @@ void SetAssertExitHook(AssertExitHook hook);
 // The report's text for a given local time (what _assert writes).
 std::string FormatAssertReport(const char* txt, const char* file, int32_t line, const std::tm& when);
 
-void PrintMsg(const char* txt);   // appends txt unchanged to "messages.txt"
-void ClearMsg(const char* txt);   // empties "messages.txt"; txt is not used
-void MessageLog(const char* txt); // appends txt unchanged to "errors.txt"
-void MessageLog(int32_t count);   // appends count in decimal to "errors.txt"
+// A second reader of every log text after it is written: the browser's
+// console and page, which cannot see the files. file is "messages.txt" or
+// "errors.txt"; txt is what was appended. Null (the default) for none.
+using LogEcho = void (*)(const char* file, const char* txt);
+void SetLogEcho(LogEcho echo);
+
+void PrintMsg(const char* txt);    // appends txt unchanged to "messages.txt"
+void ClearMsg(const char* txt);    // empties "messages.txt"; txt is not used
+void MessageLog(const char* txt);  // appends txt unchanged to "errors.txt"
+void MessageLog(int32_t count);    // appends count in decimal to "errors.txt"
 
 // The symbolic name of a display or input result code, or "Unknown".
 const char* DecodeError(uint32_t r);

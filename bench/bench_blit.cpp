@@ -162,7 +162,7 @@ void BlitUnitShadow(benchmark::State& state, BlitPath path) {
   TVideo& v = Device();
   const Picture unit = MakePicture(60, 90, Content::Shadowed);
   for (auto _ : state) {
-    v.PutSpriteShadow(&Screen().s, 203, 77, 60, 90, &unit.s, 0xFFE0, nullptr);
+    v.PutSpriteShadow(&Screen().s, 203, 77, 60, 90, &unit.s, nullptr);
     benchmark::ClobberMemory();
   }
   Report(state, 60 * 90);

@@ -121,7 +121,12 @@ void TStatusWindow::PaintPortrait() {
     }
     return;
   }
-  if (HM->Map && !HM->FotoResName.empty()) CopyPictureTo(lpCache, 0, 0, HM->Map->RM, HM->FotoResName.c_str());
+  if (!HM->Map || !HM->Map->RM || HM->FotoResName.empty()) return;
+  // From the map's picture cache: selecting a unit decodes nothing once its portrait is there.
+  TPictureCache& pictures = HM->Map->Pictures;
+  const int32_t index = pictures.IndexOf(HM->Map->RM, HM->FotoResName.c_str());
+  MYSURFACE* portrait = index >= 0 ? pictures.Get(HM->Map->RM, index) : nullptr;
+  if (portrait) Video->PutSprite(lpCache, 0, 0, portrait->kx, portrait->ky, portrait, nullptr, 0);
 }
 
 void TStatusWindow::SetPixel(int32_t x, int32_t y, uint32_t colour) {

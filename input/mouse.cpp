@@ -47,7 +47,7 @@ TMouse::TMouse(platform::Window* hwnd_, TVideo* video)
 }
 
 TMouse::~TMouse() {
-  ReleaseCursor();
+  for (CursorPictureEntry& c : Cursors) Video->DeleteSurface(&c.surf);
   if (hasDevice) platform::UnacquireMouse();
 }
 
@@ -95,34 +95,57 @@ void TMouse::DrawCursor() {
   Video->PutSpriteAlpha(nullptr, State.X - CursorSurfHSX, State.Y - CursorSurfHSY, CursorSurf, nullptr);
 }
 
-void TMouse::ReleaseCursor() {
-  if (CursorSurf) Video->DeleteSurface(&CursorSurf);
-  CursorSurf = nullptr;
+const std::string& TMouse::CursorName() const {
+  static const std::string none;
+  return Current ? Current->name : none;
 }
 
-void TMouse::RecordCursor(TResourceManager* rm, const char* name, int32_t HSX, int32_t HSY) {
+const TMouse::CursorPictureEntry* TMouse::FindCursor(TResourceManager* rm, const char* name,
+                                                     const char* alpha) const {
+  for (const CursorPictureEntry& c : Cursors)
+    if (c.rm == rm->Serial() && c.name == name && c.alpha == alpha) return &c;
+  return nullptr;
+}
+
+// The cursor from the store, decoded on its first use.
+const TMouse::CursorPictureEntry* TMouse::Cursor(TResourceManager* rm, const char* name, const char* alpha) {
+  if (const CursorPictureEntry* c = FindCursor(rm, name, alpha)) return c;
+  MYSURFACE* surf = nullptr;
+  if (alpha[0] != 0) {
+    surf = rm->GetSurfaceWithAlpha(rm->GetIndexByName(name), rm->GetIndexByName(alpha));
+  } else {
+    surf = rm->GetSurface(rm->GetIndexByName(name));
+    FadeTopToBottom(surf);
+  }
+  // Current points into the store: keep it valid across the growth.
+  const ptrdiff_t current = Current ? Current - Cursors.data() : -1;
+  Cursors.push_back(CursorPictureEntry{rm->Serial(), name, alpha, surf});
+  if (current >= 0) Current = &Cursors[static_cast<size_t>(current)];
+  return &Cursors.back();
+}
+
+void TMouse::Show(const CursorPictureEntry* c, int32_t HSX, int32_t HSY) {
+  Current = c;
+  CursorSurf = c->surf;
   CursorSurfKX = CursorSurf ? CursorSurf->kx : 0;
   CursorSurfKY = CursorSurf ? CursorSurf->ky : 0;
   CursorSurfHSX = HSX;
   CursorSurfHSY = HSY;
-  OldRM = rm;
-  OldName = name;
 }
 
 void TMouse::SetCursor(TResourceManager* rm, const char* name, int32_t HSX, int32_t HSY) {
   if (!rm || !name) return;
-  if (rm == OldRM && OldName == name) return;
-  ReleaseCursor();
-  CursorSurf = rm->GetSurface(rm->GetIndexByName(name));
-  FadeTopToBottom(CursorSurf);
-  RecordCursor(rm, name, HSX, HSY);
+  if (Current && Current->rm == rm->Serial() && Current->name == name) return;
+  Show(Cursor(rm, name, ""), HSX, HSY);
 }
 
 void TMouse::SetAlphaCursor(TResourceManager* rm, const char* name, const char* alpha, int32_t HSX,
                             int32_t HSY) {
   if (!rm || !name || !alpha) return;
-  if (rm == OldRM && OldName == name) return;
-  ReleaseCursor();
-  CursorSurf = rm->GetSurfaceWithAlpha(rm->GetIndexByName(name), rm->GetIndexByName(alpha));
-  RecordCursor(rm, name, HSX, HSY);
+  if (Current && Current->rm == rm->Serial() && Current->name == name) return;
+  Show(Cursor(rm, name, alpha), HSX, HSY);
+}
+
+void TMouse::PreloadCursor(TResourceManager* rm, const char* name, const char* alpha) {
+  if (rm && name) Cursor(rm, name, alpha ? alpha : "");
 }

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/platform.h"
 #include "video/video.h"
@@ -40,7 +41,7 @@ class TMouse {
   // one; without a device the pointer stays put and the buttons keep their
   // state. Starts at the screen centre, buttons free, no cursor, cursor off.
   TMouse(platform::Window* hwnd, TVideo* video);
-  // Releases the cursor picture and gives the device back.
+  // Releases the cursor pictures and gives the device back.
   ~TMouse();
   TMouse(const TMouse&) = delete;
   TMouse& operator=(const TMouse&) = delete;
@@ -53,14 +54,19 @@ class TMouse {
   // Makes picture `name` of rm the cursor, faded from opaque at the top to
   // invisible at row 31. Nothing happens when rm and name are those of the
   // cursor set last (by either setter). A name rm does not know is fatal.
+  // Each picture is decoded once, on its first use or by PreloadCursor, and
+  // kept until the mouse is deleted: changing the cursor in play decodes nothing.
   void SetCursor(TResourceManager* rm, const char* name, int32_t HSX, int32_t HSY);
   // Makes picture `name` with the alpha mask `alpha` the cursor (no fade).
   void SetAlphaCursor(TResourceManager* rm, const char* name, const char* alpha, int32_t HSX, int32_t HSY);
+  // Decodes the cursor that SetCursor (alpha null) or SetAlphaCursor would
+  // show, without showing it.
+  void PreloadCursor(TResourceManager* rm, const char* name, const char* alpha);
   void ShowCursor(int32_t OnOff) { _Show = OnOff; }
   void HideCursor() { _Show = 0; }
 
   // The cursor set last: its picture name ("" before any) and hot spot.
-  const std::string& CursorName() const { return OldName; }
+  const std::string& CursorName() const;
   int32_t HotSpotX() const { return CursorSurfHSX; }
   int32_t HotSpotY() const { return CursorSurfHSY; }
   const MYSURFACE* CursorPicture() const { return CursorSurf; }
@@ -68,17 +74,24 @@ class TMouse {
 
  private:
   void Get(MYMOUSESTRUCT* state);
-  void ReleaseCursor();
-  void RecordCursor(TResourceManager* rm, const char* name, int32_t HSX, int32_t HSY);
+  // One decoded cursor picture; alpha is "" for a faded one.
+  struct CursorPictureEntry {
+    uint64_t rm;  // TResourceManager::Serial of its archive
+    std::string name, alpha;
+    MYSURFACE* surf;  // owned
+  };
+  const CursorPictureEntry* FindCursor(TResourceManager* rm, const char* name, const char* alpha) const;
+  const CursorPictureEntry* Cursor(TResourceManager* rm, const char* name, const char* alpha);
+  void Show(const CursorPictureEntry* c, int32_t HSX, int32_t HSY);
 
-  TVideo* Video;                      // bounds come from its XRes, YRes; draws the cursor
-  platform::Window* hwnd;             // the output window the device belongs to
-  bool hasDevice;                     // a mouse device exists
-  tagRECT Bounds;                     // limits of X and Y, all four inclusive
-  TResourceManager* OldRM = nullptr;  // manager of the cursor set last
-  std::string OldName;                // picture name of the cursor set last
-  int32_t _Show = 0;                  // nonzero: the cursor is drawn
-  MYSURFACE* CursorSurf = nullptr;    // current cursor picture, owned
+  TVideo* Video;                                // bounds come from its XRes, YRes; draws the cursor
+  platform::Window* hwnd;                       // the output window the device belongs to
+  bool hasDevice;                               // a mouse device exists
+  tagRECT Bounds;                               // limits of X and Y, all four inclusive
+  std::vector<CursorPictureEntry> Cursors;      // every cursor decoded so far
+  const CursorPictureEntry* Current = nullptr;  // the cursor set last; null before any
+  int32_t _Show = 0;                            // nonzero: the cursor is drawn
+  MYSURFACE* CursorSurf = nullptr;              // current cursor picture, owned by Cursors
   int32_t CursorSurfKX = 0, CursorSurfKY = 0;
   int32_t CursorSurfHSX = 0, CursorSurfHSY = 0;  // picture pixel that sits on (X, Y)
 

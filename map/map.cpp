@@ -27,6 +27,30 @@ uint32_t TMapEntry::Word() const {
 
 // ---- Pictures -------------------------------------------------------------
 
+MYSURFACE* TPictureCache::Get(TResourceManager* rm, int32_t index) {
+  const std::pair<uint64_t, int32_t> key{rm->Serial(), index};
+  const auto found = pictures_.find(key);
+  if (found != pictures_.end()) return found->second;
+  MYSURFACE* surf = rm->GetSurface(index);
+  pictures_.emplace(key, surf);
+  return surf;
+}
+
+int32_t TPictureCache::IndexOf(TResourceManager* rm, const char* name) {
+  std::map<std::string, int32_t, std::less<>>& names = names_[rm->Serial()];
+  const auto found = names.find(name);
+  if (found != names.end()) return found->second;
+  const int32_t index = rm->GetIndexByName(name);
+  names.emplace(name, index);
+  return index;
+}
+
+void TPictureCache::Release(TVideo* video) {
+  for (auto& [key, surf] : pictures_) video->DeleteSurface(&surf);
+  pictures_.clear();
+  names_.clear();
+}
+
 void TPicture::CreateFrames(unsigned char frames, unsigned char delay) {
   Frames = frames;
   Delay = delay;
@@ -106,6 +130,7 @@ void TMap::SizeTiles(int32_t sizeI, int32_t sizeJ) {
        {&SrcLNW, &SrcLNE, &SrcLSW, &SrcLSE, &LNW, &LNE, &LSW, &LSE, &HMMask, &buf1, &buf2, &buf3, &buf4})
     a->assign(S, 0);
   ResetLight();  // the light arrays are new: the next CalculateLight starts from the static light
+  SizeSearchCache();
 }
 
 void TMap::Clear() {
@@ -127,6 +152,8 @@ void TMap::Clear() {
         if (p.Frame[f].surf) Video->DeleteSurface(&p.Frame[f].surf);
     }
   }
+  // The cache's pictures come from the archive reader, which makes them on the program's video device.
+  if (TVideo* video = Video ? Video : ::Video) Pictures.Release(video);
   SC.Objects.reset();
   SC.Sprites.reset();
   SC.TotalObjects = SC.TotalSprites = 0;

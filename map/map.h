@@ -8,8 +8,10 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 class TVideo;
@@ -119,13 +121,38 @@ class TSpriteCollection {
   std::unique_ptr<TMapObject[]> Objects;  // TotalObjects objects, owned
 };
 
+// Pictures decoded once per archive entry and shared by every unit and
+// projectile that shows them, so that a skin worn by several units, or
+// thrown again and again, is read from the archive once. Owns the surfaces;
+// its map releases them (TMap::Clear).
+class TPictureCache {
+ public:
+  TPictureCache() = default;
+  TPictureCache(const TPictureCache&) = delete;
+  TPictureCache& operator=(const TPictureCache&) = delete;
+
+  // The picture of entry `index` of rm (an index from rm->GetIndexByName),
+  // decoded on the first request and the same surface on every later one.
+  MYSURFACE* Get(TResourceManager* rm, int32_t index);
+  // rm->GetIndexByName(name), looked up once per archive and name.
+  int32_t IndexOf(TResourceManager* rm, const char* name);
+  // Releases every picture through `video`; surfaces handed out become invalid.
+  void Release(TVideo* video);
+  size_t Size() const { return pictures_.size(); }
+
+ private:
+  std::map<std::pair<uint64_t, int32_t>, MYSURFACE*> pictures_;            // by archive serial and entry
+  std::map<uint64_t, std::map<std::string, int32_t, std::less<>>> names_;  // by archive serial, then name
+};
+
 // A path found by TMap::GeneratePath, stored backwards: dirs[len - 1] is the
 // first step from the start, dirs[0] the step that enters the target.
 struct TPath {
-  int32_t fromi = -1, fromj = -1, toi = -1, toj = -1;  // declared; the search does not use them
-  int32_t exist = 0;                                   // 1 when the last search found a path
-  int32_t len = 0;                                     // steps, 0..79
-  int32_t dirs[80] = {};                               // directions 1..8
+  // Part of the path record's required layout; the search does not use them.
+  int32_t fromi = -1, fromj = -1, toi = -1, toj = -1;
+  int32_t exist = 0;      // 1 when the last search found a path
+  int32_t len = 0;        // steps, 0..79
+  int32_t dirs[80] = {};  // directions 1..8
 };
 
 // Directions 1..8 clockwise from N: 1 N (0,-1), 2 NE (+1,-1), 3 E (+1,0),
@@ -237,6 +264,7 @@ class TMap {
   int32_t Bullets = 0;               // projectiles in flight, 0..10
   TResourceManager* RM = nullptr;    // the level's archive, not owned
   TSpriteCollection SC;              // the level's pictures and objects
+  TPictureCache Pictures;            // the skins of units and projectiles, shared
   uint32_t FileCrc = 0;              // CRC-32 (zlib) of the whole map file loaded
 
  private:
@@ -259,6 +287,7 @@ class TMap {
   void CapLight(const LitRect& r);
   bool StraightStep(int32_t f, int i, int j, int di, int dj) const;
   // Step cache of one search: the map does not change while a search runs.
+  void SizeSearchCache();  // one entry per tile, sized when the grid is
   void NewSearch();
   uint8_t StraightSteps(int32_t p, int32_t i, int32_t j);
   uint8_t AllSteps(int32_t p);

@@ -3,6 +3,7 @@
 // and a damaged file ends the program through _assert naming the file.
 #include <zlib.h>
 
+#include <bit>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -119,13 +120,21 @@ class TMapReader {
       s.push_back(static_cast<char>(c));
     }
   }
-  // n little-endian 32-bit words.
+  // n little-endian 32-bit words, read in one piece.
   template <class T>
   void Words(T* dst, int64_t n, const char* what) {
     static_assert(sizeof(T) == 4);
-    for (int64_t k = 0; k < n; k++) {
-      const uint32_t w = U32(what);
-      std::memcpy(&dst[k], &w, 4);
+    if (n < 0 || n > remaining_ / 4)
+      Fail(name_, std::string("the file ends early (") + what + ")", code::EndsEarly);
+    Bytes(dst, n * 4, what);
+    if constexpr (std::endian::native == std::endian::big) {
+      for (int64_t k = 0; k < n; k++) {
+        uint8_t b[4];
+        std::memcpy(b, &dst[k], 4);
+        const uint32_t w = static_cast<uint32_t>(b[0]) | static_cast<uint32_t>(b[1]) << 8 |
+                           static_cast<uint32_t>(b[2]) << 16 | static_cast<uint32_t>(b[3]) << 24;
+        std::memcpy(&dst[k], &w, 4);
+      }
     }
   }
 
@@ -255,6 +264,32 @@ void LoadCursors(const std::string& file, TSpriteCollection* sc, TResourceManage
   }
 }
 
+// What is wrong with the pictures a tile record names: a text and its code,
+// or no text when nothing is.
+struct TileFault {
+  const char* text;
+  int code;
+};
+
+TileFault FindTileFault(const TMap& map, const TMapEntry& e) {
+  const TSpriteCollection& sc = map.SC;
+  const int64_t floor = static_cast<int64_t>(sc.Floor_start) + e.Floor;
+  if (e.Visible && (!PictureIndexOk(sc, floor) || sc.Sprites[floor].Frames < 1))
+    return {" names a floor picture outside the collection", code::FloorPicture};
+  for (int west = 0; west < 2; west++) {
+    const uint32_t n = west ? e.LWall : e.RWall;
+    if (n == 0) continue;
+    const uint32_t kind = west ? e.LWObj : e.RWObj;
+    if (!map.WallPictureExists(e, west != 0))
+      return {" names a wall picture outside the collection", code::WallPicture};
+    // A closed door can be opened in play: its open picture must exist too.
+    const int64_t open = static_cast<int64_t>(WallStart(sc, west != 0, WallDoorOpen)) + n - 1;
+    if (kind == WallDoorClosed && (!PictureIndexOk(sc, open) || sc.Sprites[open].Frames < 2))
+      return {" has a closed door without an open picture", code::DoorWithoutOpen};
+  }
+  return {nullptr, 0};
+}
+
 }  // namespace
 
 void TMap::LoadFromFile(const char* name, TResourceManager* _RM) {
@@ -270,6 +305,7 @@ void TMap::LoadFromFile(const char* name, TResourceManager* _RM) {
   LoadCursors(in.Name(), &SC, *RM);
   CheckPictures(in.Name());
   CreateUnits();
+  PreloadThrowPictures(this);
   Bullets = 0;
   PrintMsg("Map loaded\n");
 }
@@ -287,22 +323,9 @@ void TMap::CheckPictures(const std::string& file) const {
   }
   for (int32_t i = 0; i < SizeI; i++) {
     for (int32_t j = 0; j < SizeJ; j++) {
-      const TMapEntry& e = Map[i * SizeJ + j];
-      const std::string where = "tile (" + std::to_string(i) + ", " + std::to_string(j) + ")";
-      const int64_t floor = static_cast<int64_t>(SC.Floor_start) + e.Floor;
-      if (e.Visible && (!PictureIndexOk(SC, floor) || SC.Sprites[floor].Frames < 1))
-        Fail(file, where + " names a floor picture outside the collection", code::FloorPicture);
-      for (int west = 0; west < 2; west++) {
-        const uint32_t n = west ? e.LWall : e.RWall;
-        if (n == 0) continue;
-        const uint32_t kind = west ? e.LWObj : e.RWObj;
-        if (!WallPictureExists(e, west != 0))
-          Fail(file, where + " names a wall picture outside the collection", code::WallPicture);
-        // A closed door can be opened in play: its open picture must exist too.
-        const int64_t open = static_cast<int64_t>(WallStart(SC, west != 0, WallDoorOpen)) + n - 1;
-        if (kind == WallDoorClosed && (!PictureIndexOk(SC, open) || SC.Sprites[open].Frames < 2))
-          Fail(file, where + " has a closed door without an open picture", code::DoorWithoutOpen);
-      }
+      const TileFault fault = FindTileFault(*this, Map[i * SizeJ + j]);
+      if (fault.text)
+        Fail(file, "tile (" + std::to_string(i) + ", " + std::to_string(j) + ")" + fault.text, fault.code);
     }
   }
 }
@@ -325,5 +348,8 @@ THM* TMap::CreateLevelUnit(int slot) {
   HM[slot] = new THM(this, u.name, u.foto, u.posi, u.posj, u.dir, slot + 1);
   HM[slot]->LoadSkin(RM, u.skin);
   HM[slot]->Player = u.player;
+  // The status window shows the portrait from the cache whenever the unit is selected.
+  const int32_t portrait = Pictures.IndexOf(RM, u.foto);
+  if (portrait >= 0) Pictures.Get(RM, portrait);
   return HM[slot];
 }

@@ -110,16 +110,19 @@ void TMap::makeonestep(int32_t* b1, int32_t* b2, const int32_t* cs1, int32_t* cs
   ToCheck = n;
 }
 
-// Sizes the step cache to the map (once per map) and starts a new search generation.
-void TMap::NewSearch() {
+void TMap::SizeSearchCache() {
   const size_t S = static_cast<size_t>(SizeI) * SizeJ;
-  if (steps4_.size() != S) {
-    steps4_.assign(S, 0);
-    steps8_.assign(S, 0);
-    stepStamp4_.assign(S, 0);
-    stepStamp8_.assign(S, 0);
-    searchStamp_ = 0;
-  }
+  if (steps4_.size() == S) return;
+  steps4_.assign(S, 0);
+  steps8_.assign(S, 0);
+  stepStamp4_.assign(S, 0);
+  stepStamp8_.assign(S, 0);
+  searchStamp_ = 0;
+}
+
+// Sizes the step cache to the map (the loader already has) and starts a new search generation.
+void TMap::NewSearch() {
+  SizeSearchCache();
   if (++searchStamp_ == 0) {
     std::fill(stepStamp4_.begin(), stepStamp4_.end(), 0);
     std::fill(stepStamp8_.begin(), stepStamp8_.end(), 0);

@@ -32,8 +32,13 @@ detail::Backend& Backend() {
 }  // namespace
 
 void Configure(const Config& config) {
+#if defined(__EMSCRIPTEN__)
+  // The page's canvas in every case; it takes the headless clock and script when asked.
+  detail::InstallBackend(config, detail::MakeWebBackend(config));
+#else
   detail::InstallBackend(
       config, config.headless ? detail::MakeHeadlessBackend(config) : detail::MakeDesktopBackend(config));
+#endif
 }
 
 void detail::InstallBackend(const Config& config, Backend* backend) {

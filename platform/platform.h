@@ -1,8 +1,9 @@
 // The operating-system services the game uses: one output window with frame
 // presentation, a message queue, the keyboard state, the mouse device and the
-// millisecond clock. Two back ends implement them: the desktop (SDL2) and the
-// headless one (memory output, virtual clock, scripted input). Nothing above
-// this layer includes SDL.
+// millisecond clock. Three back ends implement them: the desktop (SDL2), the
+// headless one (memory output, virtual clock, scripted input) and, in the
+// browser build, the page's canvas (platform/web). Nothing above this layer
+// includes SDL or calls the browser.
 #pragma once
 
 #include <cstdint>
@@ -58,6 +59,7 @@ struct Config {
   int32_t clockStepMs = 16;  // headless: virtual milliseconds per presented frame
   bool keepFrame = false;    // headless: copy each presented frame for HeadlessFrame (tests)
   int32_t fps = 0;           // desktop: at most this many frames a second, sleeping; 0 uncapped
+  bool pageInput = false;    // browser build, headless: the page's events instead of the script
   std::vector<InputEvent> input;
 };
 
@@ -137,6 +139,7 @@ struct Backend {
 void InstallBackend(const Config& config, Backend* backend);
 Backend* MakeDesktopBackend(const Config& config);
 Backend* MakeHeadlessBackend(const Config& config);
+Backend* MakeWebBackend(const Config& config);  // browser build only (platform/web)
 }  // namespace detail
 
 // Headless only: the last frame presented while focused, kept when the

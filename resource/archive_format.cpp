@@ -105,14 +105,25 @@ int32_t TArchiveReader::Find(std::string_view name) const {
 }
 
 TArchiveError TArchiveReader::Read(int32_t index, std::vector<uint8_t>* out) {
+  std::vector<uint8_t> stored;
+  if (TArchiveError bad = ReadStored(index, &stored)) return bad;
+  return UnpackArchiveEntry(entries_[size_t(index)], index, std::move(stored), out);
+}
+
+TArchiveError TArchiveReader::ReadStored(int32_t index, std::vector<uint8_t>* stored) {
   if (!file_ || index < 0 || size_t(index) >= entries_.size())
     return Fault(TArchiveFault::IndexOutOfRange, index);
   const TResourceEntry& e = entries_[size_t(index)];
   if (TArchiveError bad = CheckRecord(index, e)) return bad;
-  std::vector<uint8_t> stored(size_t(e.ArchLength));
+  stored->resize(size_t(e.ArchLength));
   std::fseek(file_.get(), e.Offset, SEEK_SET);
-  if (std::fread(stored.data(), 1, stored.size(), file_.get()) != stored.size())
+  if (std::fread(stored->data(), 1, stored->size(), file_.get()) != stored->size())
     return Fault(TArchiveFault::ReadFailed, index);
+  return {};
+}
+
+TArchiveError UnpackArchiveEntry(const TResourceEntry& e, int32_t index, std::vector<uint8_t> stored,
+                                 std::vector<uint8_t>* out) {
   if (e.Method != ArchiveMethodZlib) {
     *out = std::move(stored);
     return {};

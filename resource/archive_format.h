@@ -85,6 +85,13 @@ struct TArchiveError {
   explicit operator bool() const { return fault != TArchiveFault::None; }
 };
 
+// The data of entry `index` (record e, checked when its archive was opened)
+// from its stored bytes: a zlib stream is inflated to exactly e.Length
+// bytes, anything else is the data as it is. Touches nothing else, so it
+// may run on any thread.
+TArchiveError UnpackArchiveEntry(const TResourceEntry& e, int32_t index, std::vector<uint8_t> stored,
+                                 std::vector<uint8_t>* out);
+
 // An open archive: the directory in memory, checked against the file when
 // opened, and the file kept open to read entries on demand.
 class TArchiveReader {
@@ -94,8 +101,11 @@ class TArchiveReader {
   const std::string& Path() const { return path_; }
   const std::vector<TResourceEntry>& Entries() const { return entries_; }
   int32_t Find(std::string_view name) const;  // first exact match, or -1
-  // The entry's data, decompressed for zlib entries.
+  // The entry's data, decompressed for zlib entries: ReadStored, then
+  // UnpackArchiveEntry.
   TArchiveError Read(int32_t index, std::vector<uint8_t>* out);
+  // The entry's stored bytes, as the file holds them.
+  TArchiveError ReadStored(int32_t index, std::vector<uint8_t>* stored);
   // "path: what is wrong", for the tools.
   std::string Describe(const TArchiveError& error) const;
 

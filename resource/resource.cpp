@@ -4,6 +4,7 @@
 #include <string>
 
 #include "base/diag.h"
+#include "resource/unpack_ahead.h"
 #include "video/video.h"
 
 TResourceManager* RM = nullptr;
@@ -89,7 +90,11 @@ bool AfterCount(TArchiveFault f) {
 
 }  // namespace
 
-TResourceManager::TResourceManager(const char* fname) {
+namespace {
+uint64_t g_managersOpened = 0;
+}  // namespace
+
+TResourceManager::TResourceManager(const char* fname) : serial_(++g_managersOpened) {
   const TArchiveError error = archive_.Open(fname);
   if (!error || AfterCount(error.fault)) {
     std::string msg = "Opening resource file (" + FileName() + ").\n";
@@ -158,10 +163,34 @@ int32_t TResourceManager::GetArchLength(int32_t index) const {
 std::vector<uint8_t> TResourceManager::ReadEntryData(int32_t index, int32_t line) {
   // The reports name the reading step by line: 131.. for pictures, 185.. for masks.
   std::vector<uint8_t> data;
-  if (TArchiveError error = archive_.Read(index, &data)) FailRead(error, line);
+  const bool ahead = ahead_ && ahead_->Take(index, &data);
+  if (!ahead)
+    if (TArchiveError error = archive_.Read(index, &data)) FailRead(error, line);
   if (data.size() < 2 || data[0] != 'B' || data[1] != 'M')
     _assert("Resource bitmap header corrupt.", Module, line + code::HeaderStep);
   return data;
+}
+
+void TResourceManager::UnpackAhead(const std::vector<int32_t>& indices) {
+  ahead_.reset();  // what an earlier call left untaken is read as usual
+  std::vector<TUnpackAhead::Job> jobs;
+  std::vector<bool> taken(size_t(Items), false);
+  for (int32_t index : indices) {
+    if (index < 0 || index >= Items || taken[size_t(index)]) continue;
+    taken[size_t(index)] = true;
+    const TResourceEntry& e = Entries()[size_t(index)];
+    if (e.Method != ArchiveMethodZlib) continue;  // only zlib streams gain
+    TUnpackAhead::Job job{e, index, {}};
+    // Damage is left to the entry's own read, which reports it.
+    if (!archive_.ReadStored(index, &job.stored)) jobs.push_back(std::move(job));
+  }
+  ahead_ = std::make_unique<TUnpackAhead>(std::move(jobs));
+}
+
+void TResourceManager::UnpackAllAhead() {
+  std::vector<int32_t> all(static_cast<size_t>(Items));
+  for (int32_t k = 0; k < Items; k++) all[size_t(k)] = k;
+  UnpackAhead(all);
 }
 
 MYSURFACE* TResourceManager::GetBitmap(int32_t index) {

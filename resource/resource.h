@@ -9,12 +9,14 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "resource/archive_format.h"
 
 struct MYSURFACE;
+class TUnpackAhead;
 
 class TResourceManager {
  public:
@@ -40,8 +42,19 @@ class TResourceManager {
   static constexpr int32_t PictureLines = 131;
   static constexpr int32_t MaskLines = 185;
   std::vector<uint8_t> ReadEntryData(int32_t index, int32_t line = PictureLines);
+  // Reads the stored bytes of the zlib entries `indices` and inflates them on
+  // helper threads while the caller goes on: the next read of each takes the
+  // result (once, waiting for it if need be) instead of reading and inflating
+  // it. An entry that fails there is left to its own read, which reports the
+  // failure as always: reads give the same data and the same reports with or
+  // without this. A later call drops what an earlier one left untaken.
+  void UnpackAhead(const std::vector<int32_t>& indices);
+  void UnpackAllAhead();  // every entry of the archive
   const std::vector<TResourceEntry>& Entries() const { return archive_.Entries(); }
   const std::string& FileName() const { return archive_.Path(); }
+  // A number no other manager of this process has had: names the archive in
+  // caches even after another manager takes the same address.
+  uint64_t Serial() const { return serial_; }
 
   int32_t Items = 0;
 
@@ -50,6 +63,8 @@ class TResourceManager {
   [[noreturn]] void FailRead(const TArchiveError& error, int32_t line) const;
 
   TArchiveReader archive_;  // the directory, and the file open for the manager's lifetime
+  uint64_t serial_;
+  std::unique_ptr<TUnpackAhead> ahead_;  // entries being unpacked ahead, or null
 };
 
 // The managers of "vornmain.res" (every picture) and "demo.res" (opened only).

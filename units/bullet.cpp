@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <string>
 
 #include "platform/platform.h"
@@ -60,26 +61,60 @@ void TBullet::FlyTo(int i, int j) {
   finished = 0;
 }
 
+int32_t LoadBulletSkin(TMap* map, TResourceManager* RM, const char* skinname, TSprite* skin) {
+  int32_t sprites = 0;
+  for (int k = 0; k < BulletSkinEntries; k++) {
+    skin[k] = TSprite{};
+    if (!map || !RM || !skinname) break;
+    char name[100];
+    std::snprintf(name, sizeof name, "%s%s", skinname, SKINSUFFIX[k]);
+    const int32_t index = map->Pictures.IndexOf(RM, name);
+    if (index < 0) break;  // the skin is the unbroken run from " 01"
+    sprites = k + 1;
+    skin[k].surf = map->Pictures.Get(RM, index);
+    if (skin[k].surf && Video) Video->GetSurfaceSize(skin[k].surf, &skin[k].kx, &skin[k].ky);
+  }
+  return sprites;
+}
+
 void TBullet::LoadSkin(TResourceManager* RM, const char* skinname) {
   DeleteSkin();
-  Sprites = 0;
-  for (int k = 0; k < BulletSkinEntries; k++) {
-    Skin[k] = TSprite{};
-    if (!RM || !skinname) break;
-    const std::string name = std::string(skinname) + SKINSUFFIX[k];
-    const int32_t index = RM->GetIndexByName(name.c_str());
-    if (index < 0) break;  // the skin is the unbroken run from " 01"
-    Sprites = k + 1;
-    Skin[k].surf = RM->GetSurface(index);
-    if (Skin[k].surf && Video) Video->GetSurfaceSize(Skin[k].surf, &Skin[k].kx, &Skin[k].ky);
-  }
+  Sprites = LoadBulletSkin(Map, RM, skinname, Skin);
 }
 
 void TBullet::DeleteSkin() {
-  for (TSprite& s : Skin) {
-    if (s.surf && Video) Video->DeleteSurface(&s.surf);
-    s.surf = nullptr;
+  for (TSprite& s : Skin) s = TSprite{};
+}
+
+// ---- The projectile pool ----------------------------------------------------
+
+namespace {
+
+// Room for the projectiles of two maps; more come from the heap.
+constexpr int32_t PoolSlots = 2 * MaxBullets;
+alignas(TBullet) unsigned char g_pool[PoolSlots][sizeof(TBullet)];
+bool g_poolUsed[PoolSlots] = {};
+
+}  // namespace
+
+void* TBullet::operator new(std::size_t size) {
+  if (size == sizeof(TBullet)) {
+    for (int32_t k = 0; k < PoolSlots; k++) {
+      if (g_poolUsed[k]) continue;
+      g_poolUsed[k] = true;
+      return g_pool[k];
+    }
   }
+  return ::operator new(size);
+}
+
+void TBullet::operator delete(void* p) noexcept {
+  for (int32_t k = 0; k < PoolSlots; k++) {
+    if (p != g_pool[k]) continue;
+    g_poolUsed[k] = false;
+    return;
+  }
+  ::operator delete(p);
 }
 
 TSprite* TBullet::GetCurrentSprite() { return GetCurrentSprite(platform::GetTickCount()); }

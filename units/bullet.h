@@ -7,6 +7,7 @@
 // Projectiles live in the map's projectile slots (TMap::Bullet, owned by the map).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -28,13 +29,18 @@ class TBullet {
   ~TBullet();
   TBullet(const TBullet&) = delete;
   TBullet& operator=(const TBullet&) = delete;
+  // Projectiles live in a fixed pool, so a throw never touches the heap
+  // (beyond the pool, more than two maps' worth, the heap serves).
+  static void* operator new(std::size_t size);
+  static void operator delete(void* p) noexcept;
 
   void SetPos(int i, int j);  // both shifts 0; projectiles are not in the unit mask
   void GetPos(int* posi, int* posj) const;
   // Sets the target: the line toward (i, j) extended to about 40 tiles; starts the flight.
   void FlyTo(int i, int j);
-  void LoadSkin(TResourceManager* RM, const char* skinname);  // "<skinname> 01" .. " 05", up to a gap
-  void DeleteSkin();
+  // "<skinname> 01" .. " 05", up to a gap, from the map's picture cache.
+  void LoadSkin(TResourceManager* RM, const char* skinname);
+  void DeleteSkin();                        // lets go of the skin (the map's cache keeps the pictures)
   TSprite* GetCurrentSprite();              // null when the skin is empty; 100 ms per picture
   TSprite* GetCurrentSprite(uint32_t now);  // the same with an explicit tick count (ms)
   // Advances the flight by `time` ms (-1: real time since the last call), at most 1000 ms.
@@ -51,16 +57,18 @@ class TBullet {
   // per call of Process) on the map as it stands; nothing is changed.
   static THM* FirstHit(TMap* map, const THM* thrower, int i, int j, int ti, int tj, int sliceMs);
 
-  // Fields, in the order of the projectile record.
-  int32_t Direction = 0;  // declared, unused
-  int32_t Speed = 0;      // declared, unused
+  // Fields, in the order of the projectile record. The record is a required
+  // layout: Direction, Speed, Active and Player are part of it although
+  // nothing reads them.
+  int32_t Direction = 0;  // part of the layout, unused
+  int32_t Speed = 0;      // part of the layout, unused
   int32_t Tag = 0;        // the slot it was created in
   int32_t ToI = -1;       // target tile; meaningful only while InFlight()
   int32_t ToJ = -1;
-  int32_t Active = 0;  // declared, always 0
+  int32_t Active = 0;  // part of the layout, always 0
   std::string Name;
   int32_t Sprites = 0;              // skin pictures loaded, 0..5
-  TSprite Skin[BulletSkinEntries];  // surfaces owned by the projectile
+  TSprite Skin[BulletSkinEntries];  // surfaces owned by the map's picture cache
   TMap* Map;                        // not owned
   uint32_t LastTimeMove = 0;        // tick count (ms) of the last Process
   uint32_t LastTimeDraw = 0;        // tick count (ms) at which the current picture began
@@ -70,7 +78,7 @@ class TBullet {
   // only kept for identity; the hit test compares FromTag.
   THM* FromHM;
   int32_t FromTag = 0;  // the thrower's Tag at creation (0: none)
-  int32_t Player = 0;   // declared, unused
+  int32_t Player = 0;   // part of the layout, unused
   int32_t PosI = -1;    // tile
   int32_t PosJ = -1;
   int32_t ShftI = 0;  // offset from the tile's centre, 1/120 tile, -60..59
@@ -85,3 +93,9 @@ class TBullet {
   bool dryRun = false;             // FirstHit's flight: a hit is recorded in victim, not dealt
   THM* victim = nullptr;
 };
+
+// Fills skin[0..4] with the projectile skin `skinname` of RM through the
+// map's picture cache (decoding only what the cache lacks) and returns the
+// number of pictures. Loading a skin once at start-up makes every later
+// load of it a lookup.
+int32_t LoadBulletSkin(TMap* map, TResourceManager* RM, const char* skinname, TSprite* skin);

@@ -25,11 +25,6 @@ struct SkinSuffixTable {
 };
 const SkinSuffixTable SKINSUFFIX;
 
-void ReleaseSprite(TSprite* s) {
-  if (s->surf && Video) Video->DeleteSurface(&s->surf);
-  s->surf = nullptr;
-}
-
 }  // namespace
 
 const char* SkinSuffix(int k) { return (k >= 0 && k < SkinEntries) ? SKINSUFFIX.text[k] : ""; }
@@ -65,13 +60,14 @@ void THM::LoadSkin(TResourceManager* RM, const char* skinname) {
   int loaded = 0;
   for (int k = 0; k < SkinEntries; k++) {
     Skin[k] = TSprite{};
-    if (!RM || !skinname) continue;
-    const std::string name = std::string(skinname) + SKINSUFFIX.text[k];
-    const int32_t index = RM->GetIndexByName(name.c_str());
+    if (!RM || !skinname || !Map) continue;
+    char name[100];
+    std::snprintf(name, sizeof name, "%s%s", skinname, SKINSUFFIX.text[k]);
+    const int32_t index = Map->Pictures.IndexOf(RM, name);
     if (index < 0) continue;
     loaded++;
     if (k >= 8 && k <= 17) MoveSprites = k - 7;
-    Skin[k].surf = RM->GetSurface(index);
+    Skin[k].surf = Map->Pictures.Get(RM, index);
     if (Skin[k].surf && Video) Video->GetSurfaceSize(Skin[k].surf, &Skin[k].kx, &Skin[k].ky);
   }
   char msg[100];
@@ -81,7 +77,7 @@ void THM::LoadSkin(TResourceManager* RM, const char* skinname) {
 }
 
 void THM::DeleteSkin() {
-  for (TSprite& s : Skin) ReleaseSprite(&s);
+  for (TSprite& s : Skin) s = TSprite{};
 }
 
 TSprite* THM::GetCurrentSprite() {

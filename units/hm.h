@@ -33,7 +33,7 @@ class THM {
   // Places the unit at (posi, posj) facing dir with the given tag (marks the
   // map's unit mask, which must exist). The caller then sets Player and calls LoadSkin.
   THM(TMap* map, const char* name, const char* foto, int posi, int posj, int dir, int tag);
-  ~THM();  // takes the mark off the unit mask and releases the skin
+  ~THM();  // takes the mark off the unit mask
   THM(const THM&) = delete;
   THM& operator=(const THM&) = delete;
 
@@ -44,9 +44,11 @@ class THM {
   void SetDir(int dir) { Direction = dir; }
   int GetDir() const { return Direction; }
 
-  // Skin: the 88 pictures "<skinname><suffix>" (missing ones stay empty).
+  // Skin: the 88 pictures "<skinname><suffix>" (missing ones stay empty),
+  // decoded once per archive entry into the map's picture cache and shared
+  // with every unit wearing the same skin.
   void LoadSkin(TResourceManager* RM, const char* skinname);
-  void DeleteSkin();            // releases every loaded skin surface
+  void DeleteSkin();            // lets go of the skin (the map's cache keeps the pictures)
   TSprite* GetCurrentSprite();  // never null; its surf may be null
 
   void NewTurn() { AP = MaxAP; }
@@ -66,17 +68,20 @@ class THM {
   // Processing while the unit's player is not on turn: only dying goes on.
   void ProcessEnemy(int time);
 
-  // The small status box above the unit (units/hm_status.cpp): 32-bit pixels
-  // written into buf_ (row length kx pixels; ky unused), box placed at x + 5, y,
-  // nothing written outside clip. enemy: the unit's player is not on turn
-  // (the box is drawn in the enemy's colours).
-  void DrawMinStatus(unsigned short* buf_, int kx, int ky, int x, int y, tagRECT* clip, bool enemy);
+  // The small status box above the unit (units/hm_status.cpp), placed at
+  // x + 5, y in the 32-bit pixels of buf_ (kx pixels per row, ky rows). Only
+  // pixels inside clip and inside the buffer are written; a null clip means
+  // the whole buffer, and ky <= 0 leaves the bottom to clip alone. `enemy`
+  // (the unit's player is not on turn) chooses the small red box.
+  void DrawMinStatus(uint32_t* buf_, int kx, int ky, int x, int y, const tagRECT* clip, bool enemy);
 
-  // Fields, in the order of the unit record.
+  // Fields, in the order of the unit record. The record is a required layout:
+  // it keeps every field the game's unit record names, so Speed and Belong
+  // stay although nothing reads or writes them.
   int32_t PosI = -1;       // tile i, -1 while off the map
   int32_t PosJ = -1;       // tile j
   int32_t Direction = -1;  // facing, 1..8
-  int32_t Speed = 0;       // declared, unused
+  int32_t Speed = 0;       // part of the layout, unused
   int32_t Tag = 0;         // slot + 1, written into the unit mask (never 0)
   int32_t ToDir = -1;      // direction to turn to; -1 none
   int32_t ToI = -1;        // walk target tile; -1 none
@@ -88,9 +93,9 @@ class THM {
   int32_t SmallStep = -1;     // progress of the step under way, 0..120; -1 none
   std::string Name;           // display name
   std::string FotoResName;    // resource name of the portrait
-  int32_t Belong = 0;         // declared, unused
+  int32_t Belong = 0;         // part of the layout, unused
   int32_t MoveSprites = 0;    // walking frames per direction, 0..10
-  TSprite Skin[SkinEntries];  // surfaces owned by the unit
+  TSprite Skin[SkinEntries];  // surfaces owned by the map's picture cache
   TMap* Map;                  // the unit's map, not owned
   uint32_t LastTime = 0;      // tick count (ms) of the last processing
   int32_t Selected = 0;       // 1 while shown in the status window (written by it)
@@ -110,9 +115,21 @@ class THM {
   // One eighth toward `target`, or (time <= 80) save the time and end the call.
   bool Turn(int target, int* time);
   void StepTo(int dx, int dy);
-  int ProcessStep(int time);  // returns the time left over
+  // Advances the step under way by `time` ms and returns the time left over;
+  // a slice too short for progress is kept (LastTime moves back by it).
+  int ProcessStep(int time);
+  void ShiftAlongStep(int delta);
   void Throw();
+  enum class WalkResult { NextPass, EndCall, ThenThrow };
+  bool ProcessPass(int* time);
+  void FaceAttackTarget(int* time);
+  WalkResult WalkPass();
+  bool PlanWalk(TPath* path);
 };
+
+// Decodes what a unit's throw shows into the map's picture cache, so that
+// throwing reads nothing from the archive. Called by the map loader.
+void PreloadThrowPictures(TMap* map);
 
 // The suffix of skin entry k (0..87): " N", ..., " NW", " N 01", ..., " NW 10".
 const char* SkinSuffix(int k);

@@ -10,6 +10,7 @@
 namespace {
 constexpr int StraightCost = 2;
 constexpr int DiagonalCost = 3;
+constexpr int32_t HalfStep = StepUnits / 2;  // the registration moves beyond this offset
 
 bool ValidDir(int d) { return d >= 1 && d <= 8; }
 }  // namespace
@@ -70,74 +71,49 @@ void THM::StepTo(int dx, int dy) {
   }
 }
 
+// Diagonal steps take 3/2 of the straight time: the diagonal formulas below
+// divide the straight progress by 3 after doubling it.
+static_assert(2 * DiagonalStepMs == 3 * StraightStepMs);
+
 int THM::ProcessStep(int time) {
   const int old = SmallStep;
   const bool diagonal = Direction % 2 == 0;
   const int64_t t = time;
-  const int64_t grow = diagonal ? (240 * t / 500) / 3 : 120 * t / 500;
-  if (grow == 0) return 0;  // too short for progress: the slice is dropped
+  const int64_t grow = diagonal ? (2 * StepUnits * t / StraightStepMs) / 3 : StepUnits * t / StraightStepMs;
+  if (grow == 0) {
+    // Too short for progress: as with a short turn, the next measured call counts this time again.
+    LastTime -= static_cast<uint32_t>(time);
+    return 0;
+  }
   SmallStep = static_cast<int>(std::min<int64_t>(old + grow, StepUnits));
   const int delta = SmallStep - old;
-  // Diagonal time is half of a whole number of 1/1500 steps; the left-over is truncated.
-  const int left = diagonal ? static_cast<int>(time - (delta * 1500 / 120) / 2.0) : time - delta * 500 / 120;
-
-  switch (Direction) {
-    case 1:
-      ShftI = 0;
-      ShftJ += delta;
-      break;
-    case 2:
-      ShftI -= delta;
-      ShftJ += delta;
-      break;
-    case 3:
-      ShftI -= delta;
-      ShftJ = 0;
-      break;
-    case 4:
-      ShftI -= delta;
-      ShftJ -= delta;
-      break;
-    case 5:
-      ShftI = 0;
-      ShftJ -= delta;
-      break;
-    case 6:
-      ShftI += delta;
-      ShftJ -= delta;
-      break;
-    case 7:
-      ShftI += delta;
-      ShftJ = 0;
-      break;
-    case 8:
-      ShftI += delta;
-      ShftJ += delta;
-      break;
-    default:
-      break;
-  }
-  // Past the middle of the step the unit is registered on the tile it enters.
-  int di = 0, dj = 0;
-  if (ShftI < -60) {
-    ShftI += 120;
-    di = 1;
-  }
-  if (ShftI > 60) {
-    ShftI -= 120;
-    di = -1;
-  }
-  if (ShftJ < -60) {
-    ShftJ += 120;
-    dj = 1;
-  }
-  if (ShftJ > 60) {
-    ShftJ -= 120;
-    dj = -1;
-  }
-  if (di != 0 || dj != 0) SetPos(PosI + di, PosJ + dj);
+  // Diagonal time is half of a whole number of 1/(2 * 750) steps; the left-over is truncated.
+  const int left = diagonal ? static_cast<int>(time - (delta * 2 * DiagonalStepMs / StepUnits) / 2.0)
+                            : time - delta * StraightStepMs / StepUnits;
+  ShiftAlongStep(delta);
   if (SmallStep == StepUnits) SmallStep = -1;
   return left;
+}
+
+// The drawn offset trails the motion: it moves against the step vector, and
+// the axis a straight step does not use is held at 0. Past the middle of the
+// step the unit is registered on the tile it enters.
+void THM::ShiftAlongStep(int delta) {
+  if (ValidDir(Direction)) {
+    const int32_t di = DirDI[Direction], dj = DirDJ[Direction];
+    ShftI = di == 0 ? 0 : ShftI - di * delta;
+    ShftJ = dj == 0 ? 0 : ShftJ - dj * delta;
+  }
+  const int32_t moveI = ShftI < -HalfStep ? 1 : (ShftI > HalfStep ? -1 : 0);
+  const int32_t moveJ = ShftJ < -HalfStep ? 1 : (ShftJ > HalfStep ? -1 : 0);
+  ShftI += moveI * StepUnits;
+  ShftJ += moveJ * StepUnits;
+  if (moveI != 0 || moveJ != 0) SetPos(PosI + moveI, PosJ + moveJ);
+}
+
+void PreloadThrowPictures(TMap* map) {
+  TSprite skin[BulletSkinEntries];
+  LoadBulletSkin(map, map->RM, FireballSkin, skin);
 }
 
 void THM::Throw() {
@@ -152,71 +128,91 @@ void THM::Process(int time) {
   const uint32_t now = platform::GetTickCount();
   if (time == -1) time = static_cast<int32_t>(now - LastTime);
   LastTime = now;
-  while (time > 0) {
-    if (SmallStep != -1) {
-      time = ProcessStep(time);
-      // A completed step goes on to the other orders in this same pass, even with no time left.
-      if (SmallStep != -1) continue;
-    }
-    if (AttackDir != -1) {
-      if (Direction == AttackDir) {
-        AttackDir = -1;
-        Attack = 0;
-      } else if (!ValidDir(AttackDir)) {
-        AttackDir = -1;
-      } else {
-        Turn(AttackDir, &time);
-      }
-      continue;
-    }
-    if (ToDir != -1) {
-      if (Direction == ToDir || !ValidDir(ToDir)) {
-        ToDir = -1;
-      } else {
-        Turn(ToDir, &time);
-      }
-      continue;
-    }
-    if (ToI != -1 && ToJ != -1) {
-      if (PosI == ToI && PosJ == ToJ) {
-        ToI = ToJ = -1;
-        continue;
-      }
-      TPath path;
-      int found;
-      if (Attack && Map->Inside(ToI, ToJ)) {
-        // The enemy's own tile must not block the path to it.
-        int32_t& mask = Map->HMMask[ToI * Map->SizeJ + ToJ];
-        const int32_t saved = mask;
-        mask = 0;
-        found = GetPath(&path, ToI, ToJ);
-        mask = saved;
-      } else {
-        found = GetPath(&path, ToI, ToJ);
-      }
-      if (!found || path.len <= 0) {
-        ToI = ToJ = -1;
-        Attack = 0;
-        return;
-      }
-      const int d = path.dirs[path.len - 1];
-      if (Attack && path.len == 1) {
-        ToI = ToJ = -1;
-        AttackDir = d;
-        continue;
-      }
-      if (Direction == d)
-        StepTo(DirDI[d], DirDJ[d]);
-      else
-        ToDir = d;
-    }
-    if (FireI != -1 && FireJ != -1) {
-      Throw();
-      FireI = FireJ = -1;
-      continue;
-    }
-    return;
+  while (time > 0 && ProcessPass(&time)) {
   }
+}
+
+// One pass takes the first order of the priority: finish the step, face the
+// attack target, turn, walk, throw. False ends the call.
+bool THM::ProcessPass(int* time) {
+  if (SmallStep != -1) {
+    *time = ProcessStep(*time);
+    // A completed step goes on to the other orders in this same pass, even with no time left.
+    if (SmallStep != -1) return true;
+  }
+  if (AttackDir != -1) {
+    FaceAttackTarget(time);
+    return true;
+  }
+  if (ToDir != -1) {
+    if (Direction == ToDir || !ValidDir(ToDir))
+      ToDir = -1;
+    else
+      Turn(ToDir, time);
+    return true;
+  }
+  if (ToI != -1 && ToJ != -1) {
+    const WalkResult walk = WalkPass();
+    if (walk != WalkResult::ThenThrow) return walk == WalkResult::NextPass;
+  }
+  if (FireI != -1 && FireJ != -1) {
+    Throw();
+    FireI = FireJ = -1;
+    return true;
+  }
+  return false;
+}
+
+void THM::FaceAttackTarget(int* time) {
+  if (Direction == AttackDir) {
+    AttackDir = -1;
+    Attack = 0;
+  } else if (!ValidDir(AttackDir)) {
+    AttackDir = -1;
+  } else {
+    Turn(AttackDir, time);
+  }
+}
+
+// Plans the way anew and starts the step or the turn toward it.
+THM::WalkResult THM::WalkPass() {
+  if (PosI == ToI && PosJ == ToJ) {
+    ToI = ToJ = -1;
+    return WalkResult::NextPass;
+  }
+  TPath path;
+  if (!PlanWalk(&path)) {
+    ToI = ToJ = -1;
+    Attack = 0;
+    return WalkResult::EndCall;
+  }
+  const int d = path.dirs[path.len - 1];
+  if (Attack && path.len == 1) {
+    ToI = ToJ = -1;
+    AttackDir = d;
+    return WalkResult::NextPass;
+  }
+  if (Direction == d)
+    StepTo(DirDI[d], DirDJ[d]);
+  else
+    ToDir = d;
+  return WalkResult::ThenThrow;
+}
+
+// True with a path of at least one step to the walk target.
+bool THM::PlanWalk(TPath* path) {
+  int found;
+  if (Attack && Map->Inside(ToI, ToJ)) {
+    // The enemy's own tile must not block the path to it.
+    int32_t& mask = Map->HMMask[ToI * Map->SizeJ + ToJ];
+    const int32_t saved = mask;
+    mask = 0;
+    found = GetPath(path, ToI, ToJ);
+    mask = saved;
+  } else {
+    found = GetPath(path, ToI, ToJ);
+  }
+  return found && path->len > 0;
 }
 
 void THM::ProcessEnemy(int time) {

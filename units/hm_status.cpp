@@ -63,7 +63,7 @@ uint32_t EnemyPixel(int32_t c, int32_t r, const BoxValues& v) {
 
 }  // namespace
 
-void THM::DrawMinStatus(unsigned short* buf_, int kx, int ky, int x, int y, tagRECT* clip, bool enemy) {
+void THM::DrawMinStatus(uint32_t* buf_, int kx, int ky, int x, int y, const tagRECT* clip, bool enemy) {
   const int32_t x0 = x + 5;
   if (healthcolmaked == 0) MakeHealthColours();
 
@@ -79,7 +79,6 @@ void THM::DrawMinStatus(unsigned short* buf_, int kx, int ky, int x, int y, tagR
 
   const BoxValues v{LitColumns(AP, MaxAP), LitColumns(Health, MaxHealth), LitColumns(Mana, MaxMana),
                     Selected != 0, platform::GetTickCount()};
-  uint32_t* pixels = reinterpret_cast<uint32_t*>(buf_);
   const int32_t rows = enemy ? EnemyRows : OwnRows;
   for (int32_t r = 0; r < rows; r++) {
     const int32_t py = y + r;
@@ -87,7 +86,7 @@ void THM::DrawMinStatus(unsigned short* buf_, int kx, int ky, int x, int y, tagR
     for (int32_t c = 0; c < BoxWidth; c++) {
       const int32_t px = x0 + c;
       if (px < area.left || px >= area.right) continue;
-      pixels[static_cast<size_t>(py) * kx + px] = enemy ? EnemyPixel(c, r, v) : OwnPixel(c, r, v);
+      buf_[static_cast<size_t>(py) * kx + px] = enemy ? EnemyPixel(c, r, v) : OwnPixel(c, r, v);
     }
   }
 }

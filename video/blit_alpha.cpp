@@ -6,7 +6,7 @@
 // The sum never exceeds 254. Alpha 0 leaves the destination, 255 copies.
 #include "video/blit_local.h"
 
-#if VORN_BLIT_X86
+#if VORN_BLIT_SSE2
 #include <immintrin.h>
 #endif
 
@@ -46,7 +46,7 @@ void AlphaScalar(const RowBlock& b) {
   ForBlockRows(b, [&](uint32_t* d, const uint32_t* s) { AlphaRowScalar(d, s, b.w, b.key); });
 }
 
-#if VORN_BLIT_X86
+#if VORN_BLIT_SSE2
 
 namespace {
 
@@ -68,6 +68,7 @@ inline __m128i Blend4(__m128i sv, __m128i dv, __m128i high) {
   return _mm_or_si128(even, _mm_slli_epi16(odd, 8));
 }
 
+#if VORN_BLIT_AVX2
 __attribute__((target("avx2"))) inline __m256i Blend8(__m256i sv, __m256i dv) {
   const __m256i lowBytes = _mm256_set1_epi16(0x00FF);
   const __m256i front =
@@ -85,6 +86,7 @@ __attribute__((target("avx2"))) inline __m256i Blend8(__m256i sv, __m256i dv) {
 __attribute__((target("avx2"))) inline __m256i Alpha8(__m256i sv, __m256i dv, __m256i full) {
   return _mm256_blendv_epi8(Blend8(sv, dv), sv, full);
 }
+#endif
 
 // a where the mask is clear, b where it is set.
 inline __m128i Select(__m128i a, __m128i b, __m128i where) {
@@ -139,6 +141,7 @@ __attribute__((aligned(64))) void AlphaSse2(const RowBlock& b) {
 
 namespace {
 
+#if VORN_BLIT_AVX2
 __attribute__((target("avx2"))) inline void AlphaRowAvx2(uint32_t* d, const uint32_t* s, int32_t n,
                                                          uint32_t key) {
   const __m256i k = _mm256_set1_epi32(static_cast<int32_t>(key));
@@ -166,12 +169,15 @@ __attribute__((target("avx2"))) inline void AlphaRowAvx2(uint32_t* d, const uint
     _mm256_maskstore_epi32(reinterpret_cast<int*>(d + i), _mm256_andnot_si256(keep, m), drawn);
   }
 }
+#endif
 
 }  // namespace
 
+#if VORN_BLIT_AVX2
 __attribute__((target("avx2"))) void AlphaAvx2(const RowBlock& b) {
   ForBlockRows(b, [&](uint32_t* d, const uint32_t* s) { AlphaRowAvx2(d, s, b.w, b.key); });
 }
+#endif
 
 #endif
 

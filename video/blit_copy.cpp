@@ -3,7 +3,7 @@
 
 #include "video/blit_local.h"
 
-#if VORN_BLIT_X86
+#if VORN_BLIT_SSE2
 #include <immintrin.h>
 #endif
 
@@ -23,7 +23,7 @@ void FillRowScalar(uint32_t* d, int32_t n) {
   for (int32_t i = 0; i < n; ++i) d[i] = 0;
 }
 
-#if VORN_BLIT_X86
+#if VORN_BLIT_SSE2
 
 const int32_t TailMask[16] = {-1, -1, -1, -1, -1, -1, -1, -1, 0, 0, 0, 0, 0, 0, 0, 0};
 
@@ -63,6 +63,7 @@ void CopyKeyedRowSse2(uint32_t* d, const uint32_t* s, int32_t n, uint32_t key) {
 // The C library's fill is vectorised and picks its own width at run time;
 // measured, no hand loop beats it here.
 void FillRowSse2(uint32_t* d, int32_t n) { std::memset(d, 0, static_cast<size_t>(n) * 4); }
+#if VORN_BLIT_AVX2
 void FillRowAvx2(uint32_t* d, int32_t n) { std::memset(d, 0, static_cast<size_t>(n) * 4); }
 
 // The C library's copy uses the widest registers itself; measured, it beats
@@ -88,6 +89,7 @@ __attribute__((target("avx2"))) void CopyKeyedRowAvx2(uint32_t* d, const uint32_
     _mm256_maskstore_epi32(reinterpret_cast<int*>(d + i), write, sv);
   }
 }
+#endif
 
 #endif
 

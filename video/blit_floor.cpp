@@ -10,7 +10,7 @@
 #include "video/blit_local.h"
 #include "video/blit_shade_simd.h"
 
-#if VORN_BLIT_X86
+#if VORN_BLIT_SSE2
 #include <immintrin.h>
 #endif
 
@@ -72,6 +72,7 @@ inline int32_t TruncDiv(int32_t num, int32_t den) {
   return static_cast<int32_t>(static_cast<double>(num) / static_cast<double>(den));
 }
 
+#if VORN_BLIT_SSE2
 // The same quotient by a multiply with a table (TruncDivSmall of
 // blit_local.h), for the SIMD paths' row set-up. A row's light difference
 // (below 2^24 for lights 0..255) and length (at most 58) are in its range;
@@ -80,6 +81,7 @@ inline int32_t TruncDivRecip(int32_t num, int32_t den) {
   if (num > -TruncDivSmallLimit && num < TruncDivSmallLimit && den <= 64) return TruncDivSmall(num, den);
   return num / den;
 }
+#endif
 
 // The light of row i's left and right edges (16.16).
 inline void RowEdges(const FloorEdges& e, int32_t i, int32_t* el, int32_t* er) {
@@ -150,7 +152,7 @@ inline __attribute__((always_inline)) void FloorRows(const FloorJob& job, RowKer
 
 void FloorShadedScalar(const FloorJob& job) { FloorRows(job, FloorShadedRowScalar); }
 
-#if VORN_BLIT_X86
+#if VORN_BLIT_SSE2
 
 namespace {
 
@@ -417,6 +419,7 @@ inline __attribute__((always_inline)) void FloorTwoSse2(const PlannedRow& a, con
   }
 }
 
+#if VORN_BLIT_AVX2
 // As FloorRowsSse2 with the doubled lanes, eight pixels per group, for rows
 // of at least 8 pixels.
 template <int Count>
@@ -466,6 +469,7 @@ __attribute__((target("avx2"))) inline __attribute__((always_inline)) void Floor
   const PlannedRow* const rows[2] = {&a, &b};
   FloorRowsAvx2<2>(rows);
 }
+#endif
 
 }  // namespace
 
@@ -473,9 +477,11 @@ __attribute__((aligned(64))) void FloorShadedSse2(const FloorJob& job) {
   ForRowPairs(job, FloorOneSse2, FloorTwoSse2);
 }
 
+#if VORN_BLIT_AVX2
 __attribute__((target("avx2"))) void FloorShadedAvx2(const FloorJob& job) {
   ForRowPairs(job, FloorOneAvx2, FloorTwoAvx2);
 }
+#endif
 
 #endif
 

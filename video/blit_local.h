@@ -14,12 +14,19 @@
 #include "video/blit.h"
 #include "video/video.h"
 
-// The SSE2 and AVX2 kernels are built for x86-64 only; elsewhere, or with
-// VORN_BLIT_PORTABLE defined, only the scalar path exists.
-#if defined(__x86_64__) && !defined(VORN_BLIT_PORTABLE)
-#define VORN_BLIT_X86 1
+// The SSE2 kernels are built for x86-64 and for WebAssembly with SIMD (whose
+// compiler maps the SSE2 intrinsics onto its own), the AVX2 kernels for
+// x86-64 only; elsewhere, or with VORN_BLIT_PORTABLE defined, only the scalar
+// path exists.
+#if !defined(VORN_BLIT_PORTABLE) && defined(__x86_64__)
+#define VORN_BLIT_SSE2 1
+#define VORN_BLIT_AVX2 1
+#elif !defined(VORN_BLIT_PORTABLE) && defined(__wasm_simd128__) && defined(__SSE2__)
+#define VORN_BLIT_SSE2 1
+#define VORN_BLIT_AVX2 0
 #else
-#define VORN_BLIT_X86 0
+#define VORN_BLIT_SSE2 0
+#define VORN_BLIT_AVX2 0
 #endif
 
 namespace blit {
@@ -148,7 +155,7 @@ void LRShadedScalar(const RampBlock& block);
 void FloorShadedScalar(const FloorJob& job);
 void FillRowScalar(uint32_t* d, int32_t n);
 
-#if VORN_BLIT_X86
+#if VORN_BLIT_SSE2
 void CopyRowSse2(uint32_t* d, const uint32_t* s, int32_t n, uint32_t key);
 void CopyKeyedRowSse2(uint32_t* d, const uint32_t* s, int32_t n, uint32_t key);
 void TranspRowSse2(uint32_t* d, const uint32_t* s, int32_t n, uint32_t key);
@@ -157,7 +164,9 @@ void AlphaSse2(const RowBlock& block);
 void LRShadedSse2(const RampBlock& block);
 void FloorShadedSse2(const FloorJob& job);
 void FillRowSse2(uint32_t* d, int32_t n);
+#endif
 
+#if VORN_BLIT_AVX2
 void CopyRowAvx2(uint32_t* d, const uint32_t* s, int32_t n, uint32_t key);
 void CopyKeyedRowAvx2(uint32_t* d, const uint32_t* s, int32_t n, uint32_t key);
 void TranspRowAvx2(uint32_t* d, const uint32_t* s, int32_t n, uint32_t key);
@@ -178,7 +187,7 @@ void ForEachRow(MYSURFACE* target, const MYSURFACE* surf, const BlitClip& c, Row
   }
 }
 
-#if VORN_BLIT_X86
+#if VORN_BLIT_SSE2
 // TailMask[8 - n .. 15 - n] selects the first n of eight 32-bit lanes.
 extern const int32_t TailMask[16];
 #endif

@@ -8,7 +8,7 @@
 #include "video/blit_local.h"
 #include "video/blit_shade_simd.h"
 
-#if VORN_BLIT_X86
+#if VORN_BLIT_SSE2
 #include <immintrin.h>
 #endif
 
@@ -32,7 +32,7 @@ void LRShadedScalar(const RampBlock& b) {
   }
 }
 
-#if VORN_BLIT_X86
+#if VORN_BLIT_SSE2
 
 namespace {
 
@@ -45,6 +45,7 @@ inline __m128i Lr4(__m128i sv, __m128i dv, __m128i k, __m128i mlo, __m128i mhi) 
 inline __m128i Load4(const uint32_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
 inline void Store4(uint32_t* p, __m128i v) { _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v); }
 
+#if VORN_BLIT_AVX2
 __attribute__((target("avx2"))) inline __m256i Lr8(__m256i sv, __m256i dv, __m256i k, __m256i mlo,
                                                    __m256i mhi) {
   return _mm256_blendv_epi8(Shade8(sv, mlo, mhi), dv, _mm256_cmpeq_epi32(sv, k));
@@ -56,6 +57,7 @@ __attribute__((target("avx2"))) inline __m256i Load8(const uint32_t* p) {
 __attribute__((target("avx2"))) inline void Store8(uint32_t* p, __m256i v) {
   _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), v);
 }
+#endif
 
 }  // namespace
 
@@ -92,6 +94,7 @@ void LRShadedSse2(const RampBlock& b) {
   }
 }
 
+#if VORN_BLIT_AVX2
 namespace {
 
 // A ramp whose multipliers all lie in 0..32767 (none wraps or goes below
@@ -157,6 +160,8 @@ __attribute__((target("avx2"))) void LRShadedAvx2(const RampBlock& b) {
     if (groups < b.w) Store8(d + b.w - 8, tail);
   }
 }
+
+#endif
 
 #endif
 

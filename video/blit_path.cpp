@@ -10,13 +10,15 @@
 namespace blit {
 namespace {
 
-constexpr BlitKernels ScalarKernels = {CopyRowScalar,  CopyKeyedRowScalar, TranspRowScalar,   ShadowRowScalar,
-                                       AlphaScalar,    LRShadedScalar,     FloorShadedScalar, FillRowScalar};
-#if VORN_BLIT_X86
-constexpr BlitKernels Sse2Kernels = {CopyRowSse2,  CopyKeyedRowSse2, TranspRowSse2,   ShadowRowSse2,
-                                     AlphaSse2,    LRShadedSse2,     FloorShadedSse2, FillRowSse2};
-constexpr BlitKernels Avx2Kernels = {CopyRowAvx2,  CopyKeyedRowAvx2, TranspRowAvx2,   ShadowRowAvx2,
-                                     AlphaAvx2,    LRShadedAvx2,     FloorShadedAvx2, FillRowAvx2};
+constexpr BlitKernels ScalarKernels = {CopyRowScalar, CopyKeyedRowScalar, TranspRowScalar,   ShadowRowScalar,
+                                       AlphaScalar,   LRShadedScalar,     FloorShadedScalar, FillRowScalar};
+#if VORN_BLIT_SSE2
+constexpr BlitKernels Sse2Kernels = {CopyRowSse2, CopyKeyedRowSse2, TranspRowSse2,   ShadowRowSse2,
+                                     AlphaSse2,   LRShadedSse2,     FloorShadedSse2, FillRowSse2};
+#endif
+#if VORN_BLIT_AVX2
+constexpr BlitKernels Avx2Kernels = {CopyRowAvx2, CopyKeyedRowAvx2, TranspRowAvx2,   ShadowRowAvx2,
+                                     AlphaAvx2,   LRShadedAvx2,     FloorShadedAvx2, FillRowAvx2};
 #endif
 
 // Null until the first blit or SetBlitPath.
@@ -47,8 +49,10 @@ BlitPath FromEnvironment() {
 }  // namespace
 
 const BlitKernels& KernelsFor(BlitPath path) {
-#if VORN_BLIT_X86
+#if VORN_BLIT_AVX2
   if (path == BlitPath::Avx2 && BlitPathAvailable(path)) return Avx2Kernels;
+#endif
+#if VORN_BLIT_SSE2
   if (path == BlitPath::Sse2) return Sse2Kernels;
 #endif
   (void)path;
@@ -67,14 +71,12 @@ bool BlitPathAvailable(BlitPath path) {
     case BlitPath::Auto:
     case BlitPath::Scalar:
       return true;
-#if VORN_BLIT_X86
     case BlitPath::Sse2:
-      return true;
+      return VORN_BLIT_SSE2 != 0;
     case BlitPath::Avx2:
+#if VORN_BLIT_AVX2
       return __builtin_cpu_supports("avx2");
 #else
-    case BlitPath::Sse2:
-    case BlitPath::Avx2:
       return false;
 #endif
   }

@@ -12,7 +12,7 @@
 
 #include "video/blit_local.h"
 
-#if VORN_BLIT_X86
+#if VORN_BLIT_SSE2
 #include <immintrin.h>
 
 namespace blit {
@@ -34,6 +34,7 @@ inline __m128i Shade4(__m128i sv, __m128i mlo, __m128i mhi) {
   return _mm_packus_epi16(lo, hi);
 }
 
+#if VORN_BLIT_AVX2
 // Eight pixels p0..p7: the byte unpacks work inside each 128-bit half, so
 // mlo holds the multipliers of p0, p1 | p4, p5 and mhi of p2, p3 | p6, p7.
 __attribute__((target("avx2"))) inline __m256i Shade8(__m256i sv, __m256i mlo, __m256i mhi) {
@@ -52,6 +53,7 @@ __attribute__((target("avx2"))) inline void OctetLanes(uint16_t m, uint16_t step
   *lo = _mm256_add_epi16(_mm256_set1_epi16(static_cast<int16_t>(m)), _mm256_mullo_epi16(s, steps));
   *hi = _mm256_add_epi16(*lo, _mm256_add_epi16(s, s));
 }
+#endif
 
 // The doubled lanes, for multipliers known to lie in 0..32767: every
 // 16-bit lane of pixel k holds 2 M_k (at most 65534, so unsigned), and a
@@ -74,6 +76,7 @@ inline __m128i DoubledQuad(uint16_t m, uint16_t step) {
                        _mm_mullo_epi16(_mm_set1_epi16(static_cast<int16_t>(2 * step)), steps));
 }
 
+#if VORN_BLIT_AVX2
 __attribute__((target("avx2"))) inline __m256i ShadeDoubled8(__m256i sv, __m256i m2) {
   const __m256i lowBytes = _mm256_set1_epi16(0x00FF);
   const __m256i even = _mm256_mulhi_epu16(_mm256_and_si256(sv, lowBytes), m2);
@@ -87,6 +90,7 @@ __attribute__((target("avx2"))) inline __m256i DoubledOctet(uint16_t m, uint16_t
   return _mm256_add_epi16(_mm256_set1_epi16(static_cast<int16_t>(2 * m)),
                           _mm256_mullo_epi16(_mm256_set1_epi16(static_cast<int16_t>(2 * step)), steps));
 }
+#endif
 
 }  // namespace blit
 

@@ -2,7 +2,7 @@
 // projectiles. Source pixels equal to the shadow key darken the destination.
 #include "video/blit_local.h"
 
-#if VORN_BLIT_X86
+#if VORN_BLIT_SSE2
 #include <immintrin.h>
 #endif
 
@@ -15,7 +15,7 @@ void ShadowRowScalar(uint32_t* d, const uint32_t* s, int32_t n, uint32_t key) {
   }
 }
 
-#if VORN_BLIT_X86
+#if VORN_BLIT_SSE2
 
 void ShadowRowSse2(uint32_t* d, const uint32_t* s, int32_t n, uint32_t key) {
   const __m128i k = _mm_set1_epi32(static_cast<int32_t>(key));
@@ -37,14 +37,17 @@ void ShadowRowSse2(uint32_t* d, const uint32_t* s, int32_t n, uint32_t key) {
 
 namespace {
 
+#if VORN_BLIT_AVX2
 // The shadow-keyed pixels darken the destination, the others replace it.
 __attribute__((target("avx2"))) inline __m256i Drawn8(__m256i dv, __m256i sv, __m256i shadow, __m256i half) {
   const __m256i dark = _mm256_and_si256(_mm256_srli_epi32(dv, 1), half);
   return _mm256_blendv_epi8(sv, dark, _mm256_cmpeq_epi32(sv, shadow));
 }
+#endif
 
 }  // namespace
 
+#if VORN_BLIT_AVX2
 __attribute__((target("avx2"))) void ShadowRowAvx2(uint32_t* d, const uint32_t* s, int32_t n, uint32_t key) {
   const __m256i k = _mm256_set1_epi32(static_cast<int32_t>(key));
   const __m256i shadow = _mm256_set1_epi32(static_cast<int32_t>(ShadowKey));
@@ -64,15 +67,14 @@ __attribute__((target("avx2"))) void ShadowRowAvx2(uint32_t* d, const uint32_t* 
     _mm256_maskstore_epi32(reinterpret_cast<int*>(d + i), write, Drawn8(dv, sv, shadow, half));
   }
 }
+#endif
 
 #endif
 
 }  // namespace blit
 
-// ShadowColor is the 16-bit form callers pass; the 32-bit shadow key is fixed.
 void TVideo::PutSpriteShadow(MYSURFACE* dest, int32_t x, int32_t y, int32_t kx, int32_t ky,
-                             const MYSURFACE* surf, uint32_t ShadowColor, const tagRECT* ClipRect) {
-  (void)ShadowColor;
+                             const MYSURFACE* surf, const tagRECT* ClipRect) {
   MYSURFACE* target;
   blit::BlitClip c;
   if (!blit::SetUpBlit(this, dest, x, y, kx, ky, surf, ClipRect, &target, &c)) return;

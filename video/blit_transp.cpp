@@ -1,7 +1,7 @@
 // Half-transparent keyed drawing (PutSpriteTransp): the see-through walls.
 #include "video/blit_local.h"
 
-#if VORN_BLIT_X86
+#if VORN_BLIT_SSE2
 #include <immintrin.h>
 #endif
 
@@ -19,7 +19,7 @@ void TranspRowScalar(uint32_t* d, const uint32_t* s, int32_t n, uint32_t key) {
   }
 }
 
-#if VORN_BLIT_X86
+#if VORN_BLIT_SSE2
 
 void TranspRowSse2(uint32_t* d, const uint32_t* s, int32_t n, uint32_t key) {
   const __m128i k = _mm_set1_epi32(static_cast<int32_t>(key));
@@ -39,13 +39,16 @@ void TranspRowSse2(uint32_t* d, const uint32_t* s, int32_t n, uint32_t key) {
 
 namespace {
 
+#if VORN_BLIT_AVX2
 __attribute__((target("avx2"))) inline __m256i Mix8(__m256i dv, __m256i sv, __m256i half) {
   return _mm256_add_epi32(_mm256_and_si256(_mm256_srli_epi32(dv, 1), half),
                           _mm256_and_si256(_mm256_srli_epi32(sv, 1), half));
 }
+#endif
 
 }  // namespace
 
+#if VORN_BLIT_AVX2
 __attribute__((target("avx2"))) void TranspRowAvx2(uint32_t* d, const uint32_t* s, int32_t n, uint32_t key) {
   const __m256i k = _mm256_set1_epi32(static_cast<int32_t>(key));
   const __m256i half = _mm256_set1_epi32(static_cast<int32_t>(HalfMask));
@@ -64,6 +67,7 @@ __attribute__((target("avx2"))) void TranspRowAvx2(uint32_t* d, const uint32_t* 
     _mm256_maskstore_epi32(reinterpret_cast<int*>(d + i), write, Mix8(dv, sv, half));
   }
 }
+#endif
 
 #endif
 

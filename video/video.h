@@ -70,8 +70,10 @@ class TVideo {
                      const tagRECT* ClipRect);
   void PutSpriteTransp(MYSURFACE* dest, int32_t x, int32_t y, int32_t kx, int32_t ky, const MYSURFACE* surf,
                        const tagRECT* ClipRect);
+  // Source pixels of the shadow key 0x00FFFF00 halve the destination; the
+  // picture's first pixel is its colour key.
   void PutSpriteShadow(MYSURFACE* dest, int32_t x, int32_t y, int32_t kx, int32_t ky, const MYSURFACE* surf,
-                       uint32_t ShadowColor, const tagRECT* ClipRect);
+                       const tagRECT* ClipRect);
   void PutSpriteAlpha(MYSURFACE* dest, int32_t x, int32_t y, const MYSURFACE* surf, const tagRECT* ClipRect);
   void PutSpriteLRShaded(MYSURFACE* dest, int32_t x, int32_t y, int32_t kx, int32_t ky, int32_t BrLeft,
                          int32_t BrRight, const MYSURFACE* surf, const tagRECT* ClipRect);

@@ -20,8 +20,6 @@ using view::TDrawKind;
 
 namespace {
 
-constexpr uint32_t ShadowColor = 0xFFE0;  // yellow in 5-6-5; the blitter uses its own key
-
 // The renderer reads the grid directly (it visits some 400 tiles a frame):
 // a tile's record, or an all-zero one (not visible) outside the map.
 TMapEntry EntryAt(const TMap& map, int32_t i, int32_t j) {
@@ -327,7 +325,7 @@ void TMapWindow::drawwall(int32_t x, int32_t y, int32_t kx, int32_t ky, int32_t 
 
 void TMapWindow::DrawShadowed(int32_t x, int32_t y, const TSprite* s) {
   if (!s || !s->surf) return;
-  Video->PutSpriteShadow(lpCache, x, y + 40 - s->ky, s->kx, s->ky, s->surf, ShadowColor, &Clip);
+  Video->PutSpriteShadow(lpCache, x, y + 40 - s->ky, s->kx, s->ky, s->surf, &Clip);
 }
 
 void TMapWindow::DrawObject(int32_t x, int32_t y, int32_t sprN, int32_t frameN) {
@@ -349,9 +347,9 @@ void TMapWindow::DrawBullet(int32_t x, int32_t y, TBullet* b) {
 
 void TMapWindow::DrawHMStatus(int32_t x, int32_t y, THM* hm) {
   if (!hm) _assert("NULL HM pointer !", "draw", __LINE__);
+  // A unit of a player not on turn shows the small enemy box.
   const bool enemy = Battle && hm->Player != Battle->ActivePlayer;
-  hm->DrawMinStatus(reinterpret_cast<unsigned short*>(lpCache->data), lpCache->kx, lpCache->ky, x, y - 55,
-                    &Clip, enemy);
+  hm->DrawMinStatus(lpCache->data, lpCache->kx, lpCache->ky, x, y - 55, &Clip, enemy);
 }
 
 void TMapWindow::DrawTileBlockCursor(int32_t x, int32_t y, int32_t t) {

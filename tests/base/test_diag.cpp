@@ -89,3 +89,27 @@ TEST(Diagnostics, MemLogReportsOnlyADecrease) {
   int lost = std::atoi(log.c_str() + std::string("Memory leak in work (").size());
   EXPECT_GE(lost, 1 << 20);
 }
+
+namespace {
+std::string g_echoed;
+void RecordEcho(const char* file, const char* txt) { g_echoed += std::string(file) + "|" + txt + ";"; }
+}  // namespace
+
+// The second reader sees every text with its file, after the file has it;
+// the files themselves are written as without it.
+TEST(Diagnostics, LogEchoSeesEveryTextAfterItsFile) {
+  ScopedTempDir dir;
+  g_echoed.clear();
+  SetLogEcho(RecordEcho);
+  ClearMsg("");
+  PrintMsg("Creating Map\n");
+  PrintMsg("no line end");
+  MessageLog("report\n");
+  MessageLog(42);
+  SetLogEcho(nullptr);
+  PrintMsg("unseen\n");
+  EXPECT_EQ(g_echoed,
+            "messages.txt|Creating Map\n;messages.txt|no line end;errors.txt|report\n;errors.txt|42;");
+  EXPECT_EQ(ReadWholeFile("messages.txt"), "Creating Map\nno line endunseen\n");
+  EXPECT_EQ(ReadWholeFile("errors.txt"), "report\n42");
+}

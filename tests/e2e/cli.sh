@@ -49,6 +49,22 @@ printf '3 close\n' > "$work/close.txt"
 grep -q "^AVG FPS = " "$work/messages.txt" || fail "closing the window lost the statistics"
 [ "$(tail -n 1 "$work/messages.txt")" = "Exiting" ] || fail "closing the window lost the shut-down lines"
 
+# A headless session recorded at one clock step replays at the default one:
+# the same frames, the same log (timings aside), and the same recording again.
+printf '0 move 300 150\n2 press left\n4 release left\n6 key down right\n30 key up right\n40 key down return\n41 key up return\n' >"$work/play.txt"
+"$vorn" -C "$work" --headless --clock-step 7 --frames 120 --input "$work/play.txt" --record "$work/rec.txt" \
+  --screenshot 60:"$work/a60.bmp" --screenshot 119:"$work/a119.bmp" || fail "the recorded run did not exit 0"
+mv "$work/messages.txt" "$work/recorded.txt"
+"$vorn" -C "$work" --headless --input "$work/rec.txt" --record "$work/again.txt" \
+  --screenshot 60:"$work/b60.bmp" --screenshot 119:"$work/b119.bmp" || fail "the replay did not exit 0"
+for f in 60 119; do cmp -s "$work/a$f.bmp" "$work/b$f.bmp" || fail "frame $f of the replay differs"; done
+diff <(grep -v "FPS = " "$work/recorded.txt") <(grep -v "FPS = " "$work/messages.txt") >/dev/null ||
+  fail "the replay's messages.txt differs"
+cmp -s "$work/rec.txt" "$work/again.txt" || fail "recording the replay gave another recording"
+"$vorn" -C "$work" --headless --record "$work/no-such-dir/rec.txt" 2>"$work/err"; [ $? -eq 2 ] ||
+  fail "a recording that cannot be created must give status 2"
+grep -q "no-such-dir/rec.txt: cannot create the recording" "$work/err" || fail "recording message: $(cat "$work/err")"
+
 "$vorn" --fps 1001 2>"$work/err"; [ $? -eq 2 ] || fail "--fps above 1000 must give status 2"
 
 # A fatal report reaches the terminal, with the source named inside the

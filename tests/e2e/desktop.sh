@@ -1,13 +1,32 @@
 #!/usr/bin/env bash
-# The desktop back end in a real X server (Xvfb): the window opens with its
-# title, takes the keyboard, and Escape ends the game in order with status 0.
+# The desktop game played through a real X server (Xvfb) under a small window
+# manager, as a player would: the window opens with its title; real relative
+# pointer motion and quick clicks select unit 1 and walk it two tiles; Enter
+# passes the turn; Alt+Enter twice goes to full screen and back; F12 writes
+# "shot0001.bmp"; the window manager closes the window and the game shuts down
+# in order with status 0. The session's recording, replayed headless, gives the
+# same frames bit for bit, and tells where the unit went and who is on turn.
+#
+# Every wait is for a condition with a deadline. The recording (written frame
+# by frame) is how the test sees what the game has read: a pointer position,
+# a click, a key, the game's clock.
 set -u
 vorn="$(readlink -f "$1")"
 data="$(cd "$2" && pwd)"
-command -v Xvfb >/dev/null && command -v xdotool >/dev/null && command -v xdpyinfo >/dev/null || {
-  echo "Xvfb, xdotool or xdpyinfo missing: skipped"; exit 77; }
+probe="$(readlink -f "$3")"
+missing=""
+for tool in Xvfb xdotool xdpyinfo xwininfo xwd openbox wmctrl; do
+  command -v "$tool" >/dev/null || missing="$missing $tool"
+done
+[ -z "$missing" ] || { echo "missing:$missing (packages xvfb xdotool x11-utils x11-apps openbox wmctrl): skipped"; exit 77; }
+
 work="$(mktemp -d)"
-for f in vornmain.res demo.res test.map; do ln -s "$data/$f" "$work/$f"; done
+desk="$work/desktop" replay="$work/replay" probedir="$work/probe"
+for d in "$desk" "$replay" "$probedir"; do
+  mkdir -p "$d"
+  for f in vornmain.res demo.res test.map; do ln -s "$data/$f" "$d/$f"; done
+done
+rec="$work/session.txt"
 display=""
 for n in $(seq 90 120); do
   [ -e "/tmp/.X$n-lock" ] && continue
@@ -17,33 +36,163 @@ for n in $(seq 90 120); do
   [ -n "$display" ] && break
   kill "$xpid" 2>/dev/null
 done
-cleanup() { [ -n "${gpid:-}" ] && kill "$gpid" 2>/dev/null; kill "$xpid" 2>/dev/null; rm -rf "$work"; }
+cleanup() {
+  [ -n "${gpid:-}" ] && kill "$gpid" 2>/dev/null
+  [ -n "${wmpid:-}" ] && kill "$wmpid" 2>/dev/null
+  kill "$xpid" 2>/dev/null
+  rm -rf "$work"
+}
 trap cleanup EXIT
 [ -n "$display" ] || { echo "no Xvfb display could be started here: skipped"; exit 77; }
-fail() { echo "FAIL: $*"; exit 1; }
+export DISPLAY="$display"
+fail() {
+  echo "FAIL: $*"
+  echo "--- stderr"; cat "$work/stderr" 2>/dev/null
+  echo "--- end of the recording"; tail -n 15 "$rec" 2>/dev/null
+  exit 1
+}
+now_ms() { local t="$EPOCHREALTIME"; echo $(( ${t%.*} * 1000 + 10#${t#*.} / 1000 )); }
+# wait_until SECONDS WHAT COMMAND...: polls COMMAND every 50 ms until it holds.
+wait_until() {
+  local seconds="$1" what="$2" deadline=$(( $(now_ms) + $1 * 1000 ))
+  shift 2
+  until "$@"; do
+    [ "$(now_ms)" -lt "$deadline" ] || fail "$what (not within $seconds s)"
+    sleep 0.05
+  done
+}
+lines() { wc -l <"$rec"; }
+# recorded_after N REGEX: a line of the recording after line N matches.
+recorded_after() { tail -n "+$(( $1 + 1 ))" "$rec" | grep -Eq "$2"; }
+last_tick() { grep -E '^[0-9]+ tick ' "$rec" | tail -n 1 | cut -d' ' -f3; }
+clock_past() { [ "$(last_tick)" -ge "$1" ]; }
+# The game's pointer: the last recorded position (which rests on the screen's
+# edge when it went past it), the screen centre before any.
+pointer() {
+  grep -E '^[0-9]+ move ' "$rec" | tail -n 1 |
+    awk '{ x = $3 < 0 ? 0 : $3 > 639 ? 639 : $3; y = $4 < 0 ? 0 : $4 > 479 ? 479 : $4; print x, y }' | grep . ||
+    echo "320 240"
+}
+# point_to X Y: real relative motion until the game has read the pointer at (X, Y).
+point_to() {
+  local at mark
+  read -r -a at <<<"$(pointer)"
+  mark=$(lines)
+  xdotool mousemove_relative -- $(( $1 - at[0] )) $(( $2 - at[1] ))
+  wait_until 5 "the game did not see the pointer reach $1 $2" recorded_after "$mark" "^[0-9]+ move $1 $2\$"
+}
+click() {
+  local mark
+  mark=$(lines)
+  xdotool click 1
+  wait_until 5 "the game did not see the quick click" recorded_after "$mark" '^[0-9]+ release left$'
+}
+window_width() { xwininfo -id "$win" | awk '/Width:/ {print $2}'; }
+width_is() { [ "$(window_width)" = "$1" ]; }
+wm_ready() { wmctrl -m >/dev/null 2>&1; }
+game_gone() { ! kill -0 "$gpid" 2>/dev/null; }
+in_loop() { grep -q "Entering game loop" "$desk/messages.txt" 2>/dev/null; }
+probe_layout() {
+  sed '$d' "$rec" >"$work/partial.txt"  # whole lines only
+  (cd "$probedir" && "$probe" layout "$work/partial.txt") >"$work/layout" 2>>"$work/stderr"
+}
+settled_with_target() { probe_layout && grep -q '^still 1$' "$work/layout" && grep -q '^target ' "$work/layout"; }
 
-# The game is bounded by a timeout so that a lost key press cannot hang the test.
-DISPLAY="$display" timeout 90 "$vorn" -C "$work" --window --scale 1 2>"$work/stderr" &
+openbox --sm-disable >/dev/null 2>&1 &
+wmpid=$!
+wait_until 10 "the window manager did not start" wm_ready
+
+shots=()
+frames="$(seq 0 20 3000)"
+for f in $frames; do shots+=(--screenshot "$f:$work/desk-$f.bmp"); done
+timeout 60 "$vorn" -C "$desk" --window --scale 1 --fps 60 --record "$rec" "${shots[@]}" 2>"$work/stderr" &
 gpid=$!
-win=""
-for _ in $(seq 300); do
-  win="$(DISPLAY="$display" xdotool search --name 'Vorn demo' 2>/dev/null | head -n 1)"
-  [ -n "$win" ] && break
-  kill -0 "$gpid" 2>/dev/null || break
-  sleep 0.1
-done
-[ -n "$win" ] || fail "the window 'Vorn demo' did not appear: $(cat "$work/stderr")"
-for _ in $(seq 300); do grep -q "Entering game loop" "$work/messages.txt" 2>/dev/null && break; sleep 0.1; done
-grep -q "Entering game loop" "$work/messages.txt" || fail "the game did not reach its loop"
-DISPLAY="$display" xdotool mousemove_relative -- 30 0 >/dev/null 2>&1
-# Escape until the game has gone (a key sent before the window has the focus is lost).
-for _ in $(seq 60); do
-  kill -0 "$gpid" 2>/dev/null || break
-  DISPLAY="$display" xdotool key --window "$win" Escape >/dev/null 2>&1
-  sleep 0.5
-done
+find_window() { win="$(xdotool search --name '^Vorn demo$' 2>/dev/null | head -n 1)"; [ -n "$win" ] || game_gone; }
+wait_until 20 "the window did not appear" find_window
+[ -n "$win" ] || fail "the game ended before its window appeared"
+[ "$(xdotool getwindowname "$win")" = "Vorn demo" ] || fail "window title '$(xdotool getwindowname "$win")'"
+wait_until 20 "the game did not reach its loop" in_loop
+
+# The pointer is the game's once it reports motion (the focus may come late).
+moved() { xdotool mousemove_relative -- 1 0; sleep 0.05; grep -Eq '^[0-9]+ move ' "$rec"; }
+wait_until 10 "the game never read pointer motion" moved
+
+# Scroll right for 550 ms of game time, so that unit 1 comes onto the map window.
+mark=$(lines)
+xdotool keydown Right
+wait_until 5 "the game did not see Right held" recorded_after "$mark" '^[0-9]+ key down right$'
+wait_until 5 "the game's clock stopped" clock_past $(( $(last_tick) + 550 ))
+mark=$(lines)
+xdotool keyup Right
+wait_until 5 "the game did not see Right let go" recorded_after "$mark" '^[0-9]+ key up right$'
+wait_until 15 "the map did not come to rest with unit 1 and a free tile beside it on the map window" settled_with_target
+read -r _ ui uj ux uy < <(grep '^unit1 ' "$work/layout")
+read -r _ ti tj tx ty < <(grep '^target ' "$work/layout")
+
+point_to "$ux" "$uy"
+click  # selects unit 1
+point_to "$tx" "$ty"
+click  # walks there: two straight steps, 500 ms each
+wait_until 10 "the game's clock stopped" clock_past $(( $(last_tick) + 1600 ))
+
+mark=$(lines)
+xdotool key Return
+wait_until 5 "the game did not see Enter" recorded_after "$mark" '^[0-9]+ key up return$'
+
+xdotool key alt+Return
+wait_until 10 "Alt+Enter did not make the window take the whole screen" width_is 1024
+xdotool key alt+Return
+wait_until 10 "Alt+Enter again did not give the 640 x 480 window back" width_is 640
+
+xdotool key F12
+shot_written() { [ "$(stat -c %s "$desk/shot0001.bmp" 2>/dev/null)" = $((54 + 640 * 480 * 3)) ]; }
+wait_until 5 "F12 did not write shot0001.bmp" shot_written
+grep -q "shot0001.bmp" "$desk/messages.txt" || fail "the F12 picture is not in messages.txt"
+xwd -silent -id "$win" -out "$work/window.xwd" || fail "xwd could not capture the window"
+"$probe" panels "$work/window.xwd" "$desk/shot0001.bmp" >"$work/panels" || fail "window capture: $(cat "$work/panels")"
+lit="$(awk '/map window lit/ {print $4}' "$work/panels")"
+[ "${lit%\%}" -ge 50 ] || fail "the captured map window is mostly black ($lit lit)"
+
+wmctrl -i -c "$win" || fail "wmctrl could not ask the window to close"
+wait_until 10 "closing the window did not end the game" game_gone
 wait "$gpid"; rc=$?
 gpid=""
-[ $rc -eq 0 ] || fail "the game ended with status $rc: $(cat "$work/stderr")"
-[ "$(tail -n 1 "$work/messages.txt")" = "Exiting" ] || fail "no orderly shut-down: $(tail -n 3 "$work/messages.txt")"
-echo "desktop: passed"
+[ $rc -eq 0 ] || fail "the game ended with status $rc"
+grep -q "^Shutting down...$" "$desk/messages.txt" || fail "no shut-down lines in messages.txt"
+[ "$(tail -n 1 "$desk/messages.txt")" = "Exiting" ] || fail "no orderly shut-down: $(tail -n 3 "$desk/messages.txt")"
+grep -Eq '^[0-9]+ close$' "$rec" || fail "the closing of the window is not in the recording"
+
+# The replay: the same game, frame for frame.
+replay_shots=()
+for f in $frames; do replay_shots+=(--screenshot "$f:$work/replay-$f.bmp"); done
+"$vorn" -C "$replay" --headless --input "$rec" "${replay_shots[@]}" 2>>"$work/stderr" || fail "the replay failed"
+compared=0
+for f in $frames; do
+  [ -e "$work/desk-$f.bmp" ] || continue
+  cmp -s "$work/desk-$f.bmp" "$work/replay-$f.bmp" || fail "frame $f of the replay differs from the desktop's"
+  compared=$((compared + 1))
+done
+[ $compared -ge 5 ] || fail "only $compared desktop frames to compare"
+cmp -s "$desk/shot0001.bmp" "$replay/shot0001.bmp" || fail "the replay's F12 picture differs"
+untimed() { grep -v "FPS = " "$1"; }
+diff <(untimed "$desk/messages.txt") <(untimed "$replay/messages.txt") >"$work/log.diff" ||
+  fail "the replay's messages.txt differs: $(head -n 10 "$work/log.diff")"
+
+(cd "$probedir" && "$probe" state "$rec") >"$work/state" || fail "the probe could not replay the recording"
+grep -q '^selected 1$' "$work/state" || fail "unit 1 was not selected: $(cat "$work/state")"
+grep -q "^unit1 $ti $tj\$" "$work/state" || fail "unit 1 did not walk from ($ui, $uj) to ($ti, $tj): $(cat "$work/state")"
+grep -q '^player 1$' "$work/state" || fail "the turn did not pass to the second player: $(cat "$work/state")"
+
+# Escape ends a desktop game in order too (a key sent before the window has
+# the focus is lost, so it is sent until the game has gone).
+rm -f "$desk/messages.txt"
+timeout 30 "$vorn" -C "$desk" --window --scale 1 2>"$work/stderr" &
+gpid=$!
+wait_until 20 "the second game did not reach its loop" in_loop
+escape_ends() { xdotool key Escape; sleep 0.2; game_gone; }
+wait_until 20 "Escape did not end the game" escape_ends
+wait "$gpid"; rc=$?
+gpid=""
+[ $rc -eq 0 ] || fail "the game ended by Escape with status $rc"
+[ "$(tail -n 1 "$desk/messages.txt")" = "Exiting" ] || fail "no orderly shut-down after Escape"
+echo "desktop: passed ($compared frames compared bit for bit)"

@@ -54,11 +54,16 @@ else
 fi
 
 geometry() { xdotool getwindowgeometry "$win" | sed -n 's/.*Geometry: //p'; }
-# F12, then waits for the numbered file.
+# F12 held for a moment (the quick click below is the quick input), then
+# waits for the numbered file, and a little more: a key let go and pressed
+# again between two reads of the keyboard reads as held, so the next F12
+# must not follow before the game has seen this one go up.
 shot() {
   local name="$1"
-  xdotool key --window "$win" F12
-  for _ in $(seq 100); do [ -s "$dir/$name" ] && return 0; sleep 0.05; done
+  xdotool keydown --window "$win" F12
+  sleep 0.1
+  xdotool keyup --window "$win" F12
+  for _ in $(seq 200); do [ -s "$dir/$name" ] && { sleep 0.2; return 0; }; sleep 0.05; done
   fail "F12 wrote no $name"
 }
 # The window against the frame just written: the panels (pictures that never
@@ -90,6 +95,8 @@ for fps in 0 20; do
   [ -n "$win" ] || fail "the window 'Vorn demo' did not appear: $(cat "$dir/stderr")"
   for _ in $(seq 300); do grep -q "Entering game loop" "$dir/messages.txt" 2>/dev/null && break; sleep 0.1; done
   wait_geometry 1280x960
+  # Keys and clicks go to the focused window, as a player's do.
+  if [ -n "$wm" ]; then xdotool windowactivate --sync "$win" 2>/dev/null; else xdotool windowfocus --sync "$win"; fi
   sleep 0.5
 
   # 480 pointer pixels at scale 2 are 240 game pixels: from the centre (320)

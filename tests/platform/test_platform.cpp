@@ -125,10 +125,10 @@ TEST(InputScript, UnreadableOrHugeFilesAreRefused) {
 
 TEST(Options, CommandLine) {
   ScopedTempDir dir;
-  const char* argv[] = {"vorn",     "-C",           "data",     "--headless",   "--frames",
-                        "20",       "--clock-step", "10",       "--screenshot", "5:shot.bmp",
-                        "--input",  "/abs/in.txt",  "--window", "--scale",      "3",
-                        "--record", "rec.txt"};
+  const char* argv[] = {"vorn",    "-C",           "data",     "--headless",   "--frames",
+                        "20",      "--clock-step", "10",       "--screenshot", "5:shot.bmp",
+                        "--input", "/abs/in.txt",  "--window", "--scale",      "3",
+                        "--fps",   "30",           "--record", "rec.txt"};
   GameOptions o;
   std::string err;
   ASSERT_TRUE(ParseOptions(int(std::size(argv)), const_cast<char**>(argv), &o, &err)) << err;
@@ -137,6 +137,7 @@ TEST(Options, CommandLine) {
   EXPECT_EQ(o.config.frames, 20);
   EXPECT_EQ(o.config.clockStepMs, 10);
   EXPECT_EQ(o.config.scale, 3);
+  EXPECT_EQ(o.config.fps, 30);
   ASSERT_EQ(o.directories.size(), 1u);
   ASSERT_EQ(o.screenshots.size(), 1u);
   EXPECT_EQ(o.screenshots[0].frame, 5);
@@ -148,6 +149,8 @@ TEST(Options, CommandLine) {
                                        {"vorn", "--frames"},
                                        {"vorn", "--frames", "-1"},
                                        {"vorn", "--scale", "0"},
+                                       {"vorn", "--fps", "-1"},
+                                       {"vorn", "--fps", "1001"},
                                        {"vorn", "--screenshot", "x:y"},
                                        {"vorn", "--screenshot", "3:"},
                                        {"vorn", "--record"}}) {

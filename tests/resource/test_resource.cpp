@@ -25,7 +25,8 @@ class ResourceTest : public testing::Test {
 std::vector<uint32_t> Gradient(int32_t w, int32_t h) {
   std::vector<uint32_t> px(size_t(w) * h);
   for (int32_t y = 0; y < h; y++)
-    for (int32_t x = 0; x < w; x++) px[size_t(y) * w + x] = uint32_t(x * 10) | uint32_t(y * 20) << 8 | 0x400000u;
+    for (int32_t x = 0; x < w; x++)
+      px[size_t(y) * w + x] = uint32_t(x * 10) | uint32_t(y * 20) << 8 | 0x400000u;
   return px;
 }
 
@@ -67,7 +68,8 @@ TEST_F(ResourceTest, RawAndZlibPicturesComeOutTopRowFirst) {
         ASSERT_EQ(s->kx, w);
         ASSERT_EQ(s->ky, h);
         auto want = Gradient(w, h);
-        EXPECT_EQ(std::memcmp(s->data, want.data(), want.size() * 4), 0) << w << "x" << h << " m" << int(method);
+        EXPECT_EQ(std::memcmp(s->data, want.data(), want.size() * 4), 0)
+            << w << "x" << h << " m" << int(method);
         Video->DeleteSurface(&s);
         EXPECT_EQ(s, nullptr);
       }
@@ -134,7 +136,8 @@ TEST_F(ResourceTest, DamagedArchivesEndWithAClearReport) {
       {"offset beyond file", patched(8, 1 << 30), false, "Error reading resource file (a.res)."},
       {"negative offset", patched(8, -4), false, "Error reading resource file (a.res)."},
       {"negative stored size", patched(16, -5), false, "Error reading resource file (a.res)."},
-      {"stored size beyond file", patched(16, int32_t(good.size())), false, "Error reading resource file (a.res)."},
+      {"stored size beyond file", patched(16, int32_t(good.size())), false,
+       "Error reading resource file (a.res)."},
       {"zlib length differs", zlibWrongLength, false, "Resource decompression error."},
       {"negative zlib length", zlibLength(-1), false, "Resource decompression error (a.res)."},
       {"huge zlib length", zlibLength(0x7FFFFFF0), false, "Resource decompression error (a.res)."},
@@ -144,7 +147,8 @@ TEST_F(ResourceTest, DamagedArchivesEndWithAClearReport) {
       {"zero width", setBmp(18, 0), false, "Resource bitmap size is not valid (a.res)."},
       {"negative height", setBmp(22, -2), false, "Resource bitmap size is not valid (a.res)."},
       {"rows beyond data", setBmp(22, 500), false, "Resource bitmap rows lie beyond its data (a.res)."},
-      {"offset bits beyond data", setBmp(10, 4000), false, "Resource bitmap rows lie beyond its data (a.res)."},
+      {"offset bits beyond data", setBmp(10, 4000), false,
+       "Resource bitmap rows lie beyond its data (a.res)."},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -157,8 +161,9 @@ TEST_F(ResourceTest, DamagedArchivesEndWithAClearReport) {
           std::exit(0);
         },
         testing::ExitedWithCode(1), "");
-    EXPECT_NE(ReadWholeFile("errors.txt").find(std::string("Error: ") + c.message + "\nFile resource on line "),
-              std::string::npos)
+    EXPECT_NE(
+        ReadWholeFile("errors.txt").find(std::string("Error: ") + c.message + "\nFile resource on line "),
+        std::string::npos)
         << ReadWholeFile("errors.txt");
   }
 }
@@ -167,7 +172,8 @@ TEST_F(ResourceTest, MissingFileAndBadIndexAndMismatchedMask) {
   const uint8_t mask[4] = {0, 0, 0, 0};
   Write(BuildArchive({{"p", Picture(3, 1)}, {"m", EncodeBmp8(mask, 2, 2)}}));
   EXPECT_EXIT(TResourceManager("missing.res"), testing::ExitedWithCode(1), "");
-  EXPECT_NE(ReadWholeFile("errors.txt").find("Error: Resource file not found (missing.res).\nFile resource on line 40."),
+  EXPECT_NE(ReadWholeFile("errors.txt")
+                .find("Error: Resource file not found (missing.res).\nFile resource on line 40."),
             std::string::npos);
   EXPECT_EXIT(
       {
@@ -185,4 +191,83 @@ TEST_F(ResourceTest, MissingFileAndBadIndexAndMismatchedMask) {
       testing::ExitedWithCode(1), "");
   EXPECT_NE(ReadWholeFile("errors.txt").find("Resource mask size differs from its picture (a.res)."),
             std::string::npos);
+}
+
+// Each fixed-code report carries its own number, a picture's read and a mask's
+// read each their own.
+TEST_F(ResourceTest, FatalReportsCarryTheirFixedCodes) {
+  const uint8_t maskPixels[4] = {0, 0, 0, 0};
+  const auto mask = EncodeBmp8(maskPixels, 2, 2);
+  // Entry 0 is a sound 2 x 2 picture; entry 1 is read as the picture or as its mask.
+  auto archive = [&](std::vector<uint8_t> second, int8_t method = 0) {
+    return BuildArchive({{"p", Picture(2, 2)}, {"m", std::move(second), method}});
+  };
+  auto patchedLe32 = [](std::vector<uint8_t> b, size_t at, int32_t v) {
+    for (int k = 0; k < 4; k++) b[at + k] = uint8_t(uint32_t(v) >> (8 * k));
+    return b;
+  };
+  const size_t secondRecord = 8 + 15 + 1;  // directory record of entry 1 ("p" is one byte)
+  const auto farOffset = patchedLe32(archive(mask), secondRecord, 1 << 30);
+  const auto wrongLength = patchedLe32(archive(mask, 2), secondRecord + 4, int32_t(mask.size()) + 1);
+  const auto notBitmap = archive({'X', 'Y', 0, 0});
+  const struct {
+    const char* what;
+    std::vector<uint8_t> bytes;
+    bool asMask;    // entry `index` read as entry 0's mask, else as a picture
+    int32_t index;  // -1: only the archive is opened
+    const char* report;
+  } cases[] = {
+      {"bad magic",
+       {'R', 'D', 'F', '0', 0, 0, 0, 0},
+       false,
+       -1,
+       "Error: Incorrect resource file header (a.res).\nFile resource on line 47."},
+      {"picture index", archive(mask), false, 5, "Error: Index out of range.\nFile resource on line 131."},
+      {"mask index", archive(mask), true, 5, "Error: Index out of range.\nFile resource on line 185."},
+      // Damage in the directory is found when the archive opens and reported as a picture read.
+      {"entry beyond the file", farOffset, false, -1,
+       "Error: Error reading resource file (a.res).\nFile resource on line 136."},
+      {"picture zlib", wrongLength, false, 1,
+       "Error: Resource decompression error.\nFile resource on line 147."},
+      {"mask zlib", wrongLength, true, 1, "Error: Resource decompression error.\nFile resource on line 201."},
+      {"picture header", notBitmap, false, 1,
+       "Error: Resource bitmap header corrupt.\nFile resource on line 154."},
+      {"mask header", notBitmap, true, 1,
+       "Error: Resource bitmap header corrupt.\nFile resource on line 208."},
+  };
+  // Unpacking ahead leaves every report to the entry's own read.
+  for (const bool ahead : {false, true})
+    for (const auto& c : cases) {
+      SCOPED_TRACE(c.what);
+      SCOPED_TRACE(ahead ? "unpacked ahead" : "read as needed");
+      Write(c.bytes);
+      std::remove("errors.txt");
+      EXPECT_EXIT(
+          {
+            TResourceManager rm("a.res");
+            if (ahead) rm.UnpackAllAhead();
+            if (c.index >= 0 && c.asMask) rm.GetSurfaceWithAlpha(0, c.index);
+            if (c.index >= 0 && !c.asMask) rm.GetBitmap(c.index);
+            std::exit(0);
+          },
+          testing::ExitedWithCode(1), "");
+      EXPECT_NE(ReadWholeFile("errors.txt").find(c.report), std::string::npos) << ReadWholeFile("errors.txt");
+    }
+}
+
+TEST_F(ResourceTest, EntriesUnpackedAheadReadAsTheyWouldWithout) {
+  const uint8_t maskPixels[6] = {0, 40, 80, 120, 160, 200};
+  std::vector<TestEntry> entries;
+  for (int32_t k = 0; k < 12; k++)  // more entries than threads, raw and zlib alternating
+    entries.push_back({std::string(1, char('a' + k)), Picture(3 + k, 2 + k % 3), int8_t(k % 2 ? 2 : 0)});
+  entries.push_back({"m", EncodeBmp8(maskPixels, 3, 2), 2});
+  Write(BuildArchive(entries));
+  TResourceManager plain("a.res");
+  TResourceManager ahead("a.res");
+  ahead.UnpackAhead({12, 3, 3, 0, 7, -1, 99});  // repeats and bad indices are passed over
+  ahead.UnpackAllAhead();
+  for (int32_t k = 0; k < 13; k++) {
+    for (int32_t read = 0; read < 2; read++)  // the second read of an entry reads the file again
+      EXPECT_EQ(ahead.ReadEntryData(k), plain.ReadEntryData(k)) << k << " read " << read;
+  }
 }

@@ -1,7 +1,8 @@
 // Scripted whole games: the in-process game (start-up, passes of the
 // frame loop, shut-down on the headless back end with a virtual clock of
-// 16 ms per frame) on the built "test.map", with an input script whose screen
-// positions are worked out from tiles.
+// 16 ms per frame unless a session asks for another step) on the built
+// "test.map", with an input script whose screen positions are worked out
+// from tiles.
 //
 // A session first carves a plain room into the level (every tile of the
 // rectangle visible floor without walls or objects) so that scenarios do not

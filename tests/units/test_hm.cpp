@@ -130,7 +130,8 @@ TEST_F(Unit, SixteenMillisecondSlices) {
   u->Process(1);
   for (int k = 1; k <= 5; k++) {
     u->Process(16);
-    EXPECT_EQ(u->SmallStep, 3 * k);  // 3.84 truncated, the 4 ms left over dropped
+    // 3.84 truncated; the 4 ms left over are kept in LastTime, which explicit slices do not read.
+    EXPECT_EQ(u->SmallStep, 3 * k);
   }
   THM* d = Make(1, 2, 2, 4);
   d->GoTo(3, 3);

@@ -3,7 +3,6 @@
 #include <memory>
 #include <vector>
 
-#include "battle/battle.h"
 #include "map/map.h"
 #include "platform/platform.h"
 #include "units/hm.h"
@@ -19,20 +18,14 @@ constexpr uint32_t Grey = 0x7F7F7F;
 class StatusBoxTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    previousBattle_ = Battle;
-    Battle = &battle_;
     map_ = std::make_unique<TMap>(nullptr);
     unit_ = new THM(map_.get(), "Unit", "Foto 1", -1, -1, 5, 1);
     map_->HM[0] = unit_;
   }
-  void TearDown() override {
-    map_.reset();
-    Battle = previousBattle_;
-  }
+  void TearDown() override { map_.reset(); }
 
-  void Draw(int32_t x, int32_t y, tagRECT clip = tagRECT{0, 0, KX, KY}) {
-    unit_->DrawMinStatus(reinterpret_cast<unsigned short*>(buf_.data()), KX, KY, x, y, &clip,
-                        Battle && unit_->Player != Battle->ActivePlayer);
+  void Draw(int32_t x, int32_t y, tagRECT clip = tagRECT{0, 0, KX, KY}, bool enemy = false) {
+    unit_->DrawMinStatus(buf_.data(), KX, KY, x, y, &clip, enemy);
   }
   uint32_t At(int32_t x, int32_t y) const { return buf_[static_cast<size_t>(y) * KX + x]; }
   // Lit columns of a box row at (x0, y): bar columns 1.. that are not grey.
@@ -42,8 +35,6 @@ class StatusBoxTest : public ::testing::Test {
     return n;
   }
 
-  TBattle battle_;
-  TBattle* previousBattle_ = nullptr;
   std::unique_ptr<TMap> map_;
   THM* unit_ = nullptr;
   std::vector<uint32_t> buf_ = std::vector<uint32_t>(KX * KY, Untouched);
@@ -90,9 +81,8 @@ TEST_F(StatusBoxTest, TheSelectedUnitsFrameGlows) {
   }
 }
 
-TEST_F(StatusBoxTest, AUnitOfAPlayerNotOnTurnShowsThreeRowsInARedFrame) {
-  unit_->Player = 1;  // the battle's active player is 0
-  Draw(0, 2);
+TEST_F(StatusBoxTest, AnEnemyShowsThreeRowsInARedFrame) {
+  Draw(0, 2, tagRECT{0, 0, KX, KY}, true);
   EXPECT_EQ(At(5, 2), 0xFF0000u);
   EXPECT_EQ(At(30, 4), 0xFF0000u);
   EXPECT_EQ(At(54, 3), 0xFF0000u);

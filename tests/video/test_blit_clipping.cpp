@@ -33,7 +33,7 @@ const Routine Routines[] = {
      }},
     {"PutSpriteShadow", 20, 14, false,
      [](TVideo& v, MYSURFACE* d, int32_t x, int32_t y, const MYSURFACE* s, const tagRECT* c) {
-       v.PutSpriteShadow(d, x, y, s->kx, s->ky, s, 0xFFE0, c);
+       v.PutSpriteShadow(d, x, y, s->kx, s->ky, s, c);
      }},
     {"PutSpriteAlpha", 20, 14, false,
      [](TVideo& v, MYSURFACE* d, int32_t x, int32_t y, const MYSURFACE* s, const tagRECT* c) {

@@ -37,7 +37,7 @@ DrawFn Transp() {
 }
 DrawFn Shadow() {
   return [](TVideo& v, MYSURFACE* d, const MYSURFACE* s) {
-    v.PutSpriteShadow(d, 0, 0, s->kx, s->ky, s, 0xFFE0, nullptr);
+    v.PutSpriteShadow(d, 0, 0, s->kx, s->ky, s, nullptr);
   };
 }
 DrawFn Alpha() {

@@ -7,7 +7,7 @@
 #include "tests/video/blit_test_util.h"
 #include "video/blit_local.h"
 
-#if VORN_BLIT_X86
+#if VORN_BLIT_SSE2
 #include <immintrin.h>
 #endif
 
@@ -143,7 +143,7 @@ void Draw(TVideo& v, const Case& c, MYSURFACE* dest, const MYSURFACE* src) {
       v.PutSpriteTransp(dest, c.x, c.y, c.kx, c.ky, src, clip);
       break;
     case Shadow:
-      v.PutSpriteShadow(dest, c.x, c.y, c.kx, c.ky, src, 0xFFE0, clip);
+      v.PutSpriteShadow(dest, c.x, c.y, c.kx, c.ky, src, clip);
       break;
     case Alpha:
       v.PutSpriteAlpha(dest, c.x, c.y, src, clip);
@@ -197,7 +197,7 @@ TEST_F(BlitTest, EverySimdPathEqualsTheScalarReference) {
   EXPECT_GT(drawn, Cases / 2) << drawn;
 }
 
-#if VORN_BLIT_X86
+#if VORN_BLIT_SSE2
 // The lane multiply (high half of (c << 1) * M, packed with saturation) is
 // the defined floor(c * M / 32768), and 0 for M < 0, for every c and M.
 TEST(BlitLaneArithmetic, HighProductEqualsTheDefinedMultiply) {

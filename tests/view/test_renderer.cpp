@@ -291,6 +291,21 @@ TEST_F(RendererTest, EveryDrawnUnitGetsItsStatusBoxInTheSameRow) {
   EXPECT_EQ(BackPixel(x + 46, y + 1), 0x007F7F7Fu);
 }
 
+TEST_F(RendererTest, UnitsOfThePlayerNotOnTurnGetTheRedEnemyBox) {
+  AddUnit(0, 2, 2, 0);
+  AddUnit(3, 6, 3, 1);
+  struct {
+    int32_t activePlayer;
+    uint32_t frameOfUnit0, frameOfUnit3;  // top row of each box
+  } cases[] = {{0, 0x000000u, 0xFF0000u}, {1, 0xFF0000u, 0x000000u}};
+  for (const auto& c : cases) {
+    battle->ActivePlayer = c.activePlayer;
+    mw->Draw();
+    EXPECT_EQ(BackPixel(RefX(2, 2) + 15, RefY(2, 2) - 55), c.frameOfUnit0) << c.activePlayer;
+    EXPECT_EQ(BackPixel(RefX(6, 3) + 15, RefY(6, 3) - 55), c.frameOfUnit3) << c.activePlayer;
+  }
+}
+
 TEST_F(RendererTest, SeeThroughWallsFollowTheStatusWindow) {
   mw->Draw();
   const int32_t x = RefX(5, 5) + 15, y = RefY(5, 5) - 30;  // inside a left wall of tile (5, 5)

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
 #include "battle/battle.h"
 #include "gui/statuswindow.h"
@@ -92,6 +93,7 @@ class ViewFixture : public ::testing::Test {
     ::Battle = nullptr;
     ::Map = nullptr;
     map.reset();
+    for (MYSURFACE*& s : unitPictures) video->DeleteSurface(&s);
     Video = nullptr;
     video.reset();
   }
@@ -102,7 +104,8 @@ class ViewFixture : public ::testing::Test {
     THM* hm = new THM(map.get(), "Unit", "", i, j, dir, slot + 1);
     hm->Player = player;
     for (int32_t d = 0; d < 8; ++d) {
-      hm->Skin[d].surf = MakeSolid(60, 80, 0x00101080 + slot);
+      unitPictures.push_back(MakeSolid(60, 80, 0x00101080 + slot));
+      hm->Skin[d].surf = unitPictures.back();
       hm->Skin[d].kx = 60;
       hm->Skin[d].ky = 80;
     }
@@ -143,6 +146,7 @@ class ViewFixture : public ::testing::Test {
 
   std::unique_ptr<TVideo> video;
   std::unique_ptr<TMap> map;
+  std::vector<MYSURFACE*> unitPictures;  // the units' skins AddUnit made (a unit does not own its skin)
   std::unique_ptr<TBattle> battle;
   std::unique_ptr<THumanPlayer> human1, human2;
   std::unique_ptr<TStatusWindow> sw;

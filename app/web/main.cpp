@@ -1,0 +1,113 @@
+// The browser build's entry point: the page URL's options (the command line's,
+// see app/options.h), then the frame loop driven by the browser through
+// GameStartUp / GameStep, the same game code as natively.
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "app/game.h"
+#include "app/options.h"
+#include "app/screenshot.h"
+#include "platform/input_script.h"
+#include "platform/platform.h"
+#include "platform/record.h"
+#include "platform/web/web.h"
+
+namespace {
+
+constexpr const char* ScriptPath = "/input-script.txt";  // where a fetched script lands
+
+GameOptions g_options;
+
+[[noreturn]] void Refuse(const std::string& what) {
+  platform::web::ShowError("vorn: " + what);
+  platform::web::Exit(2);
+}
+
+[[noreturn]] void Finish(int32_t status) {
+  std::string error;
+  if (!platform::StopRecording(&error)) {
+    platform::web::ShowError("vorn: " + error);
+    if (status == 0) status = 1;
+  }
+  platform::web::Exit(status);
+}
+
+bool Step() {
+  if (const std::optional<int32_t> code = GameStep()) Finish(*code);
+  return true;
+}
+
+void Start() {
+  std::string error;
+  // After the script is read: a recording of a replay may go over its own script.
+  if (!g_options.recordFile.empty() && !platform::StartRecording(g_options.recordFile, &error)) Refuse(error);
+  // A virtual clock without a script still takes the page's events.
+  g_options.config.pageInput = g_options.inputFile.empty();
+  platform::Configure(g_options.config);
+  SetScreenshots(g_options.screenshots);
+  SetStartSave(g_options.loadFile);
+  SetPlayerKinds(g_options.players[0], g_options.players[1]);
+  if (!GameBegin()) Finish(1);
+  platform::web::RunFrameLoop(Step);
+}
+
+void ScriptFetched(bool ok) {
+  if (!ok) Refuse("cannot fetch the input script " + g_options.inputFile);
+  std::string error;
+  if (!platform::LoadInputScript(ScriptPath, &g_options.config.input, &error)) Refuse(error);
+  Start();
+}
+
+// The script named in the URL is fetched relative to the page and read from
+// the virtual file system; a virtual clock or a script means the headless
+// back end's clock (and the script its input; the frames still go to the canvas).
+std::vector<std::string> PageCommandLine(std::string* scriptUrl) {
+  std::vector<std::string> words = platform::web::PageArguments();
+  bool headless = false;
+  for (size_t i = 0; i + 1 < words.size(); i++) {
+    // ?blit=scalar|sse2 is the page's VORN_BLIT (the blitters read it at the first blit).
+    if (words[i] == "--blit") {
+      setenv("VORN_BLIT", words[i + 1].c_str(), 1);
+      words.erase(words.begin() + long(i), words.begin() + long(i) + 2);
+      i--;
+    }
+  }
+  for (size_t i = 0; i < words.size(); i++) {
+    if (words[i] == "--clock-step") headless = true;
+    if (words[i] == "--input" && i + 1 < words.size()) {
+      headless = true;
+      *scriptUrl = words[i + 1];
+      words[i + 1] = ScriptPath;
+    }
+  }
+  if (headless) words.insert(words.begin(), "--headless");
+  words.insert(words.begin(), "vorn");
+  return words;
+}
+
+}  // namespace
+
+int main() {
+  std::string scriptUrl, error;
+  std::vector<std::string> words = PageCommandLine(&scriptUrl);
+  std::vector<char*> argv;
+  for (std::string& w : words) argv.push_back(w.data());
+  if (!ParseOptions(int(argv.size()), argv.data(), &g_options, &error)) Refuse(error);
+  if (g_options.help) {
+    std::fputs(UsageText(), stdout);
+    platform::web::Exit(0);
+  }
+  for (const std::string& dir : g_options.directories)
+    if (chdir(dir.c_str()) != 0) Refuse("cannot change to directory " + dir);
+  if (scriptUrl.empty()) {
+    Start();
+  } else {
+    g_options.inputFile = scriptUrl;
+    platform::web::FetchFile(scriptUrl, ScriptPath, ScriptFetched);
+  }
+  return 0;
+}

@@ -1,0 +1,130 @@
+// The page's services for the web build's entry point (platform/web/web.h)
+// and the logs' second reader, the browser console.
+#include <emscripten.h>
+#include <emscripten/wget.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "base/diag.h"
+#include "platform/web/web.h"
+#include "platform/web/web_local.h"
+
+namespace platform::web {
+namespace {
+
+// clang-format off
+// The query's words joined by the unit separator; the caller frees the text.
+EM_JS(char*, JsPageWords, (), {
+  var words = [];
+  new URLSearchParams(location.search).forEach(function(value, key) {
+    words.push((key.length == 1 ? '-' : '--') + key);
+    if (value.length > 0) words.push(value);
+  });
+  var text = words.join(String.fromCharCode(31));
+  var size = lengthBytesUTF8(text) + 1;
+  var p = _malloc(size);
+  stringToUTF8(text, p, size);
+  return p;
+});
+
+EM_JS(void, JsConsole, (int error, const char* line), {
+  (error ? console.error : console.log)(UTF8ToString(line));
+});
+
+EM_JS(void, JsShowText, (const char* text), {
+  var box = document.getElementById('messages');
+  if (box) box.textContent += UTF8ToString(text);
+});
+
+EM_JS(void, JsFrameTime, (double ms), {
+  var s = Module.vornFrames || (Module.vornFrames = {count: 0, ms: 0, presentMs: 0});
+  s.count++;
+  s.ms += ms;
+});
+
+EM_JS(void, JsExited, (int status), {
+  if (Module.vornOnExit) Module.vornOnExit(status);
+});
+// clang-format on
+
+// Texts of one file up to their next line end.
+struct PendingLine {
+  const char* file;
+  std::string text;
+};
+PendingLine g_pending[2] = {{"messages.txt", {}}, {"errors.txt", {}}};
+
+void EchoLines(PendingLine& p, const char* txt, bool error) {
+  p.text += txt;
+  for (size_t end; (end = p.text.find('\n')) != std::string::npos;) {
+    p.text[end] = '\0';
+    JsConsole(error, p.text.c_str());
+    p.text.erase(0, end + 1);
+  }
+}
+
+void Echo(const char* file, const char* txt) {
+  const bool error = std::strcmp(file, "errors.txt") == 0;
+  EchoLines(g_pending[error ? 1 : 0], txt, error);
+  if (error) JsShowText(txt);
+}
+
+[[noreturn]] void ExitAfterFatalReport() { Exit(1); }
+
+void (*g_fetched)(bool) = nullptr;
+bool (*g_step)() = nullptr;
+
+void Tick() {
+  const double start = emscripten_get_now();
+  const bool more = g_step();
+  JsFrameTime(emscripten_get_now() - start);
+  if (!more) emscripten_cancel_main_loop();
+}
+
+}  // namespace
+
+void detail::EchoLogsToPage() {
+  SetLogEcho(Echo);
+  SetAssertExitHook(ExitAfterFatalReport);
+}
+
+std::vector<std::string> PageArguments() {
+  char* joined = JsPageWords();
+  std::vector<std::string> words;
+  std::string text = joined;
+  std::free(joined);
+  for (size_t start = 0; !text.empty();) {
+    const size_t end = text.find('\x1f', start);
+    words.push_back(text.substr(start, end - start));
+    if (end == std::string::npos) break;
+    start = end + 1;
+  }
+  return words;
+}
+
+void FetchFile(const std::string& url, const std::string& path, void (*done)(bool ok)) {
+  g_fetched = done;
+  emscripten_async_wget(
+      url.c_str(), path.c_str(), [](const char*) { g_fetched(true); }, [](const char*) { g_fetched(false); });
+}
+
+void RunFrameLoop(bool (*step)()) {
+  g_step = step;
+  // 0: at the browser's animation-frame rate; the call returns at once.
+  emscripten_set_main_loop(Tick, 0, 0);
+}
+
+void Exit(int32_t status) {
+  emscripten_cancel_main_loop();
+  JsExited(status);
+  emscripten_force_exit(status);
+}
+
+void ShowError(const std::string& text) {
+  JsConsole(1, text.c_str());
+  JsShowText((text + "\n").c_str());
+}
+
+}  // namespace platform::web

@@ -1,0 +1,260 @@
+// The browser back end: frames go to the page's <canvas id="canvas"> with
+// putImageData, keyboard and mouse come from the page's events, the clock is
+// the page's high-resolution timer. Headless, the clock is the headless back
+// end's virtual one and so is the input (its script) unless pageInput asks
+// for the page's events; the frames still go to the canvas.
+#include <emscripten.h>
+#include <emscripten/html5.h>
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "platform/input_latch.h"
+#include "platform/platform.h"
+#include "platform/web/web_local.h"
+
+namespace platform {
+namespace {
+
+constexpr uint32_t ClockStart = 10000000;  // ms, the same start as the other back ends
+constexpr const char* Canvas = "#canvas";
+
+// clang-format off
+EM_JS(void, JsOpenCanvas, (const char* title, int w, int h), {
+  document.title = UTF8ToString(title);
+  var canvas = document.getElementById('canvas');
+  canvas.width = w;
+  canvas.height = h;
+  Module.vornContext = canvas.getContext('2d', {alpha: false});
+  Module.vornImage = null;
+});
+
+// The image is a view of the frame in the module's memory, made again only
+// when the memory has grown (and so moved): nothing is copied but by putImageData.
+EM_JS(void, JsPutImage, (const uint8_t* rgba, int w, int h), {
+  var image = Module.vornImage;
+  if (!image || image.data.buffer !== HEAPU8.buffer || image.data.byteOffset !== rgba) {
+    image = Module.vornImage = new ImageData(new Uint8ClampedArray(HEAPU8.buffer, rgba, w * h * 4), w, h);
+  }
+  Module.vornContext.putImageData(image, 0, 0);
+});
+
+// The time of each presentation, beside the frame times of page.cpp.
+EM_JS(void, JsPresentTime, (double ms), {
+  var s = Module.vornFrames || (Module.vornFrames = {count: 0, ms: 0, presentMs: 0});
+  s.presentMs = (s.presentMs || 0) + ms;
+});
+// clang-format on
+
+// 0xAARRGGBB in memory is B, G, R, A; the canvas wants R, G, B, A, opaque.
+inline uint32_t ToCanvas(uint32_t p) {
+  return 0xFF000000u | ((p & 0xFFu) << 16) | (p & 0xFF00u) | ((p >> 16) & 0xFFu);
+}
+
+// The page's key codes of the keys the game reads.
+constexpr struct {
+  const char* code;
+  uint8_t vk;
+} kKeys[] = {{"Enter", VK_RETURN}, {"NumpadEnter", VK_RETURN}, {"Escape", VK_ESCAPE},  {"ArrowLeft", VK_LEFT},
+             {"ArrowUp", VK_UP},   {"ArrowRight", VK_RIGHT},   {"ArrowDown", VK_DOWN}, {"Tab", VK_TAB},
+             {"AltLeft", VK_MENU}, {"AltRight", VK_MENU},      {"F5", VK_F5},          {"F9", VK_F9},
+             {"F12", VK_F12}};
+
+uint8_t KeyFromCode(const char* code) {
+  for (const auto& k : kKeys)
+    if (std::strcmp(code, k.code) == 0) return k.vk;
+  return 0;
+}
+
+class WebBackend final : public detail::Backend {
+ public:
+  explicit WebBackend(const Config& config)
+      : headless_(config.headless ? detail::MakeHeadlessBackend(config) : nullptr),
+        scripted_(config.headless && !config.pageInput ? headless_.get() : nullptr) {
+    web::detail::EchoLogsToPage();
+  }
+
+  Window* Open(const char* title, int32_t w, int32_t h) override {
+    w_ = w;
+    h_ = h;
+    rgba_.assign(size_t(w) * size_t(h), 0);
+    JsOpenCanvas(title, w, h);
+    if (headless_) headless_->Open(title, w, h);
+    lastX_ = w / 2;  // the game's pointer starts at the centre: the first move
+    lastY_ = h / 2;  // brings it to where the page's pointer is
+    if (!scripted_) ListenToPage();
+    start_ = emscripten_get_now();
+    return reinterpret_cast<Window*>(this);
+  }
+
+  void Present(const uint32_t* pixels) override {
+    if (headless_) headless_->Present(pixels);
+    if (!pixels || rgba_.empty()) return;
+    const double start = emscripten_get_now();
+    std::transform(pixels, pixels + rgba_.size(), rgba_.begin(), ToCanvas);
+    JsPutImage(reinterpret_cast<const uint8_t*>(rgba_.data()), w_, h_);
+    JsPresentTime(emscripten_get_now() - start);
+  }
+
+  void Close() override {}
+
+  // The page has no message queue; a scripted quit comes from the script.
+  bool Peek() override { return scripted_ && scripted_->Peek(); }
+  bool Get(Message* msg) override { return scripted_ ? scripted_->Get(msg) : (*msg = Message{}, true); }
+  void Dispatch(const Message&) override {}
+
+  void Keyboard(uint8_t keys[256]) override {
+    if (scripted_) return scripted_->Keyboard(keys);
+    std::memset(keys, 0, 256);
+    for (const auto& k : kKeys) keys[k.vk] |= keyLatch_.Read(k.vk, held_[k.vk]);  // two codes may share a key
+  }
+
+  uint32_t Ticks() override {
+    if (headless_) return headless_->Ticks();
+    return ClockStart + uint32_t(emscripten_get_now() - start_);
+  }
+
+  // The page has no full-screen switch of its own; Alt+Enter is no Enter press.
+  bool FullScreen() override { return scripted_ && scripted_->FullScreen(); }
+
+  bool HasMouse() override { return true; }
+  bool Acquire() override {
+    if (scripted_) return scripted_->Acquire();
+    acquired_ = focused_;
+    return acquired_;
+  }
+  void Unacquire() override {
+    if (scripted_) return scripted_->Unacquire();
+    acquired_ = false;
+  }
+  MouseRead Read(MouseSample* s) override;
+
+ private:
+  void ListenToPage();
+  void Moved(const EmscriptenMouseEvent& e);
+  static EM_BOOL OnKey(int type, const EmscriptenKeyboardEvent* e, void* self);
+  static EM_BOOL OnMouse(int type, const EmscriptenMouseEvent* e, void* self);
+  static EM_BOOL OnFocus(int type, const EmscriptenFocusEvent* e, void* self);
+  static EM_BOOL OnLock(int type, const EmscriptenPointerlockChangeEvent* e, void* self);
+
+  std::unique_ptr<detail::Backend> headless_;  // the virtual clock (and script), when asked for
+  detail::Backend* scripted_;                  // the input's source when it is the script
+  int32_t w_ = 0, h_ = 0;
+  std::vector<uint32_t> rgba_;  // the frame in the canvas's byte order, sized once
+  double start_ = 0;
+  bool held_[256] = {};  // keys held now, by virtual key
+  KeyLatch keyLatch_;    // and pressed since the last read
+  // Pointer in back-buffer pixels and the movement not yet read.
+  int32_t lastX_ = 0, lastY_ = 0;
+  int32_t dx_ = 0, dy_ = 0;
+  bool buttonHeld_[2] = {false, false};
+  PressLatch<2> buttonLatch_;  // a click shorter than a frame still counts
+  bool focused_ = true, acquired_ = false, lostPending_ = false;
+  bool locked_ = false;
+};
+
+MouseRead WebBackend::Read(MouseSample* s) {
+  if (scripted_) return scripted_->Read(s);
+  if (lostPending_) {
+    lostPending_ = false;
+    return MouseRead::InputLost;
+  }
+  if (!acquired_) return MouseRead::NotAcquired;
+  s->dx = dx_;
+  s->dy = dy_;
+  dx_ = dy_ = 0;
+  s->left = buttonLatch_.Read(0, buttonHeld_[0]);
+  s->right = buttonLatch_.Read(1, buttonHeld_[1]);
+  return MouseRead::Ok;
+}
+
+void WebBackend::ListenToPage() {
+  emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, true, OnKey);
+  emscripten_set_keyup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, true, OnKey);
+  emscripten_set_mousedown_callback(Canvas, this, true, OnMouse);
+  emscripten_set_mousemove_callback(Canvas, this, true, OnMouse);
+  emscripten_set_mouseup_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, this, true, OnMouse);
+  emscripten_set_blur_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, true, OnFocus);
+  emscripten_set_focus_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, true, OnFocus);
+  emscripten_set_pointerlockchange_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, this, true, OnLock);
+}
+
+EM_BOOL WebBackend::OnLock(int, const EmscriptenPointerlockChangeEvent* e, void* self) {
+  static_cast<WebBackend*>(self)->locked_ = e->isActive;
+  return EM_FALSE;
+}
+
+EM_BOOL WebBackend::OnKey(int type, const EmscriptenKeyboardEvent* e, void* self) {
+  auto* b = static_cast<WebBackend*>(self);
+  const uint8_t vk = KeyFromCode(e->code);
+  if (vk == 0) return EM_FALSE;  // not the game's: the page keeps its meaning
+  // The game's keys are its alone: the arrows do not scroll the page, Tab does
+  // not move the focus, F5 does not reload it.
+  const bool down = type == EMSCRIPTEN_EVENT_KEYDOWN;
+  b->held_[vk] = down;
+  if (down && !e->repeat)
+    b->keyLatch_.Press(vk, e->altKey);
+  else if (!down)
+    b->keyLatch_.Release(vk);
+  return EM_TRUE;
+}
+
+void WebBackend::Moved(const EmscriptenMouseEvent& e) {
+  double cssW = 0, cssH = 0;
+  emscripten_get_element_css_size(Canvas, &cssW, &cssH);
+  const double sx = cssW > 0 ? w_ / cssW : 1.0, sy = cssH > 0 ? h_ / cssH : 1.0;
+  if (locked_) {
+    dx_ += int32_t(e.movementX * sx);
+    dy_ += int32_t(e.movementY * sy);
+    return;
+  }
+  // Relative movement from positions: the game's pointer follows the page's.
+  const int32_t x = int32_t(e.targetX * sx), y = int32_t(e.targetY * sy);
+  dx_ += x - lastX_;
+  dy_ += y - lastY_;
+  lastX_ = x;
+  lastY_ = y;
+}
+
+EM_BOOL WebBackend::OnMouse(int type, const EmscriptenMouseEvent* e, void* self) {
+  auto* b = static_cast<WebBackend*>(self);
+  if (type == EMSCRIPTEN_EVENT_MOUSEMOVE) {
+    b->Moved(*e);
+    return EM_TRUE;
+  }
+  const int button = e->button == 0 ? 0 : e->button == 2 ? 1 : -1;
+  if (type == EMSCRIPTEN_EVENT_MOUSEDOWN) {
+    b->Moved(*e);
+    // Where the browser allows it, the pointer is the game's alone from the first click.
+    if (!b->locked_) emscripten_request_pointerlock(Canvas, EM_FALSE);
+  }
+  if (button < 0) return EM_FALSE;
+  const bool down = type == EMSCRIPTEN_EVENT_MOUSEDOWN;
+  b->buttonHeld_[button] = down;
+  if (down) b->buttonLatch_.Pressed(size_t(button));
+  return EM_TRUE;
+}
+
+EM_BOOL WebBackend::OnFocus(int type, const EmscriptenFocusEvent*, void* self) {
+  auto* b = static_cast<WebBackend*>(self);
+  if (type == EMSCRIPTEN_EVENT_FOCUS) {
+    b->focused_ = true;
+    return EM_FALSE;
+  }
+  // Keys and buttons released while away would otherwise stay down.
+  std::memset(b->held_, 0, sizeof b->held_);
+  b->keyLatch_.Clear();
+  b->buttonLatch_.Clear();
+  b->buttonHeld_[0] = b->buttonHeld_[1] = false;
+  b->lostPending_ = b->acquired_;
+  b->focused_ = b->acquired_ = false;
+  return EM_FALSE;
+}
+
+}  // namespace
+
+detail::Backend* detail::MakeWebBackend(const Config& config) { return new WebBackend(config); }
+
+}  // namespace platform
