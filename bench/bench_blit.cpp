@@ -190,6 +190,20 @@ void BlitOpaque140x460(benchmark::State& state, BlitPath path) {
   Report(state, 140 * 460);
 }
 
+// The widgets' redraw of a frame in which the screen holds their picture
+// already: every row compared, none written.
+void BlitRefresh140x460(benchmark::State& state, BlitPath path) {
+  if (!UsePath(state, path)) return;
+  TVideo& v = Device();
+  const Picture panel = MakePicture(140, 460, Content::Opaque);
+  v.PutSprite(&Screen().s, 490, 10, 140, 460, &panel.s, nullptr, 0);
+  for (auto _ : state) {
+    v.RefreshSprite(&Screen().s, 490, 10, 140, 460, &panel.s, nullptr);
+    benchmark::ClobberMemory();
+  }
+  Report(state, 140 * 460);
+}
+
 void BlitClear480x320(benchmark::State& state, BlitPath path) {
   if (!UsePath(state, path)) return;
   TVideo& v = Device();
@@ -214,6 +228,7 @@ VORN_BLIT_PATHS(BlitUnitKeyed);
 VORN_BLIT_PATHS(BlitUnitShadow);
 VORN_BLIT_PATHS(BlitCursorAlpha);
 VORN_BLIT_PATHS(BlitOpaque140x460);
+VORN_BLIT_PATHS(BlitRefresh140x460);
 VORN_BLIT_PATHS(BlitClear480x320);
 
 // SDL2's software blitter on the same jobs: surfaces over the same pixel

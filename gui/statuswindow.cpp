@@ -171,7 +171,7 @@ void TStatusWindow::PaintBars(int32_t apColumns, int32_t healthColumns) {
 }
 
 void TStatusWindow::Draw() {
-  Video->PutSprite(nullptr, WinX, WinY, WinKX, WinKY, lpCache, nullptr, 0);
+  Video->RefreshSprite(nullptr, WinX, WinY, WinKX, WinKY, lpCache, nullptr);
   Changed = false;
   Video->UpdateArea(WinX, WinY, WinX + WinKX, WinY + WinKY);
   fr = 2;

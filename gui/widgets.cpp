@@ -27,7 +27,7 @@ TStaticImage::TStaticImage(int32_t x, int32_t y, int32_t kx, int32_t ky, TResour
 TStaticImage::~TStaticImage() { Video->DeleteSurface(&lpCache); }
 
 void TStaticImage::Draw() {
-  Video->PutSprite(nullptr, WinX, WinY, WinKX, WinKY, lpCache, nullptr, 0);
+  Video->RefreshSprite(nullptr, WinX, WinY, WinKX, WinKY, lpCache, nullptr);
   Video->UpdateArea(WinX, WinY, WinX + WinKX, WinY + WinKY);
   fr = 2;
 }
@@ -82,7 +82,7 @@ int32_t TAnimatedImage::FrameAt(uint32_t t) const {
 }
 
 void TAnimatedImage::DrawFrame(int32_t f) {
-  Video->PutSprite(nullptr, WinX, WinY, WinKX, WinKY, lpCache[f], nullptr, 0);
+  Video->RefreshSprite(nullptr, WinX, WinY, WinKX, WinKY, lpCache[f], nullptr);
   LastFrame = f;
 }
 
@@ -128,7 +128,7 @@ void TButton::Click() { Pressed = 1; }
 void TButton::ReportArea() { Video->UpdateArea(WinX, WinY, WinX + WinKX, WinY + WinKY); }
 
 void TButton::Draw() {
-  Video->PutSprite(nullptr, WinX, WinY, WinKX, WinKY, Downed ? lpmsPressed : lpmsNormal, nullptr, 0);
+  Video->RefreshSprite(nullptr, WinX, WinY, WinKX, WinKY, Downed ? lpmsPressed : lpmsNormal, nullptr);
   Changed = 0;
   ReportArea();
   fr = 2;

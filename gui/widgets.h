@@ -1,8 +1,9 @@
 // The simple screen widgets: a still picture, a picture cycling through
 // frames, and a push button. Each prepares its pictures once, when it is made,
 // in surfaces of its own size that it owns; a frame then costs one opaque copy
-// into the back buffer. Pixels a picture does not cover (a missing or smaller
-// picture) are black.
+// into the back buffer (TVideo::RefreshSprite: rows the back buffer holds
+// already are compared, not written). Pixels a picture does not cover (a
+// missing or smaller picture) are black.
 //
 // Positions and sizes are screen pixels. The start-up creates the widgets and
 // deletes them through pointers of their own class (app/globals.h).

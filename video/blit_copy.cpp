@@ -105,6 +105,19 @@ void TVideo::PutSprite(MYSURFACE* dest, int32_t x, int32_t y, int32_t kx, int32_
   blit::ForEachRow(target, surf, c, [&](uint32_t* d, const uint32_t* s, int32_t n) { row(d, s, n, key); });
 }
 
+// Comparing first costs a read of the target; writing a row that is equal
+// costs as much and leaves its cache lines to be written back to memory.
+void TVideo::RefreshSprite(MYSURFACE* dest, int32_t x, int32_t y, int32_t kx, int32_t ky,
+                           const MYSURFACE* surf, const tagRECT* ClipRect) {
+  MYSURFACE* target;
+  blit::BlitClip c;
+  if (!blit::SetUpBlit(this, dest, x, y, kx, ky, surf, ClipRect, &target, &c)) return;
+  const blit::RowFn row = blit::Kernels().copy;
+  blit::ForEachRow(target, surf, c, [&](uint32_t* d, const uint32_t* s, int32_t n) {
+    if (std::memcmp(d, s, static_cast<size_t>(n) * sizeof(uint32_t)) != 0) row(d, s, n, 0);
+  });
+}
+
 void TVideo::Clear(MYSURFACE* dest, const tagRECT* ClipRect) {
   MYSURFACE* target = blit::TargetOf(this, dest);
   if (target == nullptr || target->data == nullptr) return;

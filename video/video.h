@@ -63,6 +63,11 @@ class TVideo {
   // Blitters (video/blit_*.cpp). Light values are 0..255.
   void PutSprite(MYSURFACE* dest, int32_t x, int32_t y, int32_t kx, int32_t ky, const MYSURFACE* surf,
                  const tagRECT* ClipRect, int32_t transp);
+  // The opaque PutSprite (transp 0) for a target that often holds the
+  // picture already, such as a widget redrawn every frame: rows that are
+  // equal to the source are only read, not written. The result is the same.
+  void RefreshSprite(MYSURFACE* dest, int32_t x, int32_t y, int32_t kx, int32_t ky, const MYSURFACE* surf,
+                     const tagRECT* ClipRect);
   void PutSpriteTransp(MYSURFACE* dest, int32_t x, int32_t y, int32_t kx, int32_t ky, const MYSURFACE* surf,
                        const tagRECT* ClipRect);
   // Source pixels of the shadow key 0x00FFFF00 halve the destination; the

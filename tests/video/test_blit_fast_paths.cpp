@@ -2,8 +2,9 @@
 // random comparison meets them only now and then: whole floor tiles (their
 // light is set up four rows at a time, most rows in doubled lanes), floor
 // rows cut down to 1..5 pixels, alpha rows of every width with groups that
-// are all left alone, all copied or mixed; and the row divisions done by a
-// multiply.
+// are all left alone, all copied or mixed, wall rows whose last group
+// redraws pixels, the refresh that skips equal rows; and the row divisions
+// done by a multiply.
 #include <array>
 #include <random>
 #include <string>
@@ -121,6 +122,71 @@ TEST_F(BlitFastPathTest, AlphaRowsOfEveryWidthAndGroupKindMatchTheReference) {
             before, [&](MYSURFACE* d) { video_.PutSpriteAlpha(d, 3, 1, &src.s, nullptr); },
             std::string("alpha pattern ") + pattern + " width " + std::to_string(width) + " key " +
                 std::to_string(key));
+      }
+    }
+  }
+}
+
+// Wall rows of 1..40 pixels whose last SIMD group is partial and redraws
+// columns the groups before it drew: keyed and drawn pixels in those
+// columns, whole rows keyed or drawn, over a destination the rows are drawn
+// into one after the other (pitch = width, so each row's start follows the
+// previous row's end).
+TEST_F(BlitFastPathTest, WallRowsWithARedrawnLastGroupMatchTheReference) {
+  constexpr uint32_t key = 0x00FF00FF;
+  const char* const patterns[] = {"########", "kkkkkkkk", "k#k#k#k#", "##kk##kk", "#######k", "k#######"};
+  const int32_t lights[][2] = {{0, 255}, {255, 0}, {128, 128}, {37, 201}};
+  for (const char* pattern : patterns) {
+    for (int32_t width = 1; width <= 40; ++width) {
+      Picture src(width, 3);
+      for (int32_t y = 0; y < 3; ++y) {
+        for (int32_t x = 0; x < width; ++x) src.at(x, y) = pattern[(x + y) % 8] == 'k' ? key : rng_() | 1;
+      }
+      src.at(0, 0) = key;
+      const Picture before = Noise(width, 3);
+      for (const auto& l : lights) {
+        ExpectPathsAgree(
+            before,
+            [&](MYSURFACE* d) { video_.PutSpriteLRShaded(d, 0, 0, width, 3, l[0], l[1], &src.s, nullptr); },
+            std::string("wall pattern ") + pattern + " width " + std::to_string(width) + " lights " +
+                std::to_string(l[0]) + " " + std::to_string(l[1]));
+      }
+    }
+  }
+}
+
+// The widgets' refresh gives what the opaque copy gives, on every path:
+// over a target that holds the picture already or differs from it in one
+// pixel (first, last, inner row or column), placed inside, across the
+// edges and clipped.
+TEST_F(BlitFastPathTest, RefreshEqualsTheOpaqueCopy) {
+  const Picture src = Noise(37, 23);
+  struct Place {
+    int32_t x, y, kx, ky;
+    bool clipped;
+  };
+  const Place places[] = {{5, 4, 37, 23, false},  {-7, -3, 37, 23, false}, {50, 40, 37, 23, false},
+                          {5, 4, 40, 30, false},  {5, 4, 12, 9, false},    {5, 4, 37, 23, true},
+                          {-30, 4, 37, 23, true}, {200, 4, 37, 23, false}};
+  const int32_t differs[][2] = {{-1, -1}, {0, 0}, {36, 22}, {36, 0}, {0, 22}, {17, 11}};
+  const tagRECT clip = {9, 6, 30, 20};
+  for (const Place& p : places) {
+    for (const auto& at : differs) {
+      Picture before = Noise(80, 60);
+      video_.PutSprite(&before.s, p.x, p.y, p.kx, p.ky, &src.s, nullptr, 0);
+      const int32_t dx = p.x + at[0], dy = p.y + at[1];
+      if (at[0] >= 0 && dx >= 0 && dy >= 0 && dx < 80 && dy < 60) before.at(dx, dy) ^= 0x00010000;
+      const tagRECT* c = p.clipped ? &clip : nullptr;
+      Picture want(before);
+      ASSERT_TRUE(SetBlitPath(BlitPath::Scalar));
+      video_.PutSprite(&want.s, p.x, p.y, p.kx, p.ky, &src.s, c, 0);
+      for (BlitPath path : AvailablePaths()) {
+        Picture got(before);
+        ASSERT_TRUE(SetBlitPath(path));
+        video_.RefreshSprite(&got.s, p.x, p.y, p.kx, p.ky, &src.s, c);
+        ASSERT_EQ(got.px, want.px) << "at (" << p.x << ", " << p.y << ") size " << p.kx << "x" << p.ky
+                                   << (p.clipped ? " clipped" : "") << ", pixel (" << at[0] << ", " << at[1]
+                                   << ") changed, on " << BlitPathName(path);
       }
     }
   }
