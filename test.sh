@@ -3,7 +3,9 @@
 # suite, then the suite again under the sanitizers and a short run of every fuzz target.
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/scripts/setup.sh"
-vorn_install_packages
+vorn_install_packages clang-format
+# Unformatted code fails the run before anything is built.
+"$vorn_root/scripts/check-format.sh"
 vorn_install_optional_packages xvfb xdotool x11-utils x11-apps openbox wmctrl libx11-dev libxfixes-dev  # the desktop end-to-end tests
 vorn_build_all -DVORN_BUILD_TESTS=ON -DVORN_BUILD_BENCH=ON -DVORN_WERROR=ON
 # The browser build for the browser test; where its tools cannot be installed

@@ -59,7 +59,8 @@ void RequirePicture(const std::string& file, const TResourceManager& rm, const s
 class TMapReader {
  public:
   explicit TMapReader(const char* name) : name_(name) {
-    if (OpenRegularFile(name, &f_) == OpenResult::NotRegular) Fail(name_, "not a regular file", code::CannotOpen);
+    if (OpenRegularFile(name, &f_) == OpenResult::NotRegular)
+      Fail(name_, "not a regular file", code::CannotOpen);
     if (!f_) {
       // The first line is the message every build has given; the second names the file.
       const std::string msg = "Cannot open map file.\nMap file " + name_ + ": it cannot be opened.\n";

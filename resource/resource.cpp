@@ -84,8 +84,8 @@ void TurnRows(const BitmapRows& b) {
 // Faults found only after the directory's count was read: the opening
 // message is already in the log when they are reported.
 bool AfterCount(TArchiveFault f) {
-  return f != TArchiveFault::CannotOpen && f != TArchiveFault::NotRegular && f != TArchiveFault::BadMagic && f != TArchiveFault::CountMissing &&
-         f != TArchiveFault::BadCount;
+  return f != TArchiveFault::CannotOpen && f != TArchiveFault::NotRegular && f != TArchiveFault::BadMagic &&
+         f != TArchiveFault::CountMissing && f != TArchiveFault::BadCount;
 }
 
 }  // namespace

@@ -6,12 +6,13 @@ set -euo pipefail
 vorn_root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 vorn_build="$vorn_root/build"
 
+# Arguments: further packages the caller needs besides the build's own.
 vorn_install_packages() {
   local need=()
   local pkg
-  for pkg in cmake g++ make pkg-config libsdl2-dev zlib1g-dev libgtest-dev libgmock-dev libbenchmark-dev; do
+  for pkg in cmake g++ make pkg-config libsdl2-dev zlib1g-dev libgtest-dev libgmock-dev libbenchmark-dev "$@"; do
     case "$pkg" in
-      cmake | g++ | make | pkg-config) command -v "$pkg" >/dev/null 2>&1 && continue ;;
+      cmake | g++ | make | pkg-config | clang-format) command -v "$pkg" >/dev/null 2>&1 && continue ;;
     esac
     dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q "install ok installed" || need+=("$pkg")
   done

@@ -70,7 +70,7 @@ void TVideo::CreateSurface(MYSURFACE** surf, int32_t kx, int32_t ky) {
 
 void TVideo::DeleteSurface(MYSURFACE** surf) {
   if (!surf || !*surf) return;
-  delete[] (*surf)->data;
+  delete[](*surf)->data;
   delete *surf;
   *surf = nullptr;
 }

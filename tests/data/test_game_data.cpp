@@ -29,7 +29,9 @@ std::vector<std::string> SkinNames(const std::string& base) {
   return out;
 }
 
-int32_t MaxChannel(uint32_t c) { return std::max({int32_t(c >> 16 & 255), int32_t(c >> 8 & 255), int32_t(c & 255)}); }
+int32_t MaxChannel(uint32_t c) {
+  return std::max({int32_t(c >> 16 & 255), int32_t(c >> 8 & 255), int32_t(c & 255)});
+}
 
 class GameDataTest : public testing::Test {
  protected:
@@ -77,12 +79,18 @@ TEST_F(GameDataTest, ScreenPicturesHaveTheSizesTheProgramUses) {
     std::string name;
     int32_t w, h, bits;
   };
-  std::vector<Want> want = {{"LeftPanel", 10, 480, 24},        {"UpPanel", 620, 10, 24},
-                            {"LogoPanel", 300, 140, 24},       {"Button EndTurn normal", 55, 45, 24},
-                            {"Button EndTurn pressed", 55, 45, 24}, {"Cursor", 32, 32, 24},
-                            {"Cursor Mask", 32, 32, 8},        {"StatusPanel", 140, 250, 24},
-                            {"Foto 1", 140, 210, 24},          {"Foto 2", 140, 210, 24},
-                            {"Select", 60, 40, 24},            {"Select_far", 60, 40, 8},
+  std::vector<Want> want = {{"LeftPanel", 10, 480, 24},
+                            {"UpPanel", 620, 10, 24},
+                            {"LogoPanel", 300, 140, 24},
+                            {"Button EndTurn normal", 55, 45, 24},
+                            {"Button EndTurn pressed", 55, 45, 24},
+                            {"Cursor", 32, 32, 24},
+                            {"Cursor Mask", 32, 32, 8},
+                            {"StatusPanel", 140, 250, 24},
+                            {"Foto 1", 140, 210, 24},
+                            {"Foto 2", 140, 210, 24},
+                            {"Select", 60, 40, 24},
+                            {"Select_far", 60, 40, 8},
                             {"Select_near", 60, 40, 8}};
   for (const char* c : {"Up", "Down", "Left", "Right", "UpLeft", "UpRight", "DownLeft", "DownRight"})
     want.push_back({std::string("Cursor ") + c, 32, 32, 24});
@@ -144,7 +152,8 @@ TEST_F(GameDataTest, WalkCyclesMoveAndTheHeroesDiffer) {
       const std::string base = "Hero " + std::to_string(h) + " " + d;
       const TestPicture& stand = *Find(base);
       for (int32_t f = 1; f < 10; ++f)
-        EXPECT_GT(differing(*Find(base + " " + Num2(f)), *Find(base + " " + Num2(f + 1))), 40) << base << " " << f;
+        EXPECT_GT(differing(*Find(base + " " + Num2(f)), *Find(base + " " + Num2(f + 1))), 40)
+            << base << " " << f;
       EXPECT_GT(differing(stand, *Find(base + " 03")), 100) << base;
     }
   EXPECT_GT(differing(*Find("Hero 1 SE"), *Find("Hero 2 SE")), 800);
@@ -165,8 +174,10 @@ TEST_F(GameDataTest, FireballGlowsAtChestHeightOverItsShadow) {
     for (int32_t y = 0; y < p->h; ++y)
       for (int32_t x = 0; x < p->w; ++x) {
         const uint32_t c = p->At(x, y);
-        if (c == Yellow) shadowY += y, ++sn;
-        else if (c != p->Key() && (c >> 16) > 200) gy += y, ++n;
+        if (c == Yellow)
+          shadowY += y, ++sn;
+        else if (c != p->Key() && (c >> 16) > 200)
+          gy += y, ++n;
       }
     ASSERT_GT(n, 50) << name;
     ASSERT_GT(sn, 5) << name;
@@ -247,15 +258,15 @@ TEST_F(GameDataTest, LevelPicturesFitTheProjection) {
 TEST_F(GameDataTest, CursorsPointAtTheirHotSpots) {
   const TestPicture& arrow = *Find("Cursor");
   const TestPicture& mask = *Find("Cursor Mask");
-  EXPECT_EQ(mask.At(0, 0) & 255, 255u);           // the key corner is transparent
-  EXPECT_LT(mask.At(1, 1) & 255, 128u);           // the tip, just below the hot spot (1, 0), is solid
+  EXPECT_EQ(mask.At(0, 0) & 255, 255u);  // the key corner is transparent
+  EXPECT_LT(mask.At(1, 1) & 255, 128u);  // the tip, just below the hot spot (1, 0), is solid
   EXPECT_NE(arrow.At(1, 1), arrow.Key());
   struct Hot {
     const char* name;
     int32_t x, y;
   };
-  const Hot hots[8] = {{"Cursor Up", 10, 0},   {"Cursor Left", 0, 10},     {"Cursor Right", 31, 10},
-                       {"Cursor Down", 10, 31}, {"Cursor UpLeft", 1, 0},    {"Cursor UpRight", 31, 0},
+  const Hot hots[8] = {{"Cursor Up", 10, 0},       {"Cursor Left", 0, 10},      {"Cursor Right", 31, 10},
+                       {"Cursor Down", 10, 31},    {"Cursor UpLeft", 1, 0},     {"Cursor UpRight", 31, 0},
                        {"Cursor DownLeft", 0, 31}, {"Cursor DownRight", 31, 31}};
   for (const Hot& h : hots) {
     const TestPicture& p = *Find(h.name);

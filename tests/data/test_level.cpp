@@ -98,7 +98,8 @@ TEST_F(LevelTest, PicturesAreInTheArchiveAndObjectsAtIndices1To255) {
   }
   // Open doors and windows have a far and a near frame.
   for (int32_t k : {3, 4, 7, 8})
-    for (int32_t p = M().starts[k]; p < M().starts[k + 1]; ++p) EXPECT_EQ(M().pictures[size_t(p)].frames, 2) << p;
+    for (int32_t p = M().starts[k]; p < M().starts[k + 1]; ++p)
+      EXPECT_EQ(M().pictures[size_t(p)].frames, 2) << p;
   for (const TestMap::Object& o : M().objects) {
     const int32_t index = o.spriteN + M().starts[9];
     EXPECT_GE(index, 1);

@@ -13,8 +13,8 @@ struct ReferenceSearch {
   std::vector<int32_t> b1, b2, l1, l2;
   int toCheck = 0;
 
-  void Pass(const TMap& m, std::vector<int32_t>& c1, std::vector<int32_t>& c2, const std::vector<int32_t>& cs1,
-            std::vector<int32_t>& cs2) {
+  void Pass(const TMap& m, std::vector<int32_t>& c1, std::vector<int32_t>& c2,
+            const std::vector<int32_t>& cs1, std::vector<int32_t>& cs2) {
     static const int di[8] = {-1, 1, 0, 0, -1, 1, -1, 1}, dj[8] = {0, 0, -1, 1, -1, -1, 1, 1};
     int n = 0;
     for (int e = 0; e < toCheck; e++) {

@@ -155,7 +155,8 @@ TEST_F(Light, SkippingDistantPointsChangesNothing) {
     const float at = static_cast<float>(bright / std::exp(0.4 * radius) + 5);
     for (int i = 0; i <= map.SizeI; i++)
       for (int j = 0; j <= map.SizeJ; j++) {
-        const bool visited = i >= static_cast<int>(li - radius) - 1 && i <= static_cast<int>(li + radius) + 1 &&
+        const bool visited = i >= static_cast<int>(li - radius) - 1 &&
+                             i <= static_cast<int>(li + radius) + 1 &&
                              j >= static_cast<int>(lj - radius) - 1 && j <= static_cast<int>(lj + radius) + 1;
         const double d = std::sqrt((i - double(li)) * (i - double(li)) + (j - double(lj)) * (j - double(lj)));
         const int x = visited ? std::max(0, static_cast<int>(bright / std::exp(0.4 * d) - at)) : 0;
@@ -182,7 +183,8 @@ TEST(LightIncremental, EveryFrameEqualsAFullComputation) {
     MakeOpenMap(&plain, si, sj);
     for (auto* a : {&fast.SrcLNW, &fast.SrcLNE, &fast.SrcLSW, &fast.SrcLSE})
       for (int32_t& v : *a) v = pick(-20, 300);
-    plain.SrcLNW = fast.SrcLNW, plain.SrcLNE = fast.SrcLNE, plain.SrcLSW = fast.SrcLSW, plain.SrcLSE = fast.SrcLSE;
+    plain.SrcLNW = fast.SrcLNW, plain.SrcLNE = fast.SrcLNE, plain.SrcLSW = fast.SrcLSW,
+    plain.SrcLSE = fast.SrcLSE;
     for (int frame = 0; frame < 60; frame++) {
       SCOPED_TRACE(::testing::Message() << "level " << level << " frame " << frame);
       // Units appear, vanish and move; projectiles come and go.

@@ -74,13 +74,15 @@ TEST_F(MapModel, MaskInconsistenciesAreLoggedAndOverwritten) {
   EXPECT_EQ(map.GetHMMask(2, 2), 4);
   map.RemoveHM(2, 2);
   map.RemoveHM(2, 2);
-  EXPECT_EQ(ReadWholeFile("messages.txt"), "HM collision in TMap::PlaceHM() !HM absent in TMap::RemoveHM() !");
+  EXPECT_EQ(ReadWholeFile("messages.txt"),
+            "HM collision in TMap::PlaceHM() !HM absent in TMap::RemoveHM() !");
   EXPECT_EQ(map.GetHMMask(2, 2), 0);
   // Outside the map nothing happens and nothing is logged.
   map.PlaceHM(-1, -1, 1);
   map.RemoveHM(8, 0);
   EXPECT_EQ(map.GetHMMask(-1, -1), 0);
-  EXPECT_EQ(ReadWholeFile("messages.txt"), "HM collision in TMap::PlaceHM() !HM absent in TMap::RemoveHM() !");
+  EXPECT_EQ(ReadWholeFile("messages.txt"),
+            "HM collision in TMap::PlaceHM() !HM absent in TMap::RemoveHM() !");
 }
 
 TEST_F(MapModel, UnitSlotsAndKill) {

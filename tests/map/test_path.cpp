@@ -5,8 +5,8 @@
 #include <random>
 
 #include "map/map.h"
-#include "tests/map/path_reference.h"
 #include "tests/map/map_test_util.h"
+#include "tests/map/path_reference.h"
 
 using namespace vorntest;
 

@@ -66,10 +66,11 @@ TEST_F(ArchiveWriterTest, EmptyArchiveIsJustTheHeader) {
 TEST_F(ArchiveWriterTest, DirectoryLayoutIsByteExact) {
   TArchiveWriter w;
   ASSERT_TRUE(w.Add("AB", {1, 2, 3}, ArchiveMethodRaw, 7));
-  const std::vector<uint8_t> expect = {'R', 'D', 'F', '1', 1, 0, 0, 0,       // magic, Items
-                                       25, 0, 0, 0, 3, 0, 0, 0, 3, 0, 0, 0,  // Offset, Length, ArchLength
-                                       0, 7, 'A', 'B', 0,                    // Method, Type, Name
-                                       1, 2, 3};
+  const std::vector<uint8_t> expect = {'R', 'D', 'F', '1', 1, 0, 0, 0,  // magic, Items
+                                       25,  0,   0,   0,   3, 0, 0, 0,
+                                       3,   0,   0,   0,       // Offset, Length, ArchLength
+                                       0,   7,   'A', 'B', 0,  // Method, Type, Name
+                                       1,   2,   3};
   EXPECT_EQ(w.Serialize(), expect);
 }
 

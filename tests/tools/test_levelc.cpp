@@ -23,7 +23,8 @@ struct RunResult {
 RunResult Compile(const std::string& source) {
   { std::ofstream("level.txt") << source; }
   std::filesystem::remove("out.map");
-  const std::string cmd = std::string("\"") + VORN_BINARY_DIR + "/tools/levelc/levelc\" level.txt \"" VORN_DATA_DIR
+  const std::string cmd = std::string("\"") + VORN_BINARY_DIR +
+                          "/tools/levelc/levelc\" level.txt \"" VORN_DATA_DIR
                           "/vornmain.res\" out.map 2> errors.txt";
   const int raw = std::system(cmd.c_str());
   RunResult r{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, {}, {}};
@@ -111,21 +112,22 @@ TEST_F(LevelcTest, WallsStopLightAndAmbientFillsTheRest) {
   TestMap m;
   ASSERT_TRUE(ParseTestMap(r.map, &m));
   for (int k = 0; k < 4; ++k) {
-    EXPECT_EQ(m.light[k][0], 76) << k;   // the lamp's tile: 20 + 100 e^(-0.4 * 0.707) - 18.53
-    EXPECT_GT(m.light[k][1], 20) << k;   // its neighbour, open to it
-    EXPECT_EQ(m.light[k][2], 20) << k;   // behind the wall: ambient only
+    EXPECT_EQ(m.light[k][0], 76) << k;  // the lamp's tile: 20 + 100 e^(-0.4 * 0.707) - 18.53
+    EXPECT_GT(m.light[k][1], 20) << k;  // its neighbour, open to it
+    EXPECT_EQ(m.light[k][2], 20) << k;  // behind the wall: ambient only
   }
 }
 
 TEST_F(LevelcTest, BadSourcesAreRejectedWithTheirPlace) {
   const std::string head = "size 4 2\nambient 10\n";  // lines 1-2; the legend is lines 3-8
-  const std::string good = "grid\n"   // line 9
-                           "+-+-+\n"  // 10
-                           "|. .|\n"  // 11
-                           "+-+-+\n"  // 12
-                           "\n"       // 13
-                           "\n"       // 14
-                           "end\n";
+  const std::string good =
+      "grid\n"   // line 9
+      "+-+-+\n"  // 10
+      "|. .|\n"  // 11
+      "+-+-+\n"  // 12
+      "\n"       // 13
+      "\n"       // 14
+      "end\n";
   struct Case {
     const char* what;
     std::string source;
@@ -141,25 +143,31 @@ TEST_F(LevelcTest, BadSourcesAreRejectedWithTheirPlace) {
       {"tile symbol on an edge", withGrid("|...|"), 11, 3, "tile symbol '.' on an edge"},
       {"wall on void", withGrid("|. .|", "+-+-+", "    |"), 13, 5, "wall on void"},
       {"open door into void", withGrid("|. .O"), 11, 5, "door or window leads into void"},
-      {"wall on the east border", head + Legend + "grid\n\n|. . . .|\n\n\n\nend\n", 11, 9, "wall on the map's east or south border"},
+      {"wall on the east border", head + Legend + "grid\n\n|. . . .|\n\n\n\nend\n", 11, 9,
+       "wall on the map's east or south border"},
       {"unit on a wall", withGrid("|.1.|"), 11, 3, "unit 1 on a wall"},
-      {"unit digit off its tile", withGrid("|. 1|"), 11, 4, "unit 1 is at (1, 0) but the game places it at (30, 10)"},
+      {"unit digit off its tile", withGrid("|. 1|"), 11, 4,
+       "unit 1 is at (1, 0) but the game places it at (30, 10)"},
       {"grid line too long", withGrid("|. .|    x"), 11, 10, "grid line longer than 9 columns"},
       {"grid too short", head + Legend + "grid\n+-+\nend\n", 10, 1, "the grid has 1 lines; size 4 2 needs 5"},
       {"missing picture", head + "floor , \"No Such Floor\"\n" + Legend + good, 3, 9,
        "no picture named \"No Such Floor\""},
-      {"floor of the wrong size", head + "floor , \"Pillar\"\n" + Legend + good, 3, 9, "floor picture \"Pillar\" is not 58 x 40"},
-      {"wall of the wrong size", head + Legend + "edge W wall \"Floor Flagstone\" \"Wall R Brick\"\n" + good, 9, 13,
-       "wall picture \"Floor Flagstone\" is not 30 wide"},
+      {"floor of the wrong size", head + "floor , \"Pillar\"\n" + Legend + good, 3, 9,
+       "floor picture \"Pillar\" is not 58 x 40"},
+      {"wall of the wrong size", head + Legend + "edge W wall \"Floor Flagstone\" \"Wall R Brick\"\n" + good,
+       9, 13, "wall picture \"Floor Flagstone\" is not 30 wide"},
       {"unknown keyword", head + "flor . \"Floor Flagstone\"\n" + good, 3, 1, "unknown keyword 'flor'"},
       {"unterminated name", head + "floor , \"Floor Flagstone\n" + Legend + good, 3, 9, "unterminated name"},
       {"bad number", std::string("size 4 x\n") + Legend + good, 1, 8, "not a whole number: x"},
-      {"symbol twice", head + Legend + "floor . \"Floor Cobble\"\n" + good, 9, 7, "symbol '.' is defined twice"},
+      {"symbol twice", head + Legend + "floor . \"Floor Cobble\"\n" + good, 9, 7,
+       "symbol '.' is defined twice"},
       {"object without pos", head + Legend + "object X \"Pillar\"\n" + good, 9, 8, "object needs pos="},
       {"edge kind", head + Legend + "edge X arch \"Wall L Brick\" \"Wall R Brick\"\n" + good, 9, 8,
        "edge kind must be"},
-      {"closed door without its open twin", head + Legend + "edge D door \"Door L Closed\" \"Door R Closed\"\n" +
-       "edge E door \"Door L Closed\" \"Wall R Brick\"\n" + good, 10, 13, "closed door 'E' opens into open door 2"},
+      {"closed door without its open twin",
+       head + Legend + "edge D door \"Door L Closed\" \"Door R Closed\"\n" +
+           "edge E door \"Door L Closed\" \"Wall R Brick\"\n" + good,
+       10, 13, "closed door 'E' opens into open door 2"},
       {"ambient out of range", std::string("size 4 2\nambient 300\n") + Legend + good, 2, 9, "ambient light"},
   };
   // The good source itself compiles, so each case fails for its own reason.
@@ -169,8 +177,8 @@ TEST_F(LevelcTest, BadSourcesAreRejectedWithTheirPlace) {
     EXPECT_EQ(r.status, 1) << c.what;
     EXPECT_TRUE(r.map.empty()) << c.what << ": no map is written for a bad source";
     const std::string where = "level.txt:" + std::to_string(c.line) + ":" + std::to_string(c.column) + ": ";
-    EXPECT_NE(r.errors.find(where + c.message), std::string::npos) << c.what << "\nexpected: " << where << c.message
-                                                                   << "\ngot: " << r.errors;
+    EXPECT_NE(r.errors.find(where + c.message), std::string::npos)
+        << c.what << "\nexpected: " << where << c.message << "\ngot: " << r.errors;
   }
 }
 

@@ -7,7 +7,7 @@ TEST(TileTables, DiamondRows) {
   FillTileTables();
   const struct {
     int row, left, right, len;
-  } rows[] = {{0, 28, 29, 1}, {1, 27, 30, 3}, {10, 13, 44, 31}, {19, 0, 57, 57},
+  } rows[] = {{0, 28, 29, 1},  {1, 27, 30, 3},  {10, 13, 44, 31}, {19, 0, 57, 57},
               {20, 0, 57, 58}, {21, 1, 56, 56}, {30, 15, 42, 28}, {39, 28, 29, 2}};
   for (const auto& r : rows) {
     EXPECT_EQ(leftx[r.row], r.left) << r.row;

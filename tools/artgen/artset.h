@@ -27,8 +27,8 @@ class TArtSet {
 };
 
 // Every part of the art, each adding its pictures to the set.
-void AddTiles(TArtSet* art);     // floors, walls, doors, windows
-void AddObjects(TArtSet* art);   // map objects and the fireball
-void AddUnits(TArtSet* art);     // the three heroes' skins and the portraits
-void AddScreen(TArtSet* art);    // panels, logo, weapons, button, cursors, digits, status panel, tile cursor
-void AddDemo(TArtSet* art);      // the second archive's content
+void AddTiles(TArtSet* art);    // floors, walls, doors, windows
+void AddObjects(TArtSet* art);  // map objects and the fireball
+void AddUnits(TArtSet* art);    // the three heroes' skins and the portraits
+void AddScreen(TArtSet* art);   // panels, logo, weapons, button, cursors, digits, status panel, tile cursor
+void AddDemo(TArtSet* art);     // the second archive's content

@@ -26,4 +26,5 @@ const THeroStyle& HeroStyle(int32_t hero);  // hero 1..3
 // Adds the hero facing yaw (radians, world XY, 0 = +i), feet on the origin.
 // phase is the walk cycle position in radians; walking false poses it standing.
 // bust leaves out the forearms and what the hands hold, for portraits.
-void BuildHero(TScene* scene, const THeroStyle& style, float yaw, float phase, bool walking, bool bust = false);
+void BuildHero(TScene* scene, const THeroStyle& style, float yaw, float phase, bool walking,
+               bool bust = false);

@@ -12,8 +12,9 @@ uint32_t Hash32(uint32_t x) {
 }
 
 uint32_t Hash3(int32_t a, int32_t b, int32_t c) {
-  return Hash32(static_cast<uint32_t>(a) * 0x9E3779B1u ^ Hash32(static_cast<uint32_t>(b) * 0x85EBCA77u ^
-                                                               Hash32(static_cast<uint32_t>(c) + 0x165667B1u)));
+  return Hash32(
+      static_cast<uint32_t>(a) * 0x9E3779B1u ^
+      Hash32(static_cast<uint32_t>(b) * 0x85EBCA77u ^ Hash32(static_cast<uint32_t>(c) + 0x165667B1u)));
 }
 
 float HashUnit(int32_t a, int32_t b, int32_t seed) {

@@ -35,8 +35,8 @@ TImage Pillar() {
   for (int k = 0; k < 8; ++k) {
     // Fluted shaft: a core and eight shallow ribs.
     const float a = k * Pi / 4 + Pi / 8;
-    s.Cylinder({std::cos(a) * 8.2f, std::sin(a) * 8.2f, 12}, {std::cos(a) * 8.2f, std::sin(a) * 8.2f, 128}, 2.4f,
-               stone);
+    s.Cylinder({std::cos(a) * 8.2f, std::sin(a) * 8.2f, 12}, {std::cos(a) * 8.2f, std::sin(a) * 8.2f, 128},
+               2.4f, stone);
   }
   s.Cylinder({0, 0, 12}, {0, 0, 128}, 9.4f, stone);
   s.Box({0, 0, 130}, {12.5f, 12.5f, 2.5f}, TFrame{}, stone);
@@ -52,9 +52,9 @@ void AddCrate(TScene* s, V3 c, float half, float yaw) {
   const float b = 1.8f, e = half + 0.3f;
   for (int k = 0; k < 4; ++k) {
     const float sx = (k & 1) ? 1 : -1, sy = (k & 2) ? 1 : -1;
-    s->Box(c + f.ToWorld({sx * (e - b), sy * (e - b), 0}), {b, b, e}, f, frame);   // vertical edges
-    s->Box(c + f.ToWorld({sx * (e - b), 0, sy * (e - b)}), {b, e, b}, f, frame);   // along y
-    s->Box(c + f.ToWorld({0, sx * (e - b), sy * (e - b)}), {e, b, b}, f, frame);   // along x
+    s->Box(c + f.ToWorld({sx * (e - b), sy * (e - b), 0}), {b, b, e}, f, frame);  // vertical edges
+    s->Box(c + f.ToWorld({sx * (e - b), 0, sy * (e - b)}), {b, e, b}, f, frame);  // along y
+    s->Box(c + f.ToWorld({0, sx * (e - b), sy * (e - b)}), {e, b, b}, f, frame);  // along x
   }
 }
 
@@ -77,7 +77,8 @@ TImage Barrel() {
   s.Cylinder({0, 0, 6}, {0, 0, 24}, 12.0f, wood);
   s.Cylinder({0, 0, 24}, {0, 0, 30}, 10.5f, wood);
   const TMaterial hoop = IronMat();
-  for (float z : {3.0f, 9.0f, 21.0f, 27.0f}) s.Cylinder({0, 0, z - 1}, {0, 0, z + 1}, z > 6 && z < 24 ? 12.4f : 11.0f, hoop);
+  for (float z : {3.0f, 9.0f, 21.0f, 27.0f})
+    s.Cylinder({0, 0, z - 1}, {0, 0, z + 1}, z > 6 && z < 24 ? 12.4f : 11.0f, hoop);
   s.Cylinder({0, 0, 29.5f}, {0, 0, 30.2f}, 9.5f, MakeMat(0x4A3018, TTexture::Wood, 0x2E1C0E));
   const TShadowSpot shadow{31, 80 - 18.0f, 15, 7, 0.7f};
   return RenderObject(s, 80, &shadow);
@@ -95,8 +96,10 @@ TImage Rug() {
       if (std::fabs(a) > 1 || std::fabs(b) > 1) continue;
       const float edge = 1 - std::max(std::fabs(a), std::fabs(b));
       V3 col{0.5f, 0.1f, 0.08f};
-      if (edge < 0.08f) col = V3{0.72f, 0.56f, 0.25f};
-      else if (edge < 0.2f) col = V3{0.16f, 0.16f, 0.3f};
+      if (edge < 0.08f)
+        col = V3{0.72f, 0.56f, 0.25f};
+      else if (edge < 0.2f)
+        col = V3{0.16f, 0.16f, 0.3f};
       const float med = std::fabs(a) + std::fabs(b);
       if (med < 0.45f) col = V3{0.75f, 0.58f, 0.28f};
       if (med < 0.3f) col = V3{0.18f, 0.2f, 0.36f};
@@ -202,7 +205,8 @@ TImage Fireball(int32_t frame) {
     for (int32_t x = 0; x < 60; ++x) {
       const float dx = x + 0.5f - cx, dy = y + 0.5f - cy;
       const float r = std::hypot(dx, dy), a = std::atan2(dy, dx);
-      const float n = Fbm(std::cos(a + spin) * 2.5f + 10, std::sin(a + spin) * 2.5f + r * 0.15f + frame * 0.7f, 3, 61);
+      const float n =
+          Fbm(std::cos(a + spin) * 2.5f + 10, std::sin(a + spin) * 2.5f + r * 0.15f + frame * 0.7f, 3, 61);
       // A tail of flame trailing upward.
       const float edge = 9.0f + 5.0f * n + std::max(0.0f, -dy) * 0.25f * n;
       if (r > edge) continue;

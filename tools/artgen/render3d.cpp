@@ -43,11 +43,13 @@ float HitEllipsoid(V3 ro, V3 rd, const TPrim& p, V3* n) {
 
 float HitCapsule(V3 ro, V3 rd, V3 pa, V3 pb, float r, V3* n) {
   const V3 ba = pb - pa, oa = ro - pa;
-  const float baba = Dot(ba, ba), bard = Dot(ba, rd), baoa = Dot(ba, oa), rdoa = Dot(rd, oa), oaoa = Dot(oa, oa);
+  const float baba = Dot(ba, ba), bard = Dot(ba, rd), baoa = Dot(ba, oa), rdoa = Dot(rd, oa),
+              oaoa = Dot(oa, oa);
   const float a = baba - bard * bard;
   float t = NoHit;
   if (a > 1e-6f) {
-    const float b = baba * rdoa - baoa * bard, c = baba * oaoa - baoa * baoa - r * r * baba, h = b * b - a * c;
+    const float b = baba * rdoa - baoa * bard, c = baba * oaoa - baoa * baoa - r * r * baba,
+                h = b * b - a * c;
     if (h < 0) return NoHit;
     const float tt = (-b - std::sqrt(h)) / a, y = baoa + tt * bard;
     if (y > 0 && y < baba && tt > 0) t = tt;
@@ -247,8 +249,8 @@ THit Trace(const std::vector<TPrim>& prims, const std::vector<int32_t>& candidat
 }  // namespace
 
 const V3 ViewR{InvSqrt2, -InvSqrt2, 0};
-const V3 ViewU{-SinElev * InvSqrt2, -SinElev * InvSqrt2, CosElev};
-const V3 ViewD{-CosElev * InvSqrt2, -CosElev * InvSqrt2, -SinElev};
+const V3 ViewU{-SinElev * InvSqrt2, -SinElev* InvSqrt2, CosElev};
+const V3 ViewD{-CosElev * InvSqrt2, -CosElev* InvSqrt2, -SinElev};
 const V3 LightDir = Norm(V3{-0.205f, 0.573f, 0.983f});
 
 uint32_t Pack(V3 c) {

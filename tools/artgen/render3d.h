@@ -46,9 +46,9 @@ extern const V3 LightDir;
 // An orthonormal frame for oriented shapes.
 struct TFrame {
   V3 ex{1, 0, 0}, ey{0, 1, 0}, ez{0, 0, 1};
-  static TFrame FromZ(V3 z);                         // any frame whose ez is z
-  static TFrame Turned(float yaw);                   // rotated about Z by yaw radians
-  static TFrame YawPitch(float yaw, float pitch);    // yaw about Z, then pitch about the new ex
+  static TFrame FromZ(V3 z);                       // any frame whose ez is z
+  static TFrame Turned(float yaw);                 // rotated about Z by yaw radians
+  static TFrame YawPitch(float yaw, float pitch);  // yaw about Z, then pitch about the new ex
   V3 ToLocal(V3 v) const { return {Dot(v, ex), Dot(v, ey), Dot(v, ez)}; }
   V3 ToWorld(V3 v) const { return ex * v.x + ey * v.y + ez * v.z; }
 };
@@ -58,7 +58,7 @@ enum class TTexture : uint8_t { Plain, Grain, Wood, Metal, Fur, Stone, Cloth, Sk
 struct TMaterial {
   V3 albedo{0.6f, 0.6f, 0.6f};
   V3 albedo2{0.4f, 0.4f, 0.4f};  // second colour of textured materials
-  float specular = 0.0f;             // specular strength 0..1
+  float specular = 0.0f;         // specular strength 0..1
   float shine = 20.0f;           // Blinn exponent
   float emit = 0.0f;             // 0 lit; 1 shows albedo unlit (flames, glow)
   TTexture tex = TTexture::Plain;
@@ -69,9 +69,9 @@ enum class TShape : uint8_t { Sphere, Ellipsoid, Capsule, Box, Cylinder };
 
 struct TPrim {
   TShape shape;
-  V3 a, b;        // centre (a) or the two ends of the axis (a, b)
-  float r = 0;    // radius (sphere, capsule, cylinder)
-  V3 half;        // box half sizes or ellipsoid radii, in the frame's axes
+  V3 a, b;      // centre (a) or the two ends of the axis (a, b)
+  float r = 0;  // radius (sphere, capsule, cylinder)
+  V3 half;      // box half sizes or ellipsoid radii, in the frame's axes
   TFrame frame;
   TMaterial mat;
   // Filled by TScene::Add: a bounding sphere.

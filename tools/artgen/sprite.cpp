@@ -21,7 +21,8 @@ void DrawShadowSpot(TImage* img, const TShadowSpot& s) {
 
 void AddOutline(TImage* img) {
   std::vector<uint8_t> solid(img->px.size());
-  for (size_t k = 0; k < img->px.size(); ++k) solid[k] = img->px[k] != KeyColour && img->px[k] != ShadowColour;
+  for (size_t k = 0; k < img->px.size(); ++k)
+    solid[k] = img->px[k] != KeyColour && img->px[k] != ShadowColour;
   for (int32_t y = 0; y < img->h; ++y)
     for (int32_t x = 0; x < img->w; ++x) {
       if (solid[static_cast<size_t>(y) * img->w + x] || (x == 0 && y == 0)) continue;

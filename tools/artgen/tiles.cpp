@@ -76,7 +76,8 @@ TSurface Flagstone(float u, float v, int32_t seed, float wear, float moss, int32
   stone = Mix(stone, V3{0.33f, 0.29f, 0.25f}, wear * SmoothStep(0.16f, 0.0f, edge) * grain);
   if (moss > 0) {
     const float m = PeriodicFbm(u * 4, v * 4, 4, 4, seed + 5);
-    stone = Mix(stone, V3{0.3f, 0.4f, 0.2f}, moss * SmoothStep(0.55f, 0.75f, m) * SmoothStep(0.2f, 0.02f, edge));
+    stone =
+        Mix(stone, V3{0.3f, 0.4f, 0.2f}, moss * SmoothStep(0.55f, 0.75f, m) * SmoothStep(0.2f, 0.02f, edge));
   }
   float dent = 0;
   if (variant > 0) {
@@ -88,14 +89,16 @@ TSurface Flagstone(float u, float v, int32_t seed, float wear, float moss, int32
       const float a = HashUnit(id, 8, vs) * 3.14159f;
       const float du = fu - 0.5f, dv = fv - 0.5f;
       const float along = du * std::cos(a) + dv * std::sin(a);
-      const float off = -du * std::sin(a) + dv * std::cos(a) + 0.09f * (ValueNoise(along * 9, 0.5f, vs + id) - 0.5f);
+      const float off =
+          -du * std::sin(a) + dv * std::cos(a) + 0.09f * (ValueNoise(along * 9, 0.5f, vs + id) - 0.5f);
       if (std::fabs(off) < 0.028f && std::fabs(along) < 0.38f) {
         stone = Mix(stone, stone * 0.42f, interior);
         dent = -0.004f * interior;
       }
     }
     const float stain = Fbm(u * 3 + 7, v * 3, 3, vs + 1);
-    stone = Mix(stone, stone * V3{0.72f, 0.7f, 0.66f}, interior * SmoothStep(0.6f, 0.72f, stain) * (0.5f + wear * 0.5f));
+    stone = Mix(stone, stone * V3{0.72f, 0.7f, 0.66f},
+                interior * SmoothStep(0.6f, 0.72f, stain) * (0.5f + wear * 0.5f));
   }
   const float bevel = SmoothStep(0.0f, 0.06f, edge);
   const V3 mortar{0.2f, 0.18f, 0.16f};
@@ -123,7 +126,8 @@ TSurface Planks(float u, float v, int32_t seed, int32_t variant) {
   const float grain = PeriodicFbm(u * 3, v * 40, 3, 3, seed + Wrap(board, 4));
   const float rings = 0.5f + 0.5f * std::sin((v * 40 + grain * 6) * 3.1f);
   const float tint = HashUnit(Wrap(board, 4), 1, seed);
-  V3 wood = Mix(V3{0.42f, 0.27f, 0.15f}, V3{0.58f, 0.4f, 0.22f}, 0.5f * tint + 0.5f * rings) * (0.85f + 0.25f * grain);
+  V3 wood = Mix(V3{0.42f, 0.27f, 0.15f}, V3{0.58f, 0.4f, 0.22f}, 0.5f * tint + 0.5f * rings) *
+            (0.85f + 0.25f * grain);
   const float seam = std::min(fv, 1 - fv);
   const float endSeam = std::min(fu, 1 - fu);
   if (seam < 0.05f || endSeam < 0.012f) wood = wood * 0.42f;
@@ -152,12 +156,15 @@ void AddFloors(TArtSet* art) {
     int32_t seed;
     float wear, moss;
   };
-  const Flags flags[3] = {{"Floor Flagstone", 101, 0.3f, 0}, {"Floor Flagstone Worn", 202, 0.9f, 0},
+  const Flags flags[3] = {{"Floor Flagstone", 101, 0.3f, 0},
+                          {"Floor Flagstone Worn", 202, 0.9f, 0},
                           {"Floor Flagstone Mossy", 303, 0.6f, 0.8f}};
   for (const Flags& f : flags)
     for (int32_t variant = 0; variant < 3; ++variant) {
       const std::string name = variant ? std::string(f.name) + " " + std::to_string(variant + 1) : f.name;
-      art->Picture(name, PaintFloor([&](float u, float v) { return Flagstone(u, v, f.seed, f.wear, f.moss, variant); }),
+      art->Picture(name, PaintFloor([&](float u, float v) {
+                     return Flagstone(u, v, f.seed, f.wear, f.moss, variant);
+                   }),
                    false);
     }
   art->Picture("Floor Cobble", PaintFloor([](float u, float v) { return Cobble(u, v, 404); }), false);
@@ -265,9 +272,9 @@ V3 BrickAt(const TWallPoint& p, int32_t seed, float moss) {
 // The opening of a door or window in face coordinates: centred, with a
 // round arch on top.
 struct TOpening {
-  float halfW;  // in s
-  float z0, z1; // bottom and spring of the arch, pixels
-  float archH;  // pixels
+  float halfW;   // in s
+  float z0, z1;  // bottom and spring of the arch, pixels
+  float archH;   // pixels
   bool Inside(const TWallPoint& p, float grow = 0) const {
     const float ds = std::fabs(p.s - 0.5f);
     if (ds > halfW + grow || p.z < z0 - grow * 30) return false;
@@ -367,29 +374,32 @@ TImage OpenDoor(bool left, bool near) {
 // Frame 0 (far part: the wall round the opening and the deep sill) or
 // 1 (near part: the frame and its iron bars) of a window.
 TImage Window(bool left, bool near) {
-  return PaintWall(left, [near](const TWallPoint& p, V3* c) {
-    const bool hole = WindowOpening.Inside(p), frame = !hole && WindowOpening.Inside(p, FrameGrow);
-    if (near) {
-      if (frame) {
-        *c = FrameStone(p);
+  return PaintWall(
+      left,
+      [near](const TWallPoint& p, V3* c) {
+        const bool hole = WindowOpening.Inside(p), frame = !hole && WindowOpening.Inside(p, FrameGrow);
+        if (near) {
+          if (frame) {
+            *c = FrameStone(p);
+            return true;
+          }
+          if (!hole) return false;
+          const float ds = std::fabs(p.s - 0.5f);
+          const bool bar = std::fabs(ds - 0.11f) < 0.025f || ds < 0.02f || std::fabs(p.z - 41) < 0.8f;
+          if (!bar) return false;
+          *c = V3{0.3f, 0.3f, 0.33f} * (std::fabs(p.z - 41) < 0.8f ? 1.2f : 1.0f);
+          return true;
+        }
+        if (hole) {
+          if (p.z > WindowOpening.z0 + 2.5f) return false;
+          *c = V3{0.55f, 0.5f, 0.44f};  // the sill
+          return true;
+        }
+        if (frame) return false;
+        *c = BrickAt(p, 11, 0);
         return true;
-      }
-      if (!hole) return false;
-      const float ds = std::fabs(p.s - 0.5f);
-      const bool bar = std::fabs(ds - 0.11f) < 0.025f || ds < 0.02f || std::fabs(p.z - 41) < 0.8f;
-      if (!bar) return false;
-      *c = V3{0.3f, 0.3f, 0.33f} * (std::fabs(p.z - 41) < 0.8f ? 1.2f : 1.0f);
-      return true;
-    }
-    if (hole) {
-      if (p.z > WindowOpening.z0 + 2.5f) return false;
-      *c = V3{0.55f, 0.5f, 0.44f};  // the sill
-      return true;
-    }
-    if (frame) return false;
-    *c = BrickAt(p, 11, 0);
-    return true;
-  }, !near);
+      },
+      !near);
 }
 
 // A red banner with a gold border and emblem hanging from an iron rod.
@@ -408,7 +418,8 @@ bool Banner(const TWallPoint& p, V3* c) {
   // Emblem: a gold ring round a diamond.
   const float ex = ds * 30, ez = p.z - 50;
   const float r = std::hypot(ex, ez * 0.8f);
-  if (std::fabs(r - 5.2f) < 0.9f || std::fabs(ex) + std::fabs(ez) * 0.7f < 2.6f) col = V3{0.82f, 0.64f, 0.24f} * fold;
+  if (std::fabs(r - 5.2f) < 0.9f || std::fabs(ex) + std::fabs(ez) * 0.7f < 2.6f)
+    col = V3{0.82f, 0.64f, 0.24f} * fold;
   *c = col * (0.9f + 0.15f * Fbm(p.s * 30, p.z * 0.3f, 2, 5));
   return true;
 }
@@ -417,13 +428,25 @@ void AddWalls(TArtSet* art) {
   for (bool left : {true, false}) {
     const std::string side = left ? "L" : "R";
     art->Picture("Wall " + side + " Brick",
-                 PaintWall(left, [](const TWallPoint& p, V3* c) { *c = BrickAt(p, 11, 0); return true; }), true);
+                 PaintWall(left,
+                           [](const TWallPoint& p, V3* c) {
+                             *c = BrickAt(p, 11, 0);
+                             return true;
+                           }),
+                 true);
     art->Picture("Wall " + side + " Brick Mossy",
-                 PaintWall(left, [](const TWallPoint& p, V3* c) { *c = BrickAt(p, 11, 1.0f); return true; }), true);
-    art->Picture("Wall " + side + " Banner", PaintWall(left, [](const TWallPoint& p, V3* c) {
-                   if (!Banner(p, c)) *c = BrickAt(p, 11, 0);
-                   return true;
-                 }),
+                 PaintWall(left,
+                           [](const TWallPoint& p, V3* c) {
+                             *c = BrickAt(p, 11, 1.0f);
+                             return true;
+                           }),
+                 true);
+    art->Picture("Wall " + side + " Banner",
+                 PaintWall(left,
+                           [](const TWallPoint& p, V3* c) {
+                             if (!Banner(p, c)) *c = BrickAt(p, 11, 0);
+                             return true;
+                           }),
                  true);
     art->Picture("Door " + side + " Closed", ClosedDoor(left), true);
     art->Picture("Door " + side + " Open Far", OpenDoor(left, false), true);

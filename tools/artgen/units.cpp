@@ -58,8 +58,10 @@ TImage Portrait(int32_t hero) {
       c = Mix(c, r.colour[at], r.cover[at]);
       // A dark frame with a thin gilt line.
       const int32_t edge = std::min(std::min(x, W - 1 - x), std::min(y, H - 1 - y));
-      if (edge < 3) c = V3{0.08f, 0.06f, 0.05f};
-      else if (edge < 4) c = V3{0.72f, 0.56f, 0.24f};
+      if (edge < 3)
+        c = V3{0.08f, 0.06f, 0.05f};
+      else if (edge < 4)
+        c = V3{0.72f, 0.56f, 0.24f};
       img.At(x, y) = Pack(c);
     }
   return img;

@@ -80,5 +80,6 @@ void DrawText(TImage* img, int32_t x, int32_t y, const std::string& text, uint32
         if (GlyphPixel(text[n], gx, gy))
           for (int32_t sy = 0; sy < scale; ++sy)
             for (int32_t sx = 0; sx < scale; ++sx)
-              img->Set(x + (static_cast<int32_t>(n) * GlyphAdvance + gx) * scale + sx, y + gy * scale + sy, colour);
+              img->Set(x + (static_cast<int32_t>(n) * GlyphAdvance + gx) * scale + sx, y + gy * scale + sy,
+                       colour);
 }

@@ -63,7 +63,8 @@ bool DecodeBmp(const std::vector<uint8_t>& bytes, TImage* image, TBmpInfo* info,
   return true;
 }
 
-bool ReadWholeFile(const std::string& path, std::vector<uint8_t>* bytes, std::string* error, uint64_t maxBytes) {
+bool ReadWholeFile(const std::string& path, std::vector<uint8_t>* bytes, std::string* error,
+                   uint64_t maxBytes) {
   std::FILE* f = std::fopen(path.c_str(), "rb");
   if (!f) {
     *error = "cannot open " + path;
