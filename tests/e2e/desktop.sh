@@ -27,15 +27,8 @@ for d in "$desk" "$replay" "$probedir"; do
   for f in vornmain.res demo.res test.map; do ln -s "$data/$f" "$d/$f"; done
 done
 rec="$work/session.txt"
-display=""
-for n in $(seq 90 120); do
-  [ -e "/tmp/.X$n-lock" ] && continue
-  Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
-  xpid=$!
-  for _ in $(seq 50); do xdpyinfo -display ":$n" >/dev/null 2>&1 && { display=":$n"; break; }; sleep 0.1; done
-  [ -n "$display" ] && break
-  kill "$xpid" 2>/dev/null
-done
+source "$(dirname "${BASH_SOURCE[0]}")/xvfb.sh"
+start_xvfb 90 120 1024x768x24
 cleanup() {
   [ -n "${gpid:-}" ] && kill "$gpid" 2>/dev/null
   [ -n "${wmpid:-}" ] && kill "$wmpid" 2>/dev/null

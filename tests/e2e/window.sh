@@ -15,15 +15,8 @@ command -v Xvfb >/dev/null && command -v xdotool >/dev/null && command -v xdpyin
   echo "Xvfb, xdotool or xdpyinfo missing: skipped"; exit 77; }
 [ -x "$xwin" ] || { echo "the xwin helper was not built (no X11/Xfixes headers): skipped"; exit 77; }
 work="$(mktemp -d)"
-display=""
-for n in $(seq 121 160); do
-  [ -e "/tmp/.X$n-lock" ] && continue
-  Xvfb ":$n" -screen 0 1600x1200x24 -nolisten tcp >/dev/null 2>&1 &
-  xpid=$!
-  for _ in $(seq 50); do xdpyinfo -display ":$n" >/dev/null 2>&1 && { display=":$n"; break; }; sleep 0.1; done
-  [ -n "$display" ] && break
-  kill "$xpid" 2>/dev/null
-done
+source "$(dirname "${BASH_SOURCE[0]}")/xvfb.sh"
+start_xvfb 121 160 1600x1200x24
 # The game goes before its X server, so that it can end in order.
 stop_game() {
   local game
