@@ -20,6 +20,7 @@
 #include "input/mouse.h"
 #include "map/map.h"
 #include "platform/platform.h"
+#include "tools/levelc/level.h"
 #include "video/video.h"
 #include "view/mapwindow.h"
 
@@ -39,8 +40,13 @@ bool Exists(const std::string& path) {
 // built data files.
 class World {
  public:
-  static World& Get() {
+  // The world on `level`: 0 the shipped "test.map", 1 a generated level of
+  // 1000 x 1000 tiles, 2 one made by the same generator at the shipped
+  // level's 42 x 30. Switching shuts the game down and starts it
+  // again in a working directory of that level.
+  static World& Get(int level = 0) {
     static World world;
+    if (world.level != level) world.Start(level);
     return world;
   }
   bool Ready() const { return ready; }
@@ -61,8 +67,10 @@ class World {
   }
 
  private:
-  World() {
-    namespace fs = std::filesystem;
+  void Start(int newLevel) {
+    if (ready) GameShutDown();
+    ready = false;
+    level = newLevel;
     for (const char* f : {"vornmain.res", "demo.res", "test.map"}) {
       if (!Exists(DataFile(f))) {
         why = "the game data (vornmain.res, demo.res, test.map) has not been built in " +
@@ -70,14 +78,7 @@ class World {
         return;
       }
     }
-    std::string tmpl = (fs::temp_directory_path() / "vorn-bench-XXXXXX").string();
-    if (!mkdtemp(tmpl.data())) {
-      why = "no temporary directory";
-      return;
-    }
-    for (const char* f : {"vornmain.res", "demo.res", "test.map"})
-      fs::create_symlink(DataFile(f), fs::path(tmpl) / f);
-    fs::current_path(tmpl);
+    if (!MakeDirectory()) return;
     platform::Config config;
     config.headless = true;
     platform::Configure(config);
@@ -88,6 +89,40 @@ class World {
     ready = true;
   }
 
+  // A temporary working directory (the logs land there) linking the built
+  // archives and the level's map file; the large level is compiled here.
+  bool MakeDirectory() {
+    namespace fs = std::filesystem;
+    std::string tmpl = (fs::temp_directory_path() / "vorn-bench-XXXXXX").string();
+    if (!mkdtemp(tmpl.data())) {
+      why = "no temporary directory";
+      return false;
+    }
+    for (const char* f : {"vornmain.res", "demo.res"}) fs::create_symlink(DataFile(f), fs::path(tmpl) / f);
+    fs::current_path(tmpl);
+    if (level == 0) {
+      fs::create_symlink(DataFile("test.map"), fs::path(tmpl) / "test.map");
+      return true;
+    }
+    std::vector<TPictureInfo> pictures;
+    std::vector<uint8_t> map;
+    std::vector<TLevelError> errors;
+    std::string error;
+    const std::string source =
+        level == 1 ? GenerateLevelSource(1000, 1000, 100, 1) : GenerateLevelSource(42, 30, 2, 1);
+    if (!ArchivePictures(DataFile("vornmain.res"), &pictures, &error) ||
+        !CompileLevel(source, pictures, &map, &errors)) {
+      why = "the generated level does not compile";
+      return false;
+    }
+    std::FILE* f = std::fopen("test.map", "wb");
+    const bool written = f && std::fwrite(map.data(), 1, map.size(), f) == map.size();
+    if (f) std::fclose(f);
+    if (!written) why = "cannot write the generated level";
+    return written;
+  }
+
+  int level = -1;
   bool ready = false;
   std::string why;
 };
@@ -107,6 +142,24 @@ void BM_Frame(benchmark::State& state) {
   // The Time column gives the microseconds per frame.
 }
 BENCHMARK(BM_Frame)->Unit(benchmark::kMicrosecond);
+
+// Whole frames on the shipped level (0), on a generated level of 1000 x 1000
+// tiles with 100 lamps (1) and on one of 42 x 30 tiles from the same
+// generator (2), side by side: the frame draws the window, so its cost
+// should follow what the window shows, not the level's size.
+void BM_FrameOnLevel(benchmark::State& state) {
+  World& w = World::Get(static_cast<int>(state.range(0)));
+  if (!w.Ready()) {
+    state.SkipWithError(w.Why().c_str());
+    return;
+  }
+  for (auto _ : state) {
+    w.Frame(2000);
+    benchmark::DoNotOptimize(Video->lpDDSBack->data[0]);
+  }
+  state.counters["tiles"] = static_cast<double>(Map->SizeI) * Map->SizeJ;
+}
+BENCHMARK(BM_FrameOnLevel)->ArgName("level")->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
 
 // The map window's redraw alone: light, clear, both passes, cursor, status boxes.
 void BM_MapWindowDraw(benchmark::State& state) {
