@@ -97,6 +97,14 @@ std::string CheckBattle(const TSavedGame& g) {
       return Where("player", int32_t(k) + 1) + " was " + (human ? "a computer" : "a human") +
              " in the saved game";
   }
+  // The battle runs a human's turn frame by frame and a computer's to its end
+  // within one frame: a human on turn that is not the active human would be
+  // run as a computer and never finish.
+  const bool humanOnTurn = g.Players[size_t(g.ActivePlayer)].Kind == PlayerHuman;
+  if (humanOnTurn && g.ActiveHumanPlayer != g.ActivePlayer)
+    return "the human player on turn is not the active human player";
+  if (g.ActiveHumanPlayer >= 0 && g.Players[size_t(g.ActiveHumanPlayer)].Kind != PlayerHuman)
+    return "the active human player is a computer";
   return "";
 }
 

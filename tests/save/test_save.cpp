@@ -273,6 +273,9 @@ std::vector<Damage> FieldDamages() {
           "tile 0 has an open door where the map has none"),
       Resealed("player of another kind", set(inSection("BATL", 20), save::PlayerComputer),
                "player 1 was a computer in the saved game"),
+      // A human on turn run as a computer would never end its turn (found by fuzzing).
+      Resealed("human on turn not the active human", set(inSection("BATL", 8), -1),
+               "the human player on turn is not the active human player"),
       Resealed("selected unit absent", set(inSection("VIEW", 48), 9), "the selected unit is not there"),
       Resealed("scroll speed beyond 20", set(inSection("VIEW", 8), 21), "a scroll speed is beyond 20"),
       Resealed("tile cursor off the map", set(inSection("VIEW", 36), 1000),
