@@ -91,9 +91,15 @@ probe_layout() {
 }
 settled_with_target() { probe_layout && grep -q '^still 1$' "$work/layout" && grep -q '^target ' "$work/layout"; }
 
-openbox --sm-disable >/dev/null 2>&1 &
-wmpid=$!
-wait_until 10 "the window manager did not start" wm_ready
+# The window manager now and then fails to come up on a busy machine: it is
+# started again, up to three times.
+for _ in 1 2 3; do
+  openbox --sm-disable >/dev/null 2>&1 &
+  wmpid=$!
+  for _ in $(seq 100); do wm_ready && break 2; sleep 0.1; done
+  kill "$wmpid" 2>/dev/null
+done
+wait_until 1 "the window manager did not start" wm_ready
 
 shots=()
 frames="$(seq 0 20 3000)"
