@@ -127,16 +127,22 @@ class World {
   std::string why;
 };
 
-void BM_Frame(benchmark::State& state) {
-  World& w = World::Get();
+// Whole frames of the world until the benchmark has its measure; false
+// (the benchmark skipped) when the world could not start.
+bool RunFrames(benchmark::State& state, World& w) {
   if (!w.Ready()) {
     state.SkipWithError(w.Why().c_str());
-    return;
+    return false;
   }
   for (auto _ : state) {
     w.Frame(2000);
     benchmark::DoNotOptimize(Video->lpDDSBack->data[0]);
   }
+  return true;
+}
+
+void BM_Frame(benchmark::State& state) {
+  if (!RunFrames(state, World::Get())) return;
   state.counters["fps"] =
       benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
   // The Time column gives the microseconds per frame.
@@ -148,15 +154,7 @@ BENCHMARK(BM_Frame)->Unit(benchmark::kMicrosecond);
 // generator (2), side by side: the frame draws the window, so its cost
 // should follow what the window shows, not the level's size.
 void BM_FrameOnLevel(benchmark::State& state) {
-  World& w = World::Get(static_cast<int>(state.range(0)));
-  if (!w.Ready()) {
-    state.SkipWithError(w.Why().c_str());
-    return;
-  }
-  for (auto _ : state) {
-    w.Frame(2000);
-    benchmark::DoNotOptimize(Video->lpDDSBack->data[0]);
-  }
+  if (!RunFrames(state, World::Get(static_cast<int>(state.range(0))))) return;
   state.counters["tiles"] = static_cast<double>(Map->SizeI) * Map->SizeJ;
 }
 BENCHMARK(BM_FrameOnLevel)->ArgName("level")->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
