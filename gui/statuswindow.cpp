@@ -132,6 +132,7 @@ void TStatusWindow::PaintPortrait() {
 void TStatusWindow::SetPixel(int32_t x, int32_t y, uint32_t colour) {
   if (!lpCache || x < 0 || y < 0 || x >= lpCache->kx || y >= lpCache->ky) return;
   lpCache->data[static_cast<size_t>(y) * lpCache->kx + x] = colour;
+  Video->NoteDrawn(lpCache, tagRECT{x, y, x + 1, y + 1});
 }
 
 uint32_t TStatusWindow::CachePixel(int32_t x, int32_t y) const {

@@ -116,6 +116,7 @@ const TMouse::CursorPictureEntry* TMouse::Cursor(TResourceManager* rm, const cha
   } else {
     surf = rm->GetSurface(rm->GetIndexByName(name));
     FadeTopToBottom(surf);
+    if (surf && Video) Video->NoteDrawn(surf, tagRECT{0, 0, surf->kx, surf->ky});
   }
   // Current points into the store: keep it valid across the growth.
   const ptrdiff_t current = Current ? Current - Cursors.data() : -1;

@@ -39,8 +39,8 @@ bool ClipSprite(const tagRECT& clip, int32_t x, int32_t y, int32_t kx, int32_t k
   return true;
 }
 
-bool SetUpBlit(TVideo* video, MYSURFACE* dest, int32_t x, int32_t y, int32_t kx, int32_t ky,
-               const MYSURFACE* surf, const tagRECT* ClipRect, MYSURFACE** target, BlitClip* out) {
+bool ClipBlit(TVideo* video, MYSURFACE* dest, int32_t x, int32_t y, int32_t kx, int32_t ky,
+              const MYSURFACE* surf, const tagRECT* ClipRect, MYSURFACE** target, BlitClip* out) {
   MYSURFACE* t = TargetOf(video, dest);
   if (t == nullptr || t->data == nullptr || surf == nullptr || surf->data == nullptr) return false;
   // Never read past the source, whatever size the caller claims.
@@ -48,6 +48,13 @@ bool SetUpBlit(TVideo* video, MYSURFACE* dest, int32_t x, int32_t y, int32_t kx,
   ky = std::min(ky, surf->ky);
   if (!ClipSprite(ClipRectOf(t, ClipRect), x, y, kx, ky, out)) return false;
   *target = t;
+  return true;
+}
+
+bool SetUpBlit(TVideo* video, MYSURFACE* dest, int32_t x, int32_t y, int32_t kx, int32_t ky,
+               const MYSURFACE* surf, const tagRECT* ClipRect, MYSURFACE** target, BlitClip* out) {
+  if (!ClipBlit(video, dest, x, y, kx, ky, surf, ClipRect, target, out)) return false;
+  video->NoteDrawn(*target, DrawnRect(*out));
   return true;
 }
 

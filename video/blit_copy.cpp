@@ -2,6 +2,7 @@
 #include <cstring>
 
 #include "video/blit_local.h"
+#include "video/kept.h"
 
 #if VORN_BLIT_SSE2
 #include <immintrin.h>
@@ -105,17 +106,67 @@ void TVideo::PutSprite(MYSURFACE* dest, int32_t x, int32_t y, int32_t kx, int32_
   blit::ForEachRow(target, surf, c, [&](uint32_t* d, const uint32_t* s, int32_t n) { row(d, s, n, key); });
 }
 
+namespace {
+
+// Copies the rows and columns of area (in the target) whose pixels differ
+// from the source's; the box of the rows written, empty when none were.
 // Comparing first costs a read of the target; writing a row that is equal
 // costs as much and leaves its cache lines to be written back to memory.
+tagRECT CopyChangedRows(MYSURFACE* target, const MYSURFACE* surf, const blit::BlitClip& c,
+                        const tagRECT& area) {
+  const blit::RowFn row = blit::Kernels().copy;
+  const int32_t n = area.right - area.left;
+  const size_t bytes = static_cast<size_t>(n) * sizeof(uint32_t);
+  tagRECT written{};
+  for (int32_t y = area.top; y < area.bottom; ++y) {
+    uint32_t* d = target->data + static_cast<size_t>(y) * target->kx + area.left;
+    const uint32_t* s =
+        surf->data + static_cast<size_t>(c.sy + y - c.y1) * surf->kx + (c.sx + area.left - c.x1);
+    if (std::memcmp(d, s, bytes) == 0) continue;
+    row(d, s, n, 0);
+    written = blit::Union(written, tagRECT{area.left, y, area.right, y + 1});
+  }
+  return written;
+}
+
+bool HoldsPicture(const MYSURFACE* target, const MYSURFACE* surf, const blit::BlitClip& c) {
+  for (int32_t v = 0; v < c.ky1; ++v) {
+    const uint32_t* d = target->data + static_cast<size_t>(c.y1 + v) * target->kx + c.x1;
+    const uint32_t* s = surf->data + static_cast<size_t>(c.sy + v) * surf->kx + c.sx;
+    if (std::memcmp(d, s, static_cast<size_t>(c.kx1) * sizeof(uint32_t)) != 0) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
 void TVideo::RefreshSprite(MYSURFACE* dest, int32_t x, int32_t y, int32_t kx, int32_t ky,
                            const MYSURFACE* surf, const tagRECT* ClipRect) {
   MYSURFACE* target;
   blit::BlitClip c;
-  if (!blit::SetUpBlit(this, dest, x, y, kx, ky, surf, ClipRect, &target, &c)) return;
-  const blit::RowFn row = blit::Kernels().copy;
-  blit::ForEachRow(target, surf, c, [&](uint32_t* d, const uint32_t* s, int32_t n) {
-    if (std::memcmp(d, s, static_cast<size_t>(n) * sizeof(uint32_t)) != 0) row(d, s, n, 0);
-  });
+  if (!blit::ClipBlit(this, dest, x, y, kx, ky, surf, ClipRect, &target, &c)) return;
+  const tagRECT place = blit::DrawnRect(c);
+  if (target != lpDDSBack) {
+    NoteDrawn(target, place);
+    CopyChangedRows(target, surf, c, place);
+    return;
+  }
+  blit::KeptPlace* slot = kept->Slot(place);
+  const bool unchanged = slot != nullptr && surf->Version != 0 && slot->surf == surf &&
+                         slot->version == surf->Version && slot->sx == c.sx && slot->sy == c.sy;
+  const tagRECT area = unchanged ? slot->dirty : place;
+  if (!blit::IsEmpty(area)) {
+    const tagRECT written = CopyChangedRows(target, surf, c, area);
+    if (!blit::IsEmpty(written)) kept->Damage(written, slot);
+  }
+  if (unchanged && CheckKept) {
+    ++Kept.skipped;
+    if (!HoldsPicture(target, surf, c)) ++Kept.mismatches;
+  }
+  if (slot != nullptr) {
+    *slot = surf->Version != 0 ? blit::KeptPlace{surf, surf->Version, c.sx, c.sy, place, tagRECT{}}
+                               : blit::KeptPlace{};
+  }
 }
 
 void TVideo::Clear(MYSURFACE* dest, const tagRECT* ClipRect) {
@@ -123,6 +174,7 @@ void TVideo::Clear(MYSURFACE* dest, const tagRECT* ClipRect) {
   if (target == nullptr || target->data == nullptr) return;
   const tagRECT r = blit::ClipRectOf(target, ClipRect);
   if (r.right <= r.left || r.bottom <= r.top) return;
+  NoteDrawn(target, r);
   const blit::FillRowFn fill = blit::Kernels().fill;
   for (int32_t y = r.top; y < r.bottom; ++y) {
     fill(target->data + static_cast<size_t>(y) * target->kx + r.left, r.right - r.left);

@@ -38,6 +38,11 @@ struct FloorSpan {
   uint16_t m0, step;
 };
 
+// The box of the tile that a call may draw into.
+tagRECT FloorRect(const FloorClip& fc) {
+  return tagRECT{fc.x + fc.col0, fc.y + fc.row0, fc.x + fc.col1 + 1, fc.y + fc.row1 + 1};
+}
+
 bool ClipFloor(const tagRECT& clip, int32_t x, int32_t y, int32_t kx, int32_t ky, FloorClip* out) {
   BlitClip c;
   if (!ClipSprite(clip, x, y, kx, ky, &c)) return false;
@@ -496,6 +501,7 @@ void TVideo::PutSpriteFloorShaded(MYSURFACE* dest, int32_t x, int32_t y, int32_t
   blit::FloorClip fc;
   const int32_t kx = std::min(blit::TileW, surf->kx), ky = std::min(blit::TileH, surf->ky);
   if (!blit::ClipFloor(blit::ClipRectOf(target, ClipRect), x, y, kx, ky, &fc)) return;
+  NoteDrawn(target, blit::FloorRect(fc));
   blit::Kernels().floorShaded(
       blit::FloorJob{target, surf, fc, blit::EdgesOf(BrTop, BrLeft, BrRight, BrBottom)});
 }
@@ -505,6 +511,7 @@ void TVideo::ClearTileFloor(MYSURFACE* dest, int32_t x, int32_t y, const tagRECT
   if (target == nullptr || target->data == nullptr) return;
   blit::FloorClip fc;
   if (!blit::ClipFloor(blit::ClipRectOf(target, ClipRect), x, y, blit::TileW, blit::TileH, &fc)) return;
+  NoteDrawn(target, blit::FloorRect(fc));
   const blit::FillRowFn fill = blit::Kernels().fill;
   for (int32_t i = fc.row0; i <= fc.row1; ++i) {
     int32_t c0, c1;

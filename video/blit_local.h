@@ -54,8 +54,13 @@ MYSURFACE* TargetOf(TVideo* video, MYSURFACE* dest);
 tagRECT ClipRectOf(const MYSURFACE* target, const tagRECT* ClipRect);
 // Clips a kx x ky picture placed at (x, y). False when nothing is drawn.
 bool ClipSprite(const tagRECT& clip, int32_t x, int32_t y, int32_t kx, int32_t ky, BlitClip* out);
+// The pixels a clipped blit covers in its target.
+inline tagRECT DrawnRect(const BlitClip& c) { return tagRECT{c.x1, c.y1, c.x1 + c.kx1, c.y1 + c.ky1}; }
 // Everything a rectangular blit needs: target and clip resolved, the
 // picture's size cut down to the source's own. False when nothing is drawn.
+bool ClipBlit(TVideo* video, MYSURFACE* dest, int32_t x, int32_t y, int32_t kx, int32_t ky,
+              const MYSURFACE* surf, const tagRECT* ClipRect, MYSURFACE** target, BlitClip* out);
+// ClipBlit, and the device told what the blit is about to draw.
 bool SetUpBlit(TVideo* video, MYSURFACE* dest, int32_t x, int32_t y, int32_t kx, int32_t ky,
                const MYSURFACE* surf, const tagRECT* ClipRect, MYSURFACE** target, BlitClip* out);
 

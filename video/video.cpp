@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "base/diag.h"
+#include "video/kept.h"
 
 TVideo* Video = nullptr;
 
@@ -26,7 +27,8 @@ void FillTileTables() {
   }
 }
 
-TVideo::TVideo(int32_t xres, int32_t yres, int32_t bpp) : XRes(xres), YRes(yres), BPP(bpp) {
+TVideo::TVideo(int32_t xres, int32_t yres, int32_t bpp)
+    : XRes(xres), YRes(yres), BPP(bpp), kept(std::make_unique<blit::KeptPlaces>()) {
   lpDDSBack = new MYSURFACE{nullptr, 0, 0, nullptr, 0};
 }
 
@@ -49,6 +51,7 @@ int32_t TVideo::Init(const char* Title) {
   lpDDSBack->data = new uint32_t[static_cast<size_t>(XRes) * YRes]();
   lpDDSBack->kx = XRes;
   lpDDSBack->ky = YRes;
+  kept->Clear();
   FillTileTables();
   return 1;
 }
@@ -65,11 +68,13 @@ void TVideo::CreateSurface(MYSURFACE** surf, int32_t kx, int32_t ky) {
   auto* s = new MYSURFACE{nullptr, kx, ky, nullptr, 0};
   size_t n = static_cast<size_t>(kx) * static_cast<size_t>(ky);
   s->data = n ? new uint32_t[n] : nullptr;
+  s->Version = ++versions;
   *surf = s;
 }
 
 void TVideo::DeleteSurface(MYSURFACE** surf) {
   if (!surf || !*surf) return;
+  kept->Forget(*surf);
   delete[](*surf)->data;
   delete *surf;
   *surf = nullptr;
@@ -88,6 +93,7 @@ MYSURFACE* TVideo::CreateSurfaceFromData(int32_t kx, int32_t ky, const uint8_t* 
     for (int32_t x = 0; x < kx; x++)
       out[x] = uint32_t(row[3 * x]) | uint32_t(row[3 * x + 1]) << 8 | uint32_t(row[3 * x + 2]) << 16;
   }
+  s->Version = ++versions;
   return s;
 }
 
@@ -98,7 +104,16 @@ MYSURFACE* TVideo::AddSurfaceAlphaFromData(MYSURFACE* pdds, int32_t kx, int32_t 
     uint32_t* out = pdds->data + static_cast<size_t>(y) * pdds->kx;
     for (int32_t x = 0; x < kx && x < pdds->kx; x++) out[x] |= uint32_t(255 - row[x]) << 24;
   }
+  NoteDrawn(pdds, tagRECT{0, 0, pdds->kx, pdds->ky});
   return pdds;
+}
+
+void TVideo::NoteDrawn(MYSURFACE* target, const tagRECT& area) {
+  MYSURFACE* t = target != nullptr ? target : lpDDSBack;
+  if (t == lpDDSBack)
+    kept->Damage(area);
+  else
+    t->Version = ++versions;
 }
 
 void TVideo::GetSurfaceSize(const MYSURFACE* surf, int32_t* kx, int32_t* ky) const {

@@ -8,10 +8,14 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "platform/platform.h"
 
 class TResourceManager;
+namespace blit {
+class KeptPlaces;
+}
 
 struct tagRECT {
   int32_t left, top, right, bottom;
@@ -25,6 +29,10 @@ struct MYSURFACE {
   int32_t ky;            // height in pixels
   TResourceManager* RM;  // the archive the image came from (null from the reader)
   int32_t Index;         // its directory index (0 from the reader)
+  // A new value after every change of the pixels that the device sees (its
+  // blitters, TVideo::NoteDrawn); 0 for a record made elsewhere, whose
+  // pixels are never taken to be unchanged.
+  uint64_t Version = 0;
 };
 
 // Rows of the 58 x 40 floor diamond: first and last column (inclusive) and
@@ -66,6 +74,10 @@ class TVideo {
   // The opaque PutSprite (transp 0) for a target that often holds the
   // picture already, such as a widget redrawn every frame: rows that are
   // equal to the source are only read, not written. The result is the same.
+  // In the back buffer the device also remembers the place: the next
+  // refresh of the same picture there, unchanged, redraws only what has been
+  // drawn over it since (any writer other than the blitters says so with
+  // NoteDrawn).
   void RefreshSprite(MYSURFACE* dest, int32_t x, int32_t y, int32_t kx, int32_t ky, const MYSURFACE* surf,
                      const tagRECT* ClipRect);
   void PutSpriteTransp(MYSURFACE* dest, int32_t x, int32_t y, int32_t kx, int32_t ky, const MYSURFACE* surf,
@@ -83,6 +95,18 @@ class TVideo {
   void ClearTileFloor(MYSURFACE* dest, int32_t x, int32_t y, const tagRECT* ClipRect);
   void Clear(MYSURFACE* dest, const tagRECT* ClipRect);
 
+  // Pixels written without the blitters: in the back buffer (target null or
+  // the back buffer) within area, or anywhere in another surface.
+  void NoteDrawn(MYSURFACE* target, const tagRECT& area);
+  // For tests: with CheckKept set, every refresh that skips a remembered
+  // place compares it all the same and counts the places found different.
+  struct KeptCounts {
+    uint64_t skipped = 0;     // refreshes of an unchanged place that drew less than all
+    uint64_t mismatches = 0;  // of those, places whose pixels were not the picture's
+  };
+  bool CheckKept = false;
+  KeptCounts Kept;
+
   int32_t XRes;
   int32_t YRes;
   int32_t BPP;
@@ -90,6 +114,8 @@ class TVideo {
 
  private:
   platform::Window* hwnd = nullptr;
+  std::unique_ptr<blit::KeptPlaces> kept;
+  uint64_t versions = 0;  // the last Version handed out
 };
 
 // The one video device, created and deleted by the start-up.

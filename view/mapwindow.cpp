@@ -85,6 +85,8 @@ void TMapWindow::Draw() {
     // The window's rectangle, kept inside the back buffer the blitters draw into.
     Clip = {std::max(WinX, 0), std::max(WinY, 0), std::min(WinX + WinXSize, lpCache->kx),
             std::min(WinY + WinYSize, lpCache->ky)};
+    // The status boxes are written straight into the back buffer.
+    if (Video) Video->NoteDrawn(lpCache, Clip);
     // Pass 1 paints every pixel of the window (the floor diamonds tile the
     // plane and the rows cover the window), so the blank background under
     // it would never be seen: only a background picture is drawn first.
@@ -120,6 +122,7 @@ void TMapWindow::DrawInteger(int32_t value, int32_t x, int32_t y) {
   const TNumberLayout n = LayoutNumber(value, x);
   const int32_t left = std::max(Clip.left, 0), right = std::min(Clip.right, lpCache->kx);
   const int32_t top = std::max(Clip.top, 0), bottom = std::min(Clip.bottom, lpCache->ky);
+  if (Video) Video->NoteDrawn(lpCache, tagRECT{left, std::max(top, y), right, std::min(bottom, y + NumberH)});
   for (int32_t r = 0; r < NumberH; ++r) {
     const int32_t row = y + r;
     if (row < top || row >= bottom) continue;

@@ -100,6 +100,7 @@ class ScreenTest : public ::testing::Test {
   }
   void FillBack(uint32_t colour) {
     for (int32_t k = 0; k < 640 * 480; k++) Video->lpDDSBack->data[k] = colour;
+    Video->NoteDrawn(nullptr, tagRECT{0, 0, 640, 480});
   }
 
   std::unique_ptr<ScopedTempDir> tempDir_;  // the working folder: logs land there
