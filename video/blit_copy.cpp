@@ -24,6 +24,11 @@ void FillRowScalar(uint32_t* d, int32_t n) {
   for (int32_t i = 0; i < n; ++i) d[i] = 0;
 }
 
+void ClearTileScalar(uint32_t* origin, int32_t pitch) {
+  for (int32_t i = 0; i < TileH; ++i)
+    FillRowScalar(origin + static_cast<ptrdiff_t>(i) * pitch + leftx[i], rightx[i] - leftx[i] + 1);
+}
+
 #if VORN_BLIT_SSE2
 
 const int32_t TailMask[16] = {-1, -1, -1, -1, -1, -1, -1, -1, 0, 0, 0, 0, 0, 0, 0, 0};
@@ -61,11 +66,80 @@ void CopyKeyedRowSse2(uint32_t* d, const uint32_t* s, int32_t n, uint32_t key) {
   CopyKeyedRowScalar(d + i, s + i, n - i, key);
 }
 
-// The C library's fill is vectorised and picks its own width at run time;
-// measured, no hand loop beats it here.
-void FillRowSse2(uint32_t* d, int32_t n) { std::memset(d, 0, static_cast<size_t>(n) * 4); }
+// The C library's fill is the fastest for long rows (a window's); the rows
+// of a floor diamond (at most 58 pixels) cost less as a few stores than as a
+// call that first works out its method: whole groups, then one more group
+// that ends at the row's end and may overlap the last.
+constexpr int32_t LongFill = 128;
+
+// The zero register is hidden from the compiler (an empty asm): otherwise it
+// turns the store loops back into a call of the C library's fill.
+#if defined(__x86_64__)
+#define VORN_HIDE_ZERO(z) asm("" : "+x"(z))
+#else
+#define VORN_HIDE_ZERO(z) (void)0
+#endif
+
+// 1 to 3 pixels.
+inline void ZeroShortRow(uint32_t* d, int32_t n) {
+  d[0] = 0;
+  d[n - 1] = 0;
+  d[n / 2] = 0;
+}
+
+// 1 <= n < LongFill pixels, z zero.
+inline void ZeroRowSse2(uint32_t* d, int32_t n, __m128i z) {
+  if (n < 4) {
+    ZeroShortRow(d, n);
+    return;
+  }
+  for (int32_t i = 0; i < n - 4; i += 4) _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), z);
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(d + n - 4), z);
+}
+
+void FillRowSse2(uint32_t* d, int32_t n) {
+  if (n >= LongFill) {
+    std::memset(d, 0, static_cast<size_t>(n) * 4);
+    return;
+  }
+  __m128i z = _mm_setzero_si128();
+  VORN_HIDE_ZERO(z);
+  ZeroRowSse2(d, n, z);
+}
+
+void ClearTileSse2(uint32_t* origin, int32_t pitch) {
+  __m128i z = _mm_setzero_si128();
+  VORN_HIDE_ZERO(z);
+  for (int32_t i = 0; i < TileH; ++i)
+    ZeroRowSse2(origin + static_cast<ptrdiff_t>(i) * pitch + leftx[i], rightx[i] - leftx[i] + 1, z);
+}
+
 #if VORN_BLIT_AVX2
-void FillRowAvx2(uint32_t* d, int32_t n) { std::memset(d, 0, static_cast<size_t>(n) * 4); }
+__attribute__((target("avx2"))) inline void ZeroRowAvx2(uint32_t* d, int32_t n, __m256i z) {
+  if (n < 8) {
+    ZeroRowSse2(d, n, _mm256_castsi256_si128(z));
+    return;
+  }
+  for (int32_t i = 0; i < n - 8; i += 8) _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i), z);
+  _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + n - 8), z);
+}
+
+__attribute__((target("avx2"))) void FillRowAvx2(uint32_t* d, int32_t n) {
+  if (n >= LongFill) {
+    std::memset(d, 0, static_cast<size_t>(n) * 4);
+    return;
+  }
+  __m256i z = _mm256_setzero_si256();
+  VORN_HIDE_ZERO(z);
+  ZeroRowAvx2(d, n, z);
+}
+
+__attribute__((target("avx2"))) void ClearTileAvx2(uint32_t* origin, int32_t pitch) {
+  __m256i z = _mm256_setzero_si256();
+  VORN_HIDE_ZERO(z);
+  for (int32_t i = 0; i < TileH; ++i)
+    ZeroRowAvx2(origin + static_cast<ptrdiff_t>(i) * pitch + leftx[i], rightx[i] - leftx[i] + 1, z);
+}
 
 // The C library's copy uses the widest registers itself; measured, it beats
 // a hand loop of 256-bit moves on these row lengths.

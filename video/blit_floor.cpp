@@ -512,6 +512,11 @@ void TVideo::ClearTileFloor(MYSURFACE* dest, int32_t x, int32_t y, const tagRECT
   blit::FloorClip fc;
   if (!blit::ClipFloor(blit::ClipRectOf(target, ClipRect), x, y, blit::TileW, blit::TileH, &fc)) return;
   NoteDrawn(target, blit::FloorRect(fc));
+  if (lenx[0] > 0 && fc.row0 == 0 && fc.row1 == blit::TileH - 1 && fc.col0 == 0 &&
+      fc.col1 == blit::TileW - 1) {
+    blit::Kernels().clearTile(target->data + static_cast<ptrdiff_t>(fc.y) * target->kx + fc.x, target->kx);
+    return;
+  }
   const blit::FillRowFn fill = blit::Kernels().fill;
   for (int32_t i = fc.row0; i <= fc.row1; ++i) {
     int32_t c0, c1;

@@ -133,6 +133,9 @@ using RampFn = void (*)(const RampBlock& block);
 struct FloorJob;
 using FloorFn = void (*)(const FloorJob& job);
 using FillRowFn = void (*)(uint32_t* d, int32_t n);
+// A whole floor diamond blanked; origin is where tile pixel (0, 0) goes and
+// every row of the diamond lies inside the target.
+using ClearTileFn = void (*)(uint32_t* origin, int32_t pitch);
 
 struct BlitKernels {
   RowFn copy;           // d := s
@@ -143,6 +146,7 @@ struct BlitKernels {
   RampFn lrShaded;      // keyed, light ramp (the ramp advances over keyed pixels)
   FloorFn floorShaded;  // no key
   FillRowFn fill;       // d := 0
+  ClearTileFn clearTile;
 };
 
 // The table of the selected path, chosen at the first call.
@@ -159,6 +163,7 @@ void AlphaScalar(const RowBlock& block);
 void LRShadedScalar(const RampBlock& block);
 void FloorShadedScalar(const FloorJob& job);
 void FillRowScalar(uint32_t* d, int32_t n);
+void ClearTileScalar(uint32_t* origin, int32_t pitch);
 
 #if VORN_BLIT_SSE2
 void CopyRowSse2(uint32_t* d, const uint32_t* s, int32_t n, uint32_t key);
@@ -169,6 +174,7 @@ void AlphaSse2(const RowBlock& block);
 void LRShadedSse2(const RampBlock& block);
 void FloorShadedSse2(const FloorJob& job);
 void FillRowSse2(uint32_t* d, int32_t n);
+void ClearTileSse2(uint32_t* origin, int32_t pitch);
 #endif
 
 #if VORN_BLIT_AVX2
@@ -180,6 +186,7 @@ void AlphaAvx2(const RowBlock& block);
 void LRShadedAvx2(const RampBlock& block);
 void FloorShadedAvx2(const FloorJob& job);
 void FillRowAvx2(uint32_t* d, int32_t n);
+void ClearTileAvx2(uint32_t* origin, int32_t pitch);
 #endif
 
 // Runs a row kernel over every clipped row: op(d, s, n) with d and s at the
