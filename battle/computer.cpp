@@ -89,7 +89,8 @@ bool TComputerPlayer::TurnFinished() {
 }
 
 void TComputerPlayer::Process(int time) {
-  Slices++;
+  // After a win the battle goes on calling the player on turn every frame.
+  if (Slices < MaxSlices) Slices++;
   if (Settled()) Plan();
   ProcessArmy(time);
   ProcessOthers(time);

@@ -140,6 +140,19 @@ TEST_F(ComputerTurn, AnEnemyOutOfReachEndsTheTurnWithoutOrders) {
   EXPECT_LT(calls, 3);
 }
 
+// Once the game is over no turn passes, but the battle goes on calling the
+// computer whose turn it was, every frame: its count of slices stays bounded.
+TEST_F(ComputerTurn, AfterTheWinTheSlicesOfTheTurnStayBounded) {
+  delete map.HM[Enemy];
+  map.HM[Enemy] = nullptr;
+  cpu.NewTurn();
+  for (int frame = 0; frame < 3 * TComputerPlayer::MaxSlices; frame++) battle.Process();
+  EXPECT_TRUE(battle.GameOver());
+  EXPECT_EQ(battle.Winner, 0);
+  EXPECT_TRUE(cpu.TurnFinished());
+  EXPECT_LE(cpu.GetTurnState().Slices, TComputerPlayer::MaxSlices);
+}
+
 TEST_F(ComputerTurn, ClosesInAsFarAsItsActionPointsGo) {
   WestWall(8, 0, 14, WallPlain);  // the way round is through (8, 15)
   auto wayCost = [&] {

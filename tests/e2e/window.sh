@@ -37,14 +37,18 @@ trap cleanup EXIT
 export DISPLAY="$display"
 fail() { echo "FAIL (--fps $fps): $*"; exit 1; }
 wm=""
-if command -v openbox >/dev/null; then
-  openbox >/dev/null 2>&1 &
-  wmpid=$!
-  wm=openbox
-  sleep 1
-else
-  echo "no window manager (openbox): Alt+Enter and the smallest size are not tried"
+# The window manager now and then fails to come up on a busy machine: it is
+# started again, up to three times, and the test goes on without it after that.
+if command -v openbox >/dev/null && command -v wmctrl >/dev/null; then
+  for _ in 1 2 3; do
+    openbox --sm-disable >/dev/null 2>&1 &
+    wmpid=$!
+    for _ in $(seq 100); do wmctrl -m >/dev/null 2>&1 && wm=openbox && break 2; sleep 0.1; done
+    kill "$wmpid" 2>/dev/null
+    wmpid=""
+  done
 fi
+[ -n "$wm" ] || echo "no window manager (openbox, wmctrl): Alt+Enter and the smallest size are not tried"
 
 geometry() { xdotool getwindowgeometry "$win" | sed -n 's/.*Geometry: //p'; }
 # F12 held for a moment (the quick click below is the quick input), then
