@@ -204,13 +204,42 @@ inline void PlanTile(const FloorJob& job, TilePlan* plan) {
            e.bottomRightStep, plan);
 }
 
+// The whole diamond as FillTileTables lays it out, the only layout the
+// tables ever hold once filled: row i's first column, its pixel count, the
+// denominator of its light (lenx) and, for the range check of PlanQuad,
+// the pairs (1, n - 1).
+struct WholeDiamond {
+  int32_t c0[TileH], n[TileH], len[TileH];
+  int16_t lastWeights[2 * TileH];
+};
+
+constexpr WholeDiamond MakeWholeDiamond() {
+  WholeDiamond w{};
+  for (int32_t i = 0; i < TileH; ++i) {
+    const int32_t h = i / 2, k = i - TileH / 2;
+    const int32_t c0 = i < TileH / 2 ? 28 - i - h : k + k / 2;
+    const int32_t c1 = i < TileH / 2 ? 29 + i + h : 57 - (3 * k) / 2;
+    w.c0[i] = c0;
+    w.n[i] = c1 - c0 + 1;
+    w.len[i] = i < TileH / 2 ? 2 * (i + h) + 1 : 118 - 2 * (i + h);
+    w.lastWeights[2 * i] = 1;
+    w.lastWeights[2 * i + 1] = static_cast<int16_t>(c1 - c0);
+  }
+  return w;
+}
+
+alignas(16) constexpr WholeDiamond Whole = MakeWholeDiamond();
+
 // Four rows' light at once, for rows that start at their left edge: edge
 // lights el (left) and the light difference dist (right minus left) of
 // rows i .. i + 3, 16.16. The step is the quotient of two doubles, exact as
 // argued at TruncDiv (and truncated toward zero by the conversion); the
-// rest is RowLight's arithmetic lane by lane.
-inline void PlanQuad(__m128i el, __m128i dist, int32_t i, TilePlan* plan) {
-  const __m128i len = _mm_loadu_si128(reinterpret_cast<const __m128i*>(lenx + i));
+// rest is RowLight's arithmetic lane by lane. Returns a bit per row (bit 0
+// for row i) whose multiplier leaves 0..32767 by its last pixel, the test
+// of StaysNonNegative: m0 + (n - 1) step as one multiply-add of the pairs
+// (m0, step) and (1, n - 1), exact in 32 bits.
+inline uint32_t PlanQuad(__m128i el, __m128i dist, int32_t i, TilePlan* plan) {
+  const __m128i len = _mm_load_si128(reinterpret_cast<const __m128i*>(Whole.len + i));
   const __m128d lo = _mm_div_pd(_mm_cvtepi32_pd(dist), _mm_cvtepi32_pd(len));
   const __m128d hi = _mm_div_pd(_mm_cvtepi32_pd(_mm_shuffle_epi32(dist, 0x0E)),
                                 _mm_cvtepi32_pd(_mm_shuffle_epi32(len, 0x0E)));
@@ -222,42 +251,37 @@ inline void PlanQuad(__m128i el, __m128i dist, int32_t i, TilePlan* plan) {
   const __m128i both = _mm_packs_epi32(m0, st);  // m0 0..32767, step -16384..16383
   _mm_storel_epi64(reinterpret_cast<__m128i*>(plan->m0 + i), both);
   _mm_storel_epi64(reinterpret_cast<__m128i*>(plan->step + i), _mm_unpackhi_epi64(both, both));
+  const __m128i pairs = _mm_unpacklo_epi16(both, _mm_unpackhi_epi64(both, both));
+  const __m128i last =
+      _mm_madd_epi16(pairs, _mm_load_si128(reinterpret_cast<const __m128i*>(Whole.lastWeights + 2 * i)));
+  const __m128i out =
+      _mm_or_si128(_mm_cmplt_epi32(last, _mm_setzero_si128()), _mm_cmpgt_epi32(last, _mm_set1_epi32(32767)));
+  return static_cast<uint32_t>(_mm_movemask_ps(_mm_castsi128_ps(out)));
 }
 
 // One half of the diamond, rows first .. first + 19, whose edge lights at
-// row first are el0, er0 and grow by dl, dr per row.
-inline void PlanHalfQuads(int32_t first, int32_t el0, int32_t er0, int32_t dl, int32_t dr, TilePlan* plan) {
+// row first are el0, er0 and grow by dl, dr per row; PlanQuad's bits.
+inline uint64_t PlanHalfQuads(int32_t first, int32_t el0, int32_t er0, int32_t dl, int32_t dr,
+                              TilePlan* plan) {
   __m128i el = _mm_setr_epi32(el0, el0 + dl, el0 + 2 * dl, el0 + 3 * dl);
   __m128i er = _mm_setr_epi32(er0, er0 + dr, er0 + 2 * dr, er0 + 3 * dr);
   const __m128i dl4 = _mm_set1_epi32(4 * dl), dr4 = _mm_set1_epi32(4 * dr);
+  uint64_t out = 0;
   for (int32_t i = first; i < first + TileH / 2; i += 4) {
-    PlanQuad(el, _mm_sub_epi32(er, el), i, plan);
+    out |= uint64_t{PlanQuad(el, _mm_sub_epi32(er, el), i, plan)} << i;
     el = _mm_add_epi32(el, dl4);
     er = _mm_add_epi32(er, dr4);
   }
+  return out;
 }
 
-// The plan of a tile that the clip leaves whole, every row starting at its
-// left edge: columns from the tables, light four rows at a time. False
-// (and the plan unfinished) for any other tile.
-inline bool PlanWholeTile(const FloorJob& job, TilePlan* plan) {
-  const FloorClip& fc = job.clip;
-  if (fc.row0 != 0 || fc.row1 != TileH - 1 || fc.col0 != 0 || fc.col1 != TileW - 1) return false;
-  for (int32_t i = 0; i < TileH; ++i) {
-    int32_t c0, c1;
-    if (!RowColumns(fc, i, &c0, &c1)) {
-      plan->n[i] = 0;
-      continue;
-    }
-    if (c0 != leftx[i]) return false;  // a table reaching outside the tile
-    plan->c0[i] = c0;
-    plan->n[i] = c1 - c0 + 1;
-  }
-  const FloorEdges& e = job.edges;
-  PlanHalfQuads(0, e.topBase, e.topBase, e.topLeftStep, e.topRightStep, plan);
-  PlanHalfQuads(20, e.leftBase + e.bottomLeftStep, e.rightBase + e.bottomRightStep, e.bottomLeftStep,
-                e.bottomRightStep, plan);
-  return true;
+// The light of every row of a whole tile (m0 and step of the plan; the
+// columns are Whole's). Returns a bit per row (bit i for row i) that
+// leaves the doubled lanes' range.
+inline uint64_t PlanWholeTile(const FloorEdges& e, TilePlan* plan) {
+  return PlanHalfQuads(0, e.topBase, e.topBase, e.topLeftStep, e.topRightStep, plan) |
+         PlanHalfQuads(20, e.leftBase + e.bottomLeftStep, e.rightBase + e.bottomRightStep, e.bottomLeftStep,
+                       e.bottomRightStep, plan);
 }
 
 // Runs drawOne(row) for every drawn row, or drawTwo(row, twin) for two rows
@@ -267,7 +291,7 @@ inline bool PlanWholeTile(const FloorJob& job, TilePlan* plan) {
 template <class One, class Two>
 inline __attribute__((always_inline)) void ForRowPairs(const FloorJob& job, One drawOne, Two drawTwo) {
   TilePlan plan;
-  if (!PlanWholeTile(job, &plan)) PlanTile(job, &plan);
+  PlanTile(job, &plan);
   const int64_t dPitch = job.target->kx, sPitch = job.surf->kx;
   // Offsets, so that no pointer is formed to a row that is not drawn (it
   // may lie outside the target).
@@ -284,6 +308,41 @@ inline __attribute__((always_inline)) void ForRowPairs(const FloorJob& job, One 
     }
     if (plan.n[top] > 0) drawOne(row(top));
     if (plan.n[bottom] > 0) drawOne(row(bottom));
+  }
+}
+
+// The clip leaves the tile whole and the tables are filled (then they hold
+// Whole's layout).
+inline bool IsWholeTile(const FloorClip& fc) {
+  return lenx[0] > 0 && fc.row0 == 0 && fc.row1 == TileH - 1 && fc.col0 == 0 && fc.col1 == TileW - 1;
+}
+
+// A whole tile in row pairs (see ForRowPairs) with no per-row tests but
+// one: pairs from firstWide on whose rows both stay in the doubled lanes
+// take drawWide, the others drawTwo.
+template <class Wide, class Two>
+inline __attribute__((always_inline)) void WholeTile(const FloorJob& job, int32_t firstWide, Wide drawWide,
+                                                     Two drawTwo) {
+  TilePlan plan;
+  const uint64_t out = PlanWholeTile(job.edges, &plan);
+  const int64_t dPitch = job.target->kx, sPitch = job.surf->kx;
+  uint32_t* dTop = job.target->data + (static_cast<int64_t>(job.clip.y) * dPitch + job.clip.x);
+  uint32_t* dBottom = dTop + (TileH - 1) * dPitch;
+  const uint32_t* sTop = job.surf->data;
+  const uint32_t* sBottom = sTop + (TileH - 1) * sPitch;
+  for (int32_t top = 0; top < TileH / 2; ++top) {
+    const int32_t bottom = TileH - 1 - top, c0 = Whole.c0[top], n = Whole.n[top];
+    const PlannedRow a{dTop + c0, sTop + c0, n, plan.m0[top], plan.step[top]};
+    const PlannedRow b{dBottom + c0, sBottom + c0, n, plan.m0[bottom], plan.step[bottom]};
+    if (top >= firstWide && ((out >> top | out >> bottom) & 1) == 0) {
+      drawWide(a, b);
+    } else {
+      drawTwo(a, b);
+    }
+    dTop += dPitch;
+    dBottom -= dPitch;
+    sTop += sPitch;
+    sBottom -= sPitch;
   }
 }
 
@@ -428,7 +487,8 @@ inline __attribute__((always_inline)) void FloorTwoSse2(const PlannedRow& a, con
 // As FloorRowsSse2 with the doubled lanes, eight pixels per group, for rows
 // of at least 8 pixels.
 template <int Count>
-__attribute__((target("avx2"))) inline void FloorRowsAvx2(const PlannedRow* const (&r)[Count]) {
+__attribute__((target("avx2"))) inline __attribute__((always_inline)) void FloorRowsAvx2(
+    const PlannedRow* const (&r)[Count]) {
   const int32_t n = r[0]->n;
   uint32_t* d[Count];
   const uint32_t* s[Count];
@@ -478,13 +538,41 @@ __attribute__((target("avx2"))) inline __attribute__((always_inline)) void Floor
 
 }  // namespace
 
+// The whole-tile kernels (WholePair): the doubled lanes of two rows of at
+// least 4 (Sse2) or 8 (Avx2) pixels, inlined, and the general pair kernel,
+// called.
+inline __attribute__((always_inline)) void WideTwoSse2(const PlannedRow& a, const PlannedRow& b) {
+  const PlannedRow* const rows[2] = {&a, &b};
+  FloorRowsSse2<DoubledLanes>(rows);
+}
+
+__attribute__((noinline)) void OtherTwoSse2(const PlannedRow& a, const PlannedRow& b) { FloorTwoSse2(a, b); }
+
 __attribute__((aligned(64))) void FloorShadedSse2(const FloorJob& job) {
-  ForRowPairs(job, FloorOneSse2, FloorTwoSse2);
+  if (IsWholeTile(job.clip)) {
+    WholeTile(job, 1, WideTwoSse2, OtherTwoSse2);
+  } else {
+    ForRowPairs(job, FloorOneSse2, FloorTwoSse2);
+  }
 }
 
 #if VORN_BLIT_AVX2
+__attribute__((target("avx2"))) inline __attribute__((always_inline)) void WideTwoAvx2(const PlannedRow& a,
+                                                                                       const PlannedRow& b) {
+  const PlannedRow* const rows[2] = {&a, &b};
+  FloorRowsAvx2<2>(rows);
+}
+
+__attribute__((target("avx2"), noinline)) void OtherTwoAvx2(const PlannedRow& a, const PlannedRow& b) {
+  FloorTwoAvx2(a, b);
+}
+
 __attribute__((target("avx2"))) void FloorShadedAvx2(const FloorJob& job) {
-  ForRowPairs(job, FloorOneAvx2, FloorTwoAvx2);
+  if (IsWholeTile(job.clip)) {
+    WholeTile(job, 2, WideTwoAvx2, OtherTwoAvx2);
+  } else {
+    ForRowPairs(job, FloorOneAvx2, FloorTwoAvx2);
+  }
 }
 #endif
 
