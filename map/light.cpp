@@ -16,8 +16,6 @@ constexpr int32_t MaxLight = 255;
 constexpr int MaxRadius = 1000;  // tiles; keeps the visited square's bounds in range
 constexpr int UnitBright = 140, UnitRadius = 5;
 constexpr int BulletBright = 90, BulletRadius = 4;
-// The tiles a grid point (i, j) is a corner of: (i, j), (i - 1, j), (i, j - 1), (i - 1, j - 1).
-constexpr uint8_t LitNW = 1, LitNE = 2, LitSW = 4, LitSE = 8;
 
 struct FlickerLight {
   float i, j;  // base position, tiles
@@ -44,60 +42,108 @@ void TMap::AddLightSourceRect(float i, float j, int Bright, int Radius, int MinI
   AddLight({i, j, Bright, Radius, MinI, MinJ, MaxI, MaxJ, SizeI, SizeJ}, nullptr);
 }
 
+namespace {
+
+// What a light may light: its rectangle clipped to the map, its cut-off and
+// reach, and the grid points it visits.
+struct LightPlan {
+  int minI, minJ, maxI, maxJ;
+  float at;
+  double reach2;
+  int i0, i1end, j0, j1end;
+};
+
+// False when the light lights nothing.
+bool PlanLight(const TMap::LightKey& in, LightPlan* p) {
+  // Only tiles of the map can be lit; a rectangle reaching outside is clipped to it.
+  p->minI = std::max(in.minI, 0), p->minJ = std::max(in.minJ, 0);
+  p->maxI = std::min(in.maxI, in.sizeI - 1), p->maxJ = std::min(in.maxJ, in.sizeJ - 1);
+  if (p->minI > p->maxI || p->minJ > p->maxJ) return false;
+  const int bright = in.bright, radius = std::clamp(in.radius, 0, MaxRadius);
+  const float i = in.i, j = in.j;
+  if (!std::isfinite(i) || !std::isfinite(j) || std::fabs(i) > 1e6f || std::fabs(j) > 1e6f) return false;
+  p->at = LightCutoff<float>(bright, radius);
+  // A point adds at least 1 only within this distance; farther points are
+  // skipped before their exponential (the light's whole cost).
+  if (!(bright > p->at + 1.0f)) return false;
+  const double reach = std::log(bright / (p->at + 1.0)) / 0.4 + 1e-6;
+  p->reach2 = reach * reach;
+  p->i0 = std::max(p->minI, static_cast<int>(i - radius) - 1);
+  p->i1end = std::min(p->maxI + 1, static_cast<int>(i + radius) + 1);
+  p->j0 = std::max(p->minJ, static_cast<int>(j - radius) - 1);
+  p->j1end = std::min(p->maxJ + 1, static_cast<int>(j + radius) + 1);
+  return true;
+}
+
+// The light grid point (i1, j1) gets, 0 for none.
+int32_t PointLight(const TMap::LightKey& in, const LightPlan& p, int i1, int j1) {
+  const double di = i1 - static_cast<double>(in.i), dj = j1 - static_cast<double>(in.j);
+  const double d2 = di * di + dj * dj;
+  if (d2 >= p.reach2) return 0;
+  const int x = static_cast<int>(LightFalloff(in.bright, p.at, std::sqrt(d2)));
+  return x > 0 ? x : 0;
+}
+
+void AddRun(int32_t* d, const int32_t* x, int n) {
+  for (int k = 0; k < n; k++) d[k] += x[k];
+}
+
+constexpr int RowChunk = 64;  // grid points of a row worked out at once
+
+}  // namespace
+
 // The light of `in`, added and noted; with `record`, its contributions are
 // kept there too (or the record is marked invalid when they do not fit).
 void TMap::AddLight(const LightKey& in, LightReplay* record) {
-  if (record) record->key = in, record->valid = true, record->noted = false, record->count = 0;
-  // Only tiles of the map can be lit; a rectangle reaching outside is clipped to it.
-  const int MinI = std::max(in.minI, 0), MinJ = std::max(in.minJ, 0);
-  const int MaxI = std::min(in.maxI, SizeI - 1), MaxJ = std::min(in.maxJ, SizeJ - 1);
-  if (MinI > MaxI || MinJ > MaxJ) return;
-  const int Bright = in.bright, Radius = std::clamp(in.radius, 0, MaxRadius);
-  const float i = in.i, j = in.j;
-  if (!std::isfinite(i) || !std::isfinite(j) || std::fabs(i) > 1e6f || std::fabs(j) > 1e6f) return;
-
-  const float at = LightCutoff<float>(Bright, Radius);
-  // A point adds at least 1 only within this distance; farther points are
-  // skipped before their exponential (the light's whole cost).
-  if (!(Bright > at + 1.0f)) return;
-  const double reach = std::log(Bright / (at + 1.0)) / 0.4 + 1e-6;
-  const double reach2 = reach * reach;
-  const int i0 = std::max(MinI, static_cast<int>(i - Radius) - 1);
-  const int i1end = std::min(MaxI + 1, static_cast<int>(i + Radius) + 1);
-  const int j0 = std::max(MinJ, static_cast<int>(j - Radius) - 1);
-  const int j1end = std::min(MaxJ + 1, static_cast<int>(j + Radius) + 1);
+  if (record) record->key = in, record->valid = true, record->noted = false, record->rows = 0;
+  LightPlan p;
+  if (!PlanLight(in, &p)) return;
   // A grid point lights the tiles on its lower-right and the three others it is a corner of.
-  const LitRect lit{std::max(MinI, i0 - 1), std::max(MinJ, j0 - 1), std::min(MaxI, i1end),
-                    std::min(MaxJ, j1end)};
+  const LitRect lit{std::max(p.minI, p.i0 - 1), std::max(p.minJ, p.j0 - 1), std::min(p.maxI, p.i1end),
+                    std::min(p.maxJ, p.j1end)};
   NoteLit(lit.i0, lit.j0, lit.i1, lit.j1);
-  if (record) record->noted = lit.i0 <= lit.i1 && lit.j0 <= lit.j1, record->rect = lit;
-  for (int i1 = i0; i1 <= i1end; i1++) {
-    for (int j1 = j0; j1 <= j1end; j1++) {
-      const double di = i1 - static_cast<double>(i), dj = j1 - static_cast<double>(j);
-      const double d2 = di * di + dj * dj;
-      if (d2 >= reach2) continue;
-      const double d = std::sqrt(d2);
-      int x = static_cast<int>(LightFalloff(Bright, at, d));
-      if (x <= 0) continue;
-      // The tiles (i1 - 1 or i1, j1 - 1 or j1) that the rectangle holds.
-      const bool rowI = i1 <= MaxI, rowBefore = i1 > MinI, colJ = j1 <= MaxJ, colBefore = j1 > MinJ;
-      const LitPoint p{
-          i1 * SizeJ + j1, x,
-          static_cast<uint8_t>((rowI && colJ ? LitNW : 0) | (rowBefore && colJ ? LitNE : 0) |
-                               (rowI && colBefore ? LitSW : 0) | (rowBefore && colBefore ? LitSE : 0))};
-      AddLitPoint(p);
-      if (!record) continue;
-      if (record->count == MaxReplayPoints) record->valid = false;
-      if (record->valid) record->points[record->count++] = p;
+  const LitRect clip{p.minI, p.minJ, p.maxI, p.maxJ};
+  if (record) record->noted = lit.i0 <= lit.i1 && lit.j0 <= lit.j1, record->rect = lit, record->clip = clip;
+  int32_t xs[RowChunk];
+  for (int i1 = p.i0; i1 <= p.i1end; i1++) {
+    for (int jc = p.j0; jc <= p.j1end; jc += RowChunk) {
+      const int n = std::min(RowChunk, p.j1end - jc + 1);
+      int first = n, last = -1;
+      for (int k = 0; k < n; k++) {
+        xs[k] = PointLight(in, p, i1, jc + k);
+        if (xs[k] > 0) first = std::min(first, k), last = k;
+      }
+      if (last < 0) continue;
+      const LitRow row{i1, jc + first, last - first + 1};
+      AddLitRow(clip, row, xs + first);
+      if (record) Record(record, row, xs + first);
     }
   }
 }
 
-void TMap::AddLitPoint(const LitPoint& p) {
-  if (p.corners & LitNW) LNW[p.k] += p.x;
-  if (p.corners & LitNE) LNE[p.k - SizeJ] += p.x;
-  if (p.corners & LitSW) LSW[p.k - 1] += p.x;
-  if (p.corners & LitSE) LSE[p.k - SizeJ - 1] += p.x;
+void TMap::Record(LightReplay* r, const LitRow& row, const int32_t* x) {
+  if (r->rows == MaxReplayRows || row.n > MaxReplayCols) r->valid = false;
+  if (!r->valid) return;
+  r->row[r->rows] = row;
+  std::copy(x, x + row.n, r->x[r->rows]);
+  r->rows++;
+}
+
+// Grid point (i1, j) is a corner of the tiles (i1, j) (its north-west one),
+// (i1 - 1, j), (i1, j - 1) and (i1 - 1, j - 1); only those inside `clip` are lit.
+void TMap::AddLitRow(const LitRect& clip, const LitRow& row, const int32_t* x) {
+  const int nNorth = std::min(row.j + row.n - 1, clip.j1) - row.j + 1;  // tiles (., j) with j <= MaxJ
+  const int jSouth = std::max(row.j, clip.j0 + 1);                      // tiles (., j - 1) with j > MinJ
+  const int nSouth = row.j + row.n - jSouth;
+  const size_t here = static_cast<size_t>(row.i) * SizeJ, before = here - SizeJ;
+  if (row.i <= clip.i1) {
+    AddRun(LNW.data() + here + row.j, x, nNorth);
+    AddRun(LSW.data() + here + jSouth - 1, x + (jSouth - row.j), nSouth);
+  }
+  if (row.i > clip.i0) {
+    AddRun(LNE.data() + before + row.j, x, nNorth);
+    AddRun(LSE.data() + before + jSouth - 1, x + (jSouth - row.j), nSouth);
+  }
 }
 
 // A unit standing still has the same light as in the frame before: its
@@ -110,7 +156,7 @@ void TMap::AddUnitLight(int slot, float i, float j) {
     return;
   }
   if (r.noted) NoteLit(r.rect.i0, r.rect.j0, r.rect.i1, r.rect.j1);
-  for (int32_t n = 0; n < r.count; n++) AddLitPoint(r.points[n]);
+  for (int32_t n = 0; n < r.rows; n++) AddLitRow(r.clip, r.row[n], r.x[n]);
 }
 
 void TMap::AddFlickeringLights() {
