@@ -239,12 +239,21 @@ class TMap {
   // but only the tiles that the previous lights touched are restored, so the
   // cost follows the lights, not the size of the map.
   void CalculateLight();
-  // Makes the next CalculateLight start from a full copy of the static light:
-  // needed after the static arrays change (the loader calls it).
-  void ResetLight() { lightBaseValid_ = false; }
+  // Makes the next CalculateLight start from a full copy of the static light
+  // and compute every light afresh: needed after the static arrays change (the loader calls it).
+  void ResetLight();
   void AddLightSource(float i, float j, int Bright, int Radius);
   // Adds a point light (position in tiles) to the corners of tiles MinI..MaxI x MinJ..MaxJ only.
   void AddLightSourceRect(float i, float j, int Bright, int Radius, int MinI, int MinJ, int MaxI, int MaxJ);
+
+  // A light's inputs; its contributions are a function of these alone.
+  struct LightKey {
+    float i, j;
+    int32_t bright, radius;
+    int32_t minI, minJ, maxI, maxJ;  // tiles it may light, before clipping to the map
+    int32_t sizeI, sizeJ;
+    bool operator==(const LightKey&) const = default;
+  };
 
   int32_t SizeI = 0;           // tiles along i
   int32_t SizeJ = 0;           // tiles along j
@@ -282,9 +291,31 @@ class TMap {
   int litCount_ = 0;
   bool litOverflow_ = false;
   bool lightBaseValid_ = false;
+  // Consecutive grid points (i, j .. j + n - 1) of a light's visited square.
+  struct LitRow {
+    int32_t i, j, n;
+  };
+  // The contributions of a unit's light in the last frame, replayed while
+  // the unit stands still instead of computing their exponentials again.
+  static constexpr int MaxReplayRows = 14, MaxReplayCols = 14;  // a unit's light visits at most 14 x 14
+  struct LightReplay {
+    LightKey key;
+    bool valid = false;
+    bool noted = false;  // whether `rect` was noted as lit
+    LitRect rect;
+    LitRect clip;  // the tiles it may light
+    int32_t rows = 0;
+    LitRow row[MaxReplayRows];
+    int32_t x[MaxReplayRows][MaxReplayCols];
+  };
+  LightReplay unitLight_[MaxHM];
+  void AddLight(const LightKey& in, LightReplay* record);
+  static void Record(LightReplay* r, const LitRow& row, const int32_t* x);
+  void AddLitRow(const LitRect& clip, const LitRow& row, const int32_t* x);
+  void AddUnitLight(int slot, float i, float j);
   void NoteLit(int32_t i0, int32_t j0, int32_t i1, int32_t j1);
-  void RestoreStaticLight(const LitRect& r);
-  void CapLight(const LitRect& r);
+  void RestoreStaticLight(int32_t i0, int32_t i1, int32_t j0, int32_t j1);
+  void CapLight(int32_t i0, int32_t i1, int32_t j0, int32_t j1);
   bool StraightStep(int32_t f, int i, int j, int di, int dj) const;
   // Step cache of one search: the map does not change while a search runs.
   void SizeSearchCache();  // one entry per tile, sized when the grid is

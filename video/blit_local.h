@@ -4,8 +4,9 @@
 // part of the source lands where; for the shaded routines also the light
 // set-up); the pixel work is then done by a kernel taken from the table of
 // the selected path (video/blit.h): row by row for the plain families, one
-// call per block for the wall ramp and per tile for the floor. Each family
-// file holds its scalar reference kernel beside its SIMD twins.
+// call per block for the shadow, alpha and wall ramp families and per tile
+// for the floor. Each family file holds its scalar reference kernel beside
+// its SIMD twins.
 #pragma once
 
 #include <algorithm>
@@ -141,7 +142,7 @@ struct BlitKernels {
   RowFn copy;           // d := s
   RowFn copyKeyed;      // d := s unless s = key
   RowFn transp;         // half-transparent, keyed
-  RowFn shadow;         // keyed, shadow key darkens
+  BlockFn shadow;       // keyed, shadow key darkens
   BlockFn alpha;        // keyed, alpha-blended
   RampFn lrShaded;      // keyed, light ramp (the ramp advances over keyed pixels)
   FloorFn floorShaded;  // no key
@@ -158,7 +159,7 @@ const BlitKernels& KernelsFor(BlitPath path);
 void CopyRowScalar(uint32_t* d, const uint32_t* s, int32_t n, uint32_t key);
 void CopyKeyedRowScalar(uint32_t* d, const uint32_t* s, int32_t n, uint32_t key);
 void TranspRowScalar(uint32_t* d, const uint32_t* s, int32_t n, uint32_t key);
-void ShadowRowScalar(uint32_t* d, const uint32_t* s, int32_t n, uint32_t key);
+void ShadowScalar(const RowBlock& block);
 void AlphaScalar(const RowBlock& block);
 void LRShadedScalar(const RampBlock& block);
 void FloorShadedScalar(const FloorJob& job);
@@ -169,7 +170,7 @@ void ClearTileScalar(uint32_t* origin, int32_t pitch);
 void CopyRowSse2(uint32_t* d, const uint32_t* s, int32_t n, uint32_t key);
 void CopyKeyedRowSse2(uint32_t* d, const uint32_t* s, int32_t n, uint32_t key);
 void TranspRowSse2(uint32_t* d, const uint32_t* s, int32_t n, uint32_t key);
-void ShadowRowSse2(uint32_t* d, const uint32_t* s, int32_t n, uint32_t key);
+void ShadowSse2(const RowBlock& block);
 void AlphaSse2(const RowBlock& block);
 void LRShadedSse2(const RampBlock& block);
 void FloorShadedSse2(const FloorJob& job);
@@ -181,7 +182,7 @@ void ClearTileSse2(uint32_t* origin, int32_t pitch);
 void CopyRowAvx2(uint32_t* d, const uint32_t* s, int32_t n, uint32_t key);
 void CopyKeyedRowAvx2(uint32_t* d, const uint32_t* s, int32_t n, uint32_t key);
 void TranspRowAvx2(uint32_t* d, const uint32_t* s, int32_t n, uint32_t key);
-void ShadowRowAvx2(uint32_t* d, const uint32_t* s, int32_t n, uint32_t key);
+void ShadowAvx2(const RowBlock& block);
 void AlphaAvx2(const RowBlock& block);
 void LRShadedAvx2(const RampBlock& block);
 void FloorShadedAvx2(const FloorJob& job);

@@ -34,22 +34,101 @@ void LRShadedScalar(const RampBlock& b) {
 
 #if VORN_BLIT_SSE2
 
+// Every row has the same multipliers, so they are set up once per block. A
+// picture narrower than a group goes to the scalar loop. Otherwise a row is
+// drawn in groups of four (eight) pixels: a group whose pixels are all keyed
+// is skipped, and one with no keyed pixel is stored without reading the
+// destination (wall pictures are keyed above and below the slanted wall).
+// The last, partial group of a row is redone as the row's last four (eight)
+// pixels: a pixel's result depends only on its source pixel, its multiplier
+// and the destination before the row, so drawing it twice changes nothing.
+// That group is worked out from the destination before any store of the row
+// and stored last: loading it after the stores it overlaps would stall the
+// load until they retire (a failed store-to-load forward), every row.
+//
+// A ramp type holds the multipliers of one group: Shade(sv) shades the
+// group, Next() moves them on to the following group.
 namespace {
-
-// Four pixels as drawn over dv: keyed ones keep the destination.
-inline __m128i Lr4(__m128i sv, __m128i dv, __m128i k, __m128i mlo, __m128i mhi) {
-  const __m128i keyed = _mm_cmpeq_epi32(sv, k);
-  return _mm_or_si128(_mm_and_si128(keyed, dv), _mm_andnot_si128(keyed, Shade4(sv, mlo, mhi)));
-}
 
 inline __m128i Load4(const uint32_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
 inline void Store4(uint32_t* p, __m128i v) { _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v); }
 
-#if VORN_BLIT_AVX2
-__attribute__((target("avx2"))) inline __m256i Lr8(__m256i sv, __m256i dv, __m256i k, __m256i mlo,
-                                                   __m256i mhi) {
-  return _mm256_blendv_epi8(Shade8(sv, mlo, mhi), dv, _mm256_cmpeq_epi32(sv, k));
+// The widened lanes of Shade4, for any multipliers.
+struct SplitRamp4 {
+  __m128i lo, hi, adv;
+  SplitRamp4(uint16_t m, uint16_t step) : adv(_mm_set1_epi16(static_cast<int16_t>(4 * step))) {
+    QuadLanes(m, step, &lo, &hi);
+  }
+  __m128i Shade(__m128i sv) const { return Shade4(sv, lo, hi); }
+  void Next() {
+    lo = _mm_add_epi16(lo, adv);
+    hi = _mm_add_epi16(hi, adv);
+  }
+};
+
+// The doubled lanes of ShadeDoubled4, for multipliers in 0..32767.
+struct DoubledRamp4 {
+  __m128i m2, adv;
+  DoubledRamp4(uint16_t m, uint16_t step)
+      : m2(DoubledQuad(m, step)), adv(_mm_set1_epi16(static_cast<int16_t>(8 * step))) {}
+  __m128i Shade(__m128i sv) const { return ShadeDoubled4(sv, m2); }
+  void Next() { m2 = _mm_add_epi16(m2, adv); }
+};
+
+// Four pixels as drawn over d into *out; false when all are keyed.
+template <class Ramp>
+inline bool Lr4(const uint32_t* s, const uint32_t* d, __m128i k, const Ramp& m, __m128i* out) {
+  const __m128i sv = Load4(s);
+  const __m128i keyed = _mm_cmpeq_epi32(sv, k);
+  const int32_t bits = _mm_movemask_epi8(keyed);
+  if (bits == 0xFFFF) return false;
+  *out = m.Shade(sv);
+  if (bits != 0) *out = _mm_or_si128(_mm_and_si128(keyed, Load4(d)), _mm_andnot_si128(keyed, *out));
+  return true;
 }
+
+template <class Ramp>
+void LRShadedRowsSse2(const RampBlock& b) {
+  const __m128i k = _mm_set1_epi32(static_cast<int32_t>(b.key));
+  const Ramp start(b.m0, b.step);
+  const Ramp tailM(static_cast<uint16_t>(b.m0 + (b.w - 4) * b.step), b.step);
+  const int32_t w = b.w, groups = w & ~3;
+  const size_t dPitch = b.dPitch, sPitch = b.sPitch;
+  uint32_t* d = b.d;
+  const uint32_t* s = b.s;
+  for (int32_t v = b.h; v > 0; --v, d += dPitch, s += sPitch) {
+    __m128i tail, g;
+    const bool drawTail = groups < w && Lr4(s + w - 4, d + w - 4, k, tailM, &tail);
+    Ramp m = start;
+    for (int32_t i = 0; i < groups; i += 4, m.Next()) {
+      if (Lr4(s + i, d + i, k, m, &g)) Store4(d + i, g);
+    }
+    if (drawTail) Store4(d + w - 4, tail);
+  }
+}
+
+// A ramp whose multipliers all lie in 0..32767 (none wraps or goes below
+// 0) can take the doubled lanes; it is linear and starts in that range, so
+// its last multiplier decides.
+inline bool RampStaysNonNegative(const RampBlock& b) {
+  const int32_t last = b.m0 + (b.w - 1) * static_cast<int16_t>(b.step);
+  return last >= 0 && last <= 32767;
+}
+
+}  // namespace
+
+void LRShadedSse2(const RampBlock& b) {
+  if (b.w < 4) {
+    LRShadedScalar(b);
+  } else if (RampStaysNonNegative(b)) {
+    LRShadedRowsSse2<DoubledRamp4>(b);
+  } else {
+    LRShadedRowsSse2<SplitRamp4>(b);
+  }
+}
+
+#if VORN_BLIT_AVX2
+namespace {
 
 __attribute__((target("avx2"))) inline __m256i Load8(const uint32_t* p) {
   return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
@@ -57,76 +136,59 @@ __attribute__((target("avx2"))) inline __m256i Load8(const uint32_t* p) {
 __attribute__((target("avx2"))) inline void Store8(uint32_t* p, __m256i v) {
   _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), v);
 }
-#endif
 
-}  // namespace
-
-// Every row has the same multipliers, so they are set up once per block. A
-// picture narrower than a group goes to the scalar loop. Otherwise the last,
-// partial group of a row is redone as the row's last four (eight) pixels: a
-// pixel's result depends only on its source pixel, its multiplier and the
-// destination before the row, so drawing it twice changes nothing. That
-// group is worked out from the destination before any store of the row and
-// stored last: loading it after the stores it overlaps would stall the
-// load until they retire (a failed store-to-load forward), every row.
-void LRShadedSse2(const RampBlock& b) {
-  if (b.w < 4) {
-    LRShadedScalar(b);
-    return;
+// As SplitRamp4 and DoubledRamp4, eight pixels.
+struct SplitRamp8 {
+  __m256i lo, hi, adv;
+  __attribute__((target("avx2"))) SplitRamp8(uint16_t m, uint16_t step)
+      : adv(_mm256_set1_epi16(static_cast<int16_t>(8 * step))) {
+    OctetLanes(m, step, &lo, &hi);
   }
-  const __m128i k = _mm_set1_epi32(static_cast<int32_t>(b.key));
-  const __m128i adv = _mm_set1_epi16(static_cast<int16_t>(4 * b.step));
-  __m128i startLo, startHi, tailLo, tailHi;
-  QuadLanes(b.m0, b.step, &startLo, &startHi);
-  QuadLanes(static_cast<uint16_t>(b.m0 + (b.w - 4) * b.step), b.step, &tailLo, &tailHi);
-  const int32_t groups = b.w & ~3;
-  for (int32_t v = 0; v < b.h; ++v) {
-    uint32_t* d = b.d + static_cast<size_t>(v) * b.dPitch;
-    const uint32_t* s = b.s + static_cast<size_t>(v) * b.sPitch;
-    const __m128i tail = Lr4(Load4(s + b.w - 4), Load4(d + b.w - 4), k, tailLo, tailHi);
-    __m128i mlo = startLo, mhi = startHi;
-    for (int32_t i = 0; i < groups; i += 4) {
-      Store4(d + i, Lr4(Load4(s + i), Load4(d + i), k, mlo, mhi));
-      mlo = _mm_add_epi16(mlo, adv);
-      mhi = _mm_add_epi16(mhi, adv);
-    }
-    if (groups < b.w) Store4(d + b.w - 4, tail);
+  __attribute__((target("avx2"))) __m256i Shade(__m256i sv) const { return Shade8(sv, lo, hi); }
+  __attribute__((target("avx2"))) void Next() {
+    lo = _mm256_add_epi16(lo, adv);
+    hi = _mm256_add_epi16(hi, adv);
   }
+};
+
+struct DoubledRamp8 {
+  __m256i m2, adv;
+  __attribute__((target("avx2"))) DoubledRamp8(uint16_t m, uint16_t step)
+      : m2(DoubledOctet(m, step)), adv(_mm256_set1_epi16(static_cast<int16_t>(16 * step))) {}
+  __attribute__((target("avx2"))) __m256i Shade(__m256i sv) const { return ShadeDoubled8(sv, m2); }
+  __attribute__((target("avx2"))) void Next() { m2 = _mm256_add_epi16(m2, adv); }
+};
+
+// As Lr4, eight pixels.
+template <class Ramp>
+__attribute__((target("avx2"))) inline bool Lr8(const uint32_t* s, const uint32_t* d, __m256i k,
+                                                const Ramp& m, __m256i* out) {
+  const __m256i sv = Load8(s);
+  const __m256i keyed = _mm256_cmpeq_epi32(sv, k);
+  const int32_t bits = _mm256_movemask_ps(_mm256_castsi256_ps(keyed));
+  if (bits == 0xFF) return false;
+  *out = m.Shade(sv);
+  if (bits != 0) *out = _mm256_blendv_epi8(*out, Load8(d), keyed);
+  return true;
 }
 
-#if VORN_BLIT_AVX2
-namespace {
-
-// A ramp whose multipliers all lie in 0..32767 (none wraps or goes below
-// 0) can take the doubled lanes; it is linear, so its two ends decide.
-inline bool RampStaysNonNegative(const RampBlock& b) {
-  const int32_t last = b.m0 + (b.w - 1) * static_cast<int16_t>(b.step);
-  return last >= 0 && last <= 32767;
-}
-
-// Keyed pixels keep the destination; pixel k of the group has the
-// multiplier in both 16-bit lanes of m2, doubled.
-__attribute__((target("avx2"))) inline __m256i LrDoubled8(__m256i sv, __m256i dv, __m256i k, __m256i m2) {
-  return _mm256_blendv_epi8(ShadeDoubled8(sv, m2), dv, _mm256_cmpeq_epi32(sv, k));
-}
-
-// As LRShadedAvx2 below, in the doubled lanes.
-__attribute__((target("avx2"))) void LRShadedDoubledAvx2(const RampBlock& b) {
+template <class Ramp>
+__attribute__((target("avx2"))) void LRShadedRowsAvx2(const RampBlock& b) {
   const __m256i k = _mm256_set1_epi32(static_cast<int32_t>(b.key));
-  const __m256i adv = _mm256_set1_epi16(static_cast<int16_t>(16 * b.step));
-  const __m256i start = DoubledOctet(b.m0, b.step);
-  const __m256i tailM = DoubledOctet(static_cast<uint16_t>(b.m0 + (b.w - 8) * b.step), b.step);
-  const int32_t groups = b.w & ~7;
-  for (int32_t v = 0; v < b.h; ++v) {
-    uint32_t* d = b.d + static_cast<size_t>(v) * b.dPitch;
-    const uint32_t* s = b.s + static_cast<size_t>(v) * b.sPitch;
-    const __m256i tail = LrDoubled8(Load8(s + b.w - 8), Load8(d + b.w - 8), k, tailM);
-    __m256i m2 = start;
-    for (int32_t i = 0; i < groups; i += 8) {
-      Store8(d + i, LrDoubled8(Load8(s + i), Load8(d + i), k, m2));
-      m2 = _mm256_add_epi16(m2, adv);
+  const Ramp start(b.m0, b.step);
+  const Ramp tailM(static_cast<uint16_t>(b.m0 + (b.w - 8) * b.step), b.step);
+  const int32_t w = b.w, groups = w & ~7;
+  const size_t dPitch = b.dPitch, sPitch = b.sPitch;
+  uint32_t* d = b.d;
+  const uint32_t* s = b.s;
+  for (int32_t v = b.h; v > 0; --v, d += dPitch, s += sPitch) {
+    __m256i tail, g;
+    const bool drawTail = groups < w && Lr8(s + w - 8, d + w - 8, k, tailM, &tail);
+    Ramp m = start;
+    for (int32_t i = 0; i < groups; i += 8, m.Next()) {
+      if (Lr8(s + i, d + i, k, m, &g)) Store8(d + i, g);
     }
-    if (groups < b.w) Store8(d + b.w - 8, tail);
+    if (drawTail) Store8(d + w - 8, tail);
   }
 }
 
@@ -135,29 +197,10 @@ __attribute__((target("avx2"))) void LRShadedDoubledAvx2(const RampBlock& b) {
 __attribute__((target("avx2"))) void LRShadedAvx2(const RampBlock& b) {
   if (b.w < 8) {
     LRShadedSse2(b);
-    return;
-  }
-  if (RampStaysNonNegative(b)) {
-    LRShadedDoubledAvx2(b);
-    return;
-  }
-  const __m256i k = _mm256_set1_epi32(static_cast<int32_t>(b.key));
-  const __m256i adv = _mm256_set1_epi16(static_cast<int16_t>(8 * b.step));
-  __m256i startLo, startHi, tailLo, tailHi;
-  OctetLanes(b.m0, b.step, &startLo, &startHi);
-  OctetLanes(static_cast<uint16_t>(b.m0 + (b.w - 8) * b.step), b.step, &tailLo, &tailHi);
-  const int32_t groups = b.w & ~7;
-  for (int32_t v = 0; v < b.h; ++v) {
-    uint32_t* d = b.d + static_cast<size_t>(v) * b.dPitch;
-    const uint32_t* s = b.s + static_cast<size_t>(v) * b.sPitch;
-    const __m256i tail = Lr8(Load8(s + b.w - 8), Load8(d + b.w - 8), k, tailLo, tailHi);
-    __m256i mlo = startLo, mhi = startHi;
-    for (int32_t i = 0; i < groups; i += 8) {
-      Store8(d + i, Lr8(Load8(s + i), Load8(d + i), k, mlo, mhi));
-      mlo = _mm256_add_epi16(mlo, adv);
-      mhi = _mm256_add_epi16(mhi, adv);
-    }
-    if (groups < b.w) Store8(d + b.w - 8, tail);
+  } else if (RampStaysNonNegative(b)) {
+    LRShadedRowsAvx2<DoubledRamp8>(b);
+  } else {
+    LRShadedRowsAvx2<SplitRamp8>(b);
   }
 }
 

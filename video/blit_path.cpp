@@ -11,14 +11,14 @@ namespace blit {
 namespace {
 
 constexpr BlitKernels ScalarKernels = {CopyRowScalar,     CopyKeyedRowScalar, TranspRowScalar,
-                                       ShadowRowScalar,   AlphaScalar,        LRShadedScalar,
+                                       ShadowScalar,      AlphaScalar,        LRShadedScalar,
                                        FloorShadedScalar, FillRowScalar,      ClearTileScalar};
 #if VORN_BLIT_SSE2
-constexpr BlitKernels Sse2Kernels = {CopyRowSse2,  CopyKeyedRowSse2, TranspRowSse2, ShadowRowSse2, AlphaSse2,
+constexpr BlitKernels Sse2Kernels = {CopyRowSse2,  CopyKeyedRowSse2, TranspRowSse2, ShadowSse2,   AlphaSse2,
                                      LRShadedSse2, FloorShadedSse2,  FillRowSse2,   ClearTileSse2};
 #endif
 #if VORN_BLIT_AVX2
-constexpr BlitKernels Avx2Kernels = {CopyRowAvx2,  CopyKeyedRowAvx2, TranspRowAvx2, ShadowRowAvx2, AlphaAvx2,
+constexpr BlitKernels Avx2Kernels = {CopyRowAvx2,  CopyKeyedRowAvx2, TranspRowAvx2, ShadowAvx2,   AlphaAvx2,
                                      LRShadedAvx2, FloorShadedAvx2,  FillRowAvx2,   ClearTileAvx2};
 #endif
 

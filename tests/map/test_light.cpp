@@ -143,28 +143,48 @@ TEST(LightFlicker, OnlyTheThreeLightsInsideTheirRectangles) {
 }  // namespace
 
 // Points far from a light are skipped before their exponential; the result
-// must be what the falloff gives at every grid point of the visited square.
+// must be what the falloff gives at every grid point of the visited square,
+// for small lights and for lights wider than the part of a row worked out at once.
 TEST_F(Light, SkippingDistantPointsChangesNothing) {
-  std::srand(7);
-  for (int round = 0; round < 200; round++) {
-    const float li = static_cast<float>(std::rand() % 3000) / 100.0f;
-    const float lj = static_cast<float>(std::rand() % 3000) / 100.0f;
-    const int bright = std::rand() % 260, radius = 1 + std::rand() % 8;
-    ClearCurrent();
-    map.AddLightSource(li, lj, bright, radius);
-    const float at = static_cast<float>(bright / std::exp(0.4 * radius) + 5);
-    for (int i = 0; i <= map.SizeI; i++)
-      for (int j = 0; j <= map.SizeJ; j++) {
-        const bool visited = i >= static_cast<int>(li - radius) - 1 &&
-                             i <= static_cast<int>(li + radius) + 1 &&
-                             j >= static_cast<int>(lj - radius) - 1 && j <= static_cast<int>(lj + radius) + 1;
-        const double d = std::sqrt((i - double(li)) * (i - double(li)) + (j - double(lj)) * (j - double(lj)));
-        const int x = visited ? std::max(0, static_cast<int>(bright / std::exp(0.4 * d) - at)) : 0;
-        ExpectPoint(i, j, x);
-        if (HasFailure()) return;
-      }
+  struct Kind {
+    int si, sj, rounds, brightEnd, maxRadius;
+  };
+  for (const Kind& kind : {Kind{30, 30, 200, 260, 8}, Kind{150, 90, 20, 1000000, 60}}) {
+    MakeOpenMap(&map, kind.si, kind.sj);
+    std::srand(7);
+    for (int round = 0; round < kind.rounds; round++) {
+      const float li = static_cast<float>(std::rand() % (kind.si * 100)) / 100.0f;
+      const float lj = static_cast<float>(std::rand() % (kind.sj * 100)) / 100.0f;
+      const int bright = std::rand() % kind.brightEnd, radius = 1 + std::rand() % kind.maxRadius;
+      SCOPED_TRACE(::testing::Message() << "light " << li << "," << lj << " " << bright << " " << radius);
+      ClearCurrent();
+      map.AddLightSource(li, lj, bright, radius);
+      const float at = static_cast<float>(bright / std::exp(0.4 * radius) + 5);
+      for (int i = 0; i <= map.SizeI; i++)
+        for (int j = 0; j <= map.SizeJ; j++) {
+          const bool visited =
+              i >= static_cast<int>(li - radius) - 1 && i <= static_cast<int>(li + radius) + 1 &&
+              j >= static_cast<int>(lj - radius) - 1 && j <= static_cast<int>(lj + radius) + 1;
+          const double d =
+              std::sqrt((i - double(li)) * (i - double(li)) + (j - double(lj)) * (j - double(lj)));
+          const int x = visited ? std::max(0, static_cast<int>(bright / std::exp(0.4 * d) - at)) : 0;
+          ExpectPoint(i, j, x);
+          if (HasFailure()) return;
+        }
+    }
   }
 }
+
+namespace {
+
+void ExpectSameLight(const TMap& fast, const TMap& plain) {
+  ASSERT_EQ(fast.LNW, plain.LNW);
+  ASSERT_EQ(fast.LNE, plain.LNE);
+  ASSERT_EQ(fast.LSW, plain.LSW);
+  ASSERT_EQ(fast.LSE, plain.LSE);
+}
+
+}  // namespace
 
 // The light of every frame equals the plain computation (a full copy of the
 // static light, every light added, the whole map capped), whatever moved,
@@ -215,10 +235,76 @@ TEST(LightIncremental, EveryFrameEqualsAFullComputation) {
         if (crowd)
           for (int n = 0; n < 70; n++) m->AddLightSource(float(n % si) + 0.5f, float(n % sj), 60, 3);
       }
-      ASSERT_EQ(fast.LNW, plain.LNW);
-      ASSERT_EQ(fast.LNE, plain.LNE);
-      ASSERT_EQ(fast.LSW, plain.LSW);
-      ASSERT_EQ(fast.LSE, plain.LSE);
+      ASSERT_NO_FATAL_FAILURE(ExpectSameLight(fast, plain));
+    }
+  }
+}
+
+// A unit standing still has its light added again from the frame before;
+// every frame must still equal the plain computation while units stand,
+// walk, appear, die, stand at the map's edges or light the same tiles.
+TEST(LightIncremental, StandingUnitsEqualAFullComputation) {
+  UseHeadlessClock();
+  VideoFixture vf;
+  constexpr int Gone = -1;  // as i: the slot is emptied
+  struct Unit {
+    int slot, i, j, shftI, shftJ;
+  };
+  struct Change {
+    int frame;
+    Unit u;
+  };
+  struct Case {
+    const char* what;
+    int si, sj;
+    std::vector<Unit> start;
+    std::vector<Change> changes;
+  };
+  const Case cases[] = {
+      {"standing, walking a tile, standing",
+       30,
+       30,
+       {{0, 10, 10, 0, 0}, {1, 4, 12, 0, 0}},
+       {{4, {0, 10, 10, -30, 0}}, {5, {0, 10, 10, -60, 0}}, {6, {0, 11, 10, 0, 0}}, {9, {1, 4, 12, 0, 1}}}},
+      {"appearing, dying, appearing again in the slot",
+       20,
+       20,
+       {{0, 5, 5, 0, 0}},
+       {{3, {2, 8, 8, 0, 0}}, {6, {2, Gone, 0, 0, 0}}, {8, {2, 8, 8, 0, 0}}, {9, {0, Gone, 0, 0, 0}}}},
+      {"at the edges and corners, and beyond them",
+       12,
+       9,
+       {{0, 0, 0, 119, 119}, {1, 11, 8, -119, -119}, {2, 0, 8, 0, 0}, {3, 11, 0, 0, 0}},
+       {{4, {2, 0, 7, 0, 0}}, {7, {0, 0, 0, 0, 0}}, {9, {3, 11, 0, -119, 60}}}},
+      {"lighting the same tiles",
+       16,
+       16,
+       {{0, 5, 5, 0, 0}, {1, 5, 6, 0, 0}, {2, 6, 5, 0, 0}, {3, 6, 6, 0, 0}, {4, 7, 7, 60, -60}},
+       {{3, {4, 6, 7, 0, 0}}, {5, {4, 5, 7, 0, 0}}, {8, {1, Gone, 0, 0, 0}}}},
+      {"a map narrower than a light", 3, 40, {{0, 1, 20, 0, 0}, {1, 2, 3, 0, 0}}, {{5, {0, 1, 21, 0, 0}}}},
+  };
+  auto put = [](TMap* m, const Unit& u) {
+    THM*& hm = m->HM[u.slot];
+    if (u.i == Gone || !hm) delete hm, hm = nullptr;
+    if (u.i == Gone) return;
+    if (!hm) hm = new THM(m, "U", "F", u.i, u.j, 1, u.slot + 1);
+    hm->PosI = u.i, hm->PosJ = u.j, hm->ShftI = u.shftI, hm->ShftJ = u.shftJ;
+  };
+  for (const Case& c : cases) {
+    TMap fast(&vf.video), plain(&vf.video);
+    for (TMap* m : {&fast, &plain}) {
+      MakeOpenMap(m, c.si, c.sj);
+      for (size_t k = 0; k < m->SrcLNW.size(); k++)
+        m->SrcLNW[k] = m->SrcLSE[k] = static_cast<int32_t>(k % 300);
+      for (const Unit& u : c.start) put(m, u);
+    }
+    for (int frame = 0; frame < 12; frame++) {
+      SCOPED_TRACE(::testing::Message() << c.what << ", frame " << frame);
+      for (const Change& ch : c.changes)
+        if (ch.frame == frame) put(&fast, ch.u), put(&plain, ch.u);
+      plain.ResetLight();
+      for (TMap* m : {&fast, &plain}) std::srand(static_cast<unsigned>(frame)), m->CalculateLight();
+      ASSERT_NO_FATAL_FAILURE(ExpectSameLight(fast, plain));
     }
   }
 }

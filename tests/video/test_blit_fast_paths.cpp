@@ -3,8 +3,9 @@
 // light is set up four rows at a time, most rows in doubled lanes), floor
 // rows cut down to 1..5 pixels, alpha rows of every width with groups that
 // are all left alone, all copied or mixed, wall rows whose last group
-// redraws pixels, the refresh that skips equal rows; and the row divisions
-// done by a multiply.
+// redraws pixels, wall and shadow groups that are skipped or stored without
+// reading the destination, the refresh that skips equal rows; and the row
+// divisions done by a multiply.
 #include <array>
 #include <random>
 #include <string>
@@ -196,6 +197,53 @@ TEST_F(BlitFastPathTest, WallRowsWithARedrawnLastGroupMatchTheReference) {
             [&](MYSURFACE* d) { video_.PutSpriteLRShaded(d, 0, 0, width, 3, l[0], l[1], &src.s, nullptr); },
             std::string("wall pattern ") + pattern + " width " + std::to_string(width) + " lights " +
                 std::to_string(l[0]) + " " + std::to_string(l[1]));
+      }
+    }
+  }
+}
+
+// Wall and shadow pictures whose rows follow a pattern of keyed (k), drawn
+// (#) and shadow (s) pixels, shifted by one column per row so that every
+// alignment to the SIMD groups occurs: groups all keyed, with one drawn
+// pixel at either end, with nothing keyed, with shadow pixels, keyed
+// borders around a body; 1..40 pixels wide, so that the rows end in every
+// kind of partial group; placed inside (the rows of the destination follow
+// each other), cut off on the left and the top, and on the right. Each wall
+// has a ramp that stays in 0..32767 and one that falls below 0.
+TEST_F(BlitFastPathTest, KeyedGroupsOfWallsAndShadowsMatchTheReference) {
+  constexpr uint32_t key = 0x00FF00FF;
+  const char* const patterns[] = {
+      "k", "#", "s", "kkkkkkk#", "kkk#", "kkkkkkkkkkkkkkk#", "##s#####", "kkkkkkkkssss############", "k#s"};
+  const int32_t places[][2] = {{0, 0}, {-3, -1}, {2, 0}};
+  const int32_t lights[][2] = {{0, 255}, {255, 0}};
+  constexpr int32_t rows = 9;
+  for (const char* pattern : patterns) {
+    const auto period = static_cast<int32_t>(std::string(pattern).size());
+    for (int32_t width = 1; width <= 40; ++width) {
+      Picture src(width, rows);
+      for (int32_t y = 0; y < rows; ++y) {
+        for (int32_t x = 0; x < width; ++x) {
+          const char c = pattern[(x + y) % period];
+          src.at(x, y) = c == 'k' ? key : c == 's' ? blit::ShadowKey : rng_() & 0x00FFFFFF;
+        }
+      }
+      src.at(0, 0) = key;
+      const Picture before = Noise(width, rows);
+      for (const auto& at : places) {
+        const std::string what = std::string("pattern ") + pattern + " width " + std::to_string(width) +
+                                 " at " + std::to_string(at[0]) + ", " + std::to_string(at[1]);
+        ExpectPathsAgree(
+            before,
+            [&](MYSURFACE* d) { video_.PutSpriteShadow(d, at[0], at[1], width, rows, &src.s, nullptr); },
+            "shadow " + what);
+        for (const auto& l : lights) {
+          ExpectPathsAgree(
+              before,
+              [&](MYSURFACE* d) {
+                video_.PutSpriteLRShaded(d, at[0], at[1], width, rows, l[0], l[1], &src.s, nullptr);
+              },
+              "wall " + what + " lights " + std::to_string(l[0]) + " " + std::to_string(l[1]));
+        }
       }
     }
   }
