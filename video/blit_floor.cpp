@@ -204,60 +204,121 @@ inline void PlanTile(const FloorJob& job, TilePlan* plan) {
            e.bottomRightStep, plan);
 }
 
-// Four rows' light at once, for rows that start at their left edge: edge
-// lights el (left) and the light difference dist (right minus left) of
-// rows i .. i + 3, 16.16. The step is the quotient of two doubles, exact as
-// argued at TruncDiv (and truncated toward zero by the conversion); the
-// rest is RowLight's arithmetic lane by lane.
-inline void PlanQuad(__m128i el, __m128i dist, int32_t i, TilePlan* plan) {
-  const __m128i len = _mm_loadu_si128(reinterpret_cast<const __m128i*>(lenx + i));
-  const __m128d lo = _mm_div_pd(_mm_cvtepi32_pd(dist), _mm_cvtepi32_pd(len));
-  const __m128d hi = _mm_div_pd(_mm_cvtepi32_pd(_mm_shuffle_epi32(dist, 0x0E)),
-                                _mm_cvtepi32_pd(_mm_shuffle_epi32(len, 0x0E)));
-  const __m128i step = _mm_unpacklo_epi64(_mm_cvttpd_epi32(lo), _mm_cvttpd_epi32(hi));
+// The whole diamond as FillTileTables lays it out, the only layout the
+// tables ever hold once filled: row i's first column and pixel count, the
+// multiplier of TruncDivSmall for the denominator of its light (lenx) and,
+// for the range check of PlanQuad, the pairs (1, n - 1). Row 0's
+// denominator is 1, whose multiplier needs 33 bits; its edge lights are
+// always equal, and any multiplier divides their difference 0 right.
+struct WholeDiamond {
+  int32_t c0[TileH], n[TileH];
+  uint32_t recip[TileH];
+  int16_t lastWeights[2 * TileH];
+};
+
+constexpr WholeDiamond MakeWholeDiamond() {
+  WholeDiamond w{};
+  for (int32_t i = 0; i < TileH; ++i) {
+    const int32_t h = i / 2, k = i - TileH / 2;
+    const int32_t c0 = i < TileH / 2 ? 28 - i - h : k + k / 2;
+    const int32_t c1 = i < TileH / 2 ? 29 + i + h : 57 - (3 * k) / 2;
+    const int32_t len = i < TileH / 2 ? 2 * (i + h) + 1 : 118 - 2 * (i + h);
+    w.c0[i] = c0;
+    w.n[i] = c1 - c0 + 1;
+    w.recip[i] = len == 1 ? 0 : static_cast<uint32_t>(RowRecip.r[len]);
+    w.lastWeights[2 * i] = 1;
+    w.lastWeights[2 * i + 1] = static_cast<int16_t>(c1 - c0);
+  }
+  return w;
+}
+
+alignas(16) constexpr WholeDiamond Whole = MakeWholeDiamond();
+
+// TruncDivSmall of four rows' light differences by their denominators,
+// rows i .. i + 3 of the whole diamond.
+inline __m128i RowSteps(__m128i dist, int32_t i) {
+  const __m128i recip = _mm_load_si128(reinterpret_cast<const __m128i*>(Whole.recip + i));
+  const __m128i sign = _mm_srai_epi32(dist, 31);
+  const __m128i mag = _mm_sub_epi32(_mm_xor_si128(dist, sign), sign);
+  // The high halves of the 64-bit products: rows i, i + 2 from the even
+  // lanes, rows i + 1, i + 3 from the odd ones.
+  const __m128i even = _mm_srli_epi64(_mm_mul_epu32(mag, recip), 32);
+  const __m128i odd = _mm_mul_epu32(_mm_srli_epi64(mag, 32), _mm_srli_epi64(recip, 32));
+  const __m128i q =
+      _mm_or_si128(even, _mm_and_si128(odd, _mm_set1_epi64x(static_cast<int64_t>(0xFFFFFFFF00000000))));
+  return _mm_sub_epi32(_mm_xor_si128(q, sign), sign);
+}
+
+// The light of every row of a whole tile: m0 and step as RowLight gives
+// them, for the general kernels, and for the doubled lanes in groups of W
+// pixels the 16-bit words 2 m0, 2 step, the advance per group 2 W step and
+// 2 M of the first pixel of the row's last group (pixel n - W), modulo
+// 65536 like the lanes.
+struct WholePlan {
+  uint16_t m0[TileH], step[TileH];
+  uint16_t m2[TileH], s2[TileH], adv[TileH], tail[TileH];
+};
+
+inline void StoreQuad(uint16_t* at, __m128i v) { _mm_storel_epi64(reinterpret_cast<__m128i*>(at), v); }
+
+// Four rows' light at once, rows i .. i + 3: edge lights el (left) and
+// the light difference dist (right minus left), 16.16; the rest is
+// RowLight's arithmetic lane by lane. Returns a bit per row (bit 0 for row
+// i) whose multiplier leaves 0..32767 by its last pixel, the test of
+// StaysNonNegative: m0 + (n - 1) step as one multiply-add of the pairs
+// (m0, step) and (1, n - 1), exact in 32 bits. The lanes' words of such a
+// row are of no use and not right.
+template <int32_t Log2W>
+inline uint32_t PlanQuad(__m128i el, __m128i dist, int32_t i, WholePlan* plan) {
+  const __m128i step = RowSteps(dist, i);
   // m0: the unsigned 16-bit residue of el >> 8, halved; the step: the
   // signed residue of step >> 8, halved.
   const __m128i m0 = _mm_srli_epi32(_mm_and_si128(_mm_srai_epi32(el, 8), _mm_set1_epi32(0xFFFF)), 1);
   const __m128i st = _mm_srai_epi32(_mm_slli_epi32(_mm_srai_epi32(step, 8), 16), 17);
   const __m128i both = _mm_packs_epi32(m0, st);  // m0 0..32767, step -16384..16383
-  _mm_storel_epi64(reinterpret_cast<__m128i*>(plan->m0 + i), both);
-  _mm_storel_epi64(reinterpret_cast<__m128i*>(plan->step + i), _mm_unpackhi_epi64(both, both));
+  const __m128i steps = _mm_unpackhi_epi64(both, both);
+  StoreQuad(plan->m0 + i, both);
+  StoreQuad(plan->step + i, steps);
+  const __m128i last =
+      _mm_madd_epi16(_mm_unpacklo_epi16(both, steps),
+                     _mm_load_si128(reinterpret_cast<const __m128i*>(Whole.lastWeights + 2 * i)));
+  const __m128i out =
+      _mm_or_si128(_mm_cmplt_epi32(last, _mm_setzero_si128()), _mm_cmpgt_epi32(last, _mm_set1_epi32(32767)));
+  // The last group starts W - 1 steps before the last pixel.
+  const __m128i twice = _mm_add_epi16(both, both), s2 = _mm_add_epi16(steps, steps);
+  const __m128i last16 = _mm_packs_epi32(last, last);
+  const __m128i adv = _mm_slli_epi16(s2, Log2W);
+  StoreQuad(plan->m2 + i, twice);
+  StoreQuad(plan->s2 + i, s2);
+  StoreQuad(plan->adv + i, adv);
+  StoreQuad(plan->tail + i, _mm_add_epi16(_mm_sub_epi16(_mm_add_epi16(last16, last16), adv), s2));
+  return static_cast<uint32_t>(_mm_movemask_ps(_mm_castsi128_ps(out)));
 }
 
 // One half of the diamond, rows first .. first + 19, whose edge lights at
-// row first are el0, er0 and grow by dl, dr per row.
-inline void PlanHalfQuads(int32_t first, int32_t el0, int32_t er0, int32_t dl, int32_t dr, TilePlan* plan) {
+// row first are el0, er0 and grow by dl, dr per row; PlanQuad's bits.
+template <int32_t Log2W>
+inline uint64_t PlanHalfQuads(int32_t first, int32_t el0, int32_t er0, int32_t dl, int32_t dr,
+                              WholePlan* plan) {
   __m128i el = _mm_setr_epi32(el0, el0 + dl, el0 + 2 * dl, el0 + 3 * dl);
   __m128i er = _mm_setr_epi32(er0, er0 + dr, er0 + 2 * dr, er0 + 3 * dr);
   const __m128i dl4 = _mm_set1_epi32(4 * dl), dr4 = _mm_set1_epi32(4 * dr);
+  uint64_t out = 0;
   for (int32_t i = first; i < first + TileH / 2; i += 4) {
-    PlanQuad(el, _mm_sub_epi32(er, el), i, plan);
+    out |= uint64_t{PlanQuad<Log2W>(el, _mm_sub_epi32(er, el), i, plan)} << i;
     el = _mm_add_epi32(el, dl4);
     er = _mm_add_epi32(er, dr4);
   }
+  return out;
 }
 
-// The plan of a tile that the clip leaves whole, every row starting at its
-// left edge: columns from the tables, light four rows at a time. False
-// (and the plan unfinished) for any other tile.
-inline bool PlanWholeTile(const FloorJob& job, TilePlan* plan) {
-  const FloorClip& fc = job.clip;
-  if (fc.row0 != 0 || fc.row1 != TileH - 1 || fc.col0 != 0 || fc.col1 != TileW - 1) return false;
-  for (int32_t i = 0; i < TileH; ++i) {
-    int32_t c0, c1;
-    if (!RowColumns(fc, i, &c0, &c1)) {
-      plan->n[i] = 0;
-      continue;
-    }
-    if (c0 != leftx[i]) return false;  // a table reaching outside the tile
-    plan->c0[i] = c0;
-    plan->n[i] = c1 - c0 + 1;
-  }
-  const FloorEdges& e = job.edges;
-  PlanHalfQuads(0, e.topBase, e.topBase, e.topLeftStep, e.topRightStep, plan);
-  PlanHalfQuads(20, e.leftBase + e.bottomLeftStep, e.rightBase + e.bottomRightStep, e.bottomLeftStep,
-                e.bottomRightStep, plan);
-  return true;
+// The plan of a whole tile (its columns are Whole's). Returns a bit per
+// row (bit i for row i) that leaves the doubled lanes' range.
+template <int32_t Log2W>
+inline uint64_t PlanWholeTile(const FloorEdges& e, WholePlan* plan) {
+  return PlanHalfQuads<Log2W>(0, e.topBase, e.topBase, e.topLeftStep, e.topRightStep, plan) |
+         PlanHalfQuads<Log2W>(20, e.leftBase + e.bottomLeftStep, e.rightBase + e.bottomRightStep,
+                              e.bottomLeftStep, e.bottomRightStep, plan);
 }
 
 // Runs drawOne(row) for every drawn row, or drawTwo(row, twin) for two rows
@@ -267,7 +328,7 @@ inline bool PlanWholeTile(const FloorJob& job, TilePlan* plan) {
 template <class One, class Two>
 inline __attribute__((always_inline)) void ForRowPairs(const FloorJob& job, One drawOne, Two drawTwo) {
   TilePlan plan;
-  if (!PlanWholeTile(job, &plan)) PlanTile(job, &plan);
+  PlanTile(job, &plan);
   const int64_t dPitch = job.target->kx, sPitch = job.surf->kx;
   // Offsets, so that no pointer is formed to a row that is not drawn (it
   // may lie outside the target).
@@ -284,6 +345,46 @@ inline __attribute__((always_inline)) void ForRowPairs(const FloorJob& job, One 
     }
     if (plan.n[top] > 0) drawOne(row(top));
     if (plan.n[bottom] > 0) drawOne(row(bottom));
+  }
+}
+
+// The clip leaves the tile whole and the tables are filled (then they hold
+// Whole's layout).
+inline bool IsWholeTile(const FloorClip& fc) {
+  return lenx[0] > 0 && fc.row0 == 0 && fc.row1 == TileH - 1 && fc.col0 == 0 && fc.col1 == TileW - 1;
+}
+
+// Rows a and b of a whole tile, of n pixels each, for the pair kernels.
+struct WholePairRows {
+  uint32_t* dA;
+  const uint32_t* sA;
+  uint32_t* dB;
+  const uint32_t* sB;
+  int32_t a, b, n;
+};
+
+// A whole tile in row pairs (see ForRowPairs) with one test per pair:
+// pairs of at least 1 << Log2W pixels whose rows both stay in the doubled
+// lanes take drawPair, the others the general drawTwo.
+template <int32_t Log2W, class Pair, class Two>
+inline __attribute__((always_inline)) void WholeTile(const FloorJob& job, Pair drawPair, Two drawTwo) {
+  WholePlan plan;
+  const uint64_t out = PlanWholeTile<Log2W>(job.edges, &plan);
+  const int64_t dPitch = job.target->kx, sPitch = job.surf->kx;
+  uint32_t* const d = job.target->data + (static_cast<int64_t>(job.clip.y) * dPitch + job.clip.x);
+  const uint32_t* const s = job.surf->data;
+  // Bit 0 of topOut is the top row's, bit 63 of bottomOut the bottom row's.
+  uint64_t topOut = out, bottomOut = out << (63 - (TileH - 1));
+  for (int32_t a = 0; a < TileH / 2; ++a, topOut >>= 1, bottomOut <<= 1) {
+    const int32_t b = TileH - 1 - a, c0 = Whole.c0[a], n = Whole.n[a];
+    const WholePairRows r{
+        d + (a * dPitch + c0), s + (a * sPitch + c0), d + (b * dPitch + c0), s + (b * sPitch + c0), a, b, n};
+    if (n >= (1 << Log2W) && ((topOut & 1) | (bottomOut >> 63)) == 0) {
+      drawPair(r, plan);
+    } else {
+      drawTwo(PlannedRow{r.dA, r.sA, n, plan.m0[a], plan.step[a]},
+              PlannedRow{r.dB, r.sB, n, plan.m0[b], plan.step[b]});
+    }
   }
 }
 
@@ -428,7 +529,8 @@ inline __attribute__((always_inline)) void FloorTwoSse2(const PlannedRow& a, con
 // As FloorRowsSse2 with the doubled lanes, eight pixels per group, for rows
 // of at least 8 pixels.
 template <int Count>
-__attribute__((target("avx2"))) inline void FloorRowsAvx2(const PlannedRow* const (&r)[Count]) {
+__attribute__((target("avx2"))) inline __attribute__((always_inline)) void FloorRowsAvx2(
+    const PlannedRow* const (&r)[Count]) {
   const int32_t n = r[0]->n;
   uint32_t* d[Count];
   const uint32_t* s[Count];
@@ -478,13 +580,85 @@ __attribute__((target("avx2"))) inline __attribute__((always_inline)) void Floor
 
 }  // namespace
 
+// The doubled lanes of a whole tile's row pair (WholeTile), n >= 4:
+// FloorRowsSse2's order with the lanes' words taken from the plan.
+inline __attribute__((always_inline)) void WholePairSse2(const WholePairRows& r, const WholePlan& p) {
+  // Locals: the pixel stores may alias anything in memory.
+  uint32_t* const dA = r.dA;
+  uint32_t* const dB = r.dB;
+  const uint32_t* const sA = r.sA;
+  const uint32_t* const sB = r.sB;
+  const int32_t n = r.n;
+  const __m128i ramp = _mm_setr_epi16(0, 0, 1, 1, 2, 2, 3, 3);
+  const __m128i rampA = _mm_mullo_epi16(_mm_set1_epi16(static_cast<int16_t>(p.s2[r.a])), ramp);
+  const __m128i rampB = _mm_mullo_epi16(_mm_set1_epi16(static_cast<int16_t>(p.s2[r.b])), ramp);
+  const __m128i advA = _mm_set1_epi16(static_cast<int16_t>(p.adv[r.a]));
+  const __m128i advB = _mm_set1_epi16(static_cast<int16_t>(p.adv[r.b]));
+  const __m128i tailA = _mm_add_epi16(_mm_set1_epi16(static_cast<int16_t>(p.tail[r.a])), rampA);
+  const __m128i tailB = _mm_add_epi16(_mm_set1_epi16(static_cast<int16_t>(p.tail[r.b])), rampB);
+  __m128i mA = _mm_add_epi16(_mm_set1_epi16(static_cast<int16_t>(p.m2[r.a])), rampA);
+  __m128i mB = _mm_add_epi16(_mm_set1_epi16(static_cast<int16_t>(p.m2[r.b])), rampB);
+  const auto draw = [](uint32_t* d, const uint32_t* s, __m128i m2) {
+    const __m128i sv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(d), ShadeDoubled4(sv, m2));
+  };
+  for (int32_t i = 0; i < n - 4; i += 4) {
+    draw(dA + i, sA + i, mA);
+    draw(dB + i, sB + i, mB);
+    mA = _mm_add_epi16(mA, advA);
+    mB = _mm_add_epi16(mB, advB);
+  }
+  draw(dA + n - 4, sA + n - 4, tailA);
+  draw(dB + n - 4, sB + n - 4, tailB);
+}
+
 __attribute__((aligned(64))) void FloorShadedSse2(const FloorJob& job) {
-  ForRowPairs(job, FloorOneSse2, FloorTwoSse2);
+  if (IsWholeTile(job.clip)) {
+    WholeTile<2>(job, WholePairSse2, FloorTwoSse2);
+  } else {
+    ForRowPairs(job, FloorOneSse2, FloorTwoSse2);
+  }
 }
 
 #if VORN_BLIT_AVX2
+// WholePairSse2 eight pixels at a time, n >= 8.
+__attribute__((target("avx2"))) inline void Draw8(uint32_t* d, const uint32_t* s, __m256i m2) {
+  const __m256i sv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s));
+  _mm256_storeu_si256(reinterpret_cast<__m256i*>(d), ShadeDoubled8(sv, m2));
+}
+
+__attribute__((target("avx2"))) inline __attribute__((always_inline)) void WholePairAvx2(
+    const WholePairRows& r, const WholePlan& p) {
+  uint32_t* const dA = r.dA;
+  uint32_t* const dB = r.dB;
+  const uint32_t* const sA = r.sA;
+  const uint32_t* const sB = r.sB;
+  const int32_t n = r.n;
+  const __m256i ramp = _mm256_setr_epi16(0, 0, 1, 1, 2, 2, 3, 3, 4, 4, 5, 5, 6, 6, 7, 7);
+  const __m256i rampA = _mm256_mullo_epi16(_mm256_set1_epi16(static_cast<int16_t>(p.s2[r.a])), ramp);
+  const __m256i rampB = _mm256_mullo_epi16(_mm256_set1_epi16(static_cast<int16_t>(p.s2[r.b])), ramp);
+  const __m256i advA = _mm256_set1_epi16(static_cast<int16_t>(p.adv[r.a]));
+  const __m256i advB = _mm256_set1_epi16(static_cast<int16_t>(p.adv[r.b]));
+  const __m256i tailA = _mm256_add_epi16(_mm256_set1_epi16(static_cast<int16_t>(p.tail[r.a])), rampA);
+  const __m256i tailB = _mm256_add_epi16(_mm256_set1_epi16(static_cast<int16_t>(p.tail[r.b])), rampB);
+  __m256i mA = _mm256_add_epi16(_mm256_set1_epi16(static_cast<int16_t>(p.m2[r.a])), rampA);
+  __m256i mB = _mm256_add_epi16(_mm256_set1_epi16(static_cast<int16_t>(p.m2[r.b])), rampB);
+  for (int32_t i = 0; i < n - 8; i += 8) {
+    Draw8(dA + i, sA + i, mA);
+    Draw8(dB + i, sB + i, mB);
+    mA = _mm256_add_epi16(mA, advA);
+    mB = _mm256_add_epi16(mB, advB);
+  }
+  Draw8(dA + n - 8, sA + n - 8, tailA);
+  Draw8(dB + n - 8, sB + n - 8, tailB);
+}
+
 __attribute__((target("avx2"))) void FloorShadedAvx2(const FloorJob& job) {
-  ForRowPairs(job, FloorOneAvx2, FloorTwoAvx2);
+  if (IsWholeTile(job.clip)) {
+    WholeTile<3>(job, WholePairAvx2, FloorTwoAvx2);
+  } else {
+    ForRowPairs(job, FloorOneAvx2, FloorTwoAvx2);
+  }
 }
 #endif
 

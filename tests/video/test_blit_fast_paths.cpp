@@ -88,6 +88,52 @@ TEST_F(BlitFastPathTest, FloorRowsCutToAFewPixelsMatchTheReference) {
   }
 }
 
+// A tile the clip leaves whole takes its rows from the diamond's fixed
+// layout and its light for all rows at once; one pixel cut on any side
+// sends it back to the general rows. Whole and cut by one pixel on each
+// side, cut by rows so that whole halves, a band or a single row remain,
+// by a clip or by the canvas's own edge; under lights at 0 and 255 and
+// mixes whose rows fall below 0 near a dark corner (they leave the doubled
+// lanes), then random.
+TEST_F(BlitFastPathTest, WholeAndBarelyCutFloorTilesMatchTheReference) {
+  struct Cut {
+    const char* what;
+    int32_t x, y;
+    tagRECT clip;
+  };
+  const Cut cuts[] = {
+      {"whole", 11, 7, {11, 7, 69, 47}},
+      {"top row cut", 11, 7, {11, 8, 69, 47}},
+      {"bottom row cut", 11, 7, {11, 7, 69, 46}},
+      {"left column cut", 11, 7, {12, 7, 69, 47}},
+      {"right column cut", 11, 7, {11, 7, 68, 47}},
+      {"top half cut", 11, 7, {11, 27, 69, 47}},
+      {"bottom 25 rows cut", 11, 7, {11, 7, 69, 22}},
+      {"band of rows 15..22", 11, 7, {11, 22, 69, 30}},
+      {"row 33 alone", 11, 7, {11, 40, 69, 41}},
+      {"above the canvas", 11, -13, {0, 0, 80, 60}},
+      {"below the canvas", 11, 31, {0, 0, 80, 60}},
+  };
+  std::vector<std::array<int32_t, 4>> lights = {{0, 0, 0, 0},     {255, 255, 255, 255}, {255, 255, 0, 0},
+                                                {0, 0, 255, 255}, {255, 0, 255, 0},     {0, 255, 0, 255},
+                                                {255, 0, 0, 255}, {1, 254, 2, 253},     {3, 0, 0, 0},
+                                                {0, 3, 0, 0},     {0, 0, 3, 0},         {0, 0, 0, 3}};
+  for (int32_t n = 0; n < 40; ++n) lights.push_back({Light(), Light(), Light(), Light()});
+  const Picture tile = Noise(58, 40);
+  const Picture before = Noise(80, 60);
+  for (const Cut& c : cuts) {
+    for (const auto& l : lights) {
+      ExpectPathsAgree(
+          before,
+          [&](MYSURFACE* d) {
+            video_.PutSpriteFloorShaded(d, c.x, c.y, l[0], l[1], l[2], l[3], &tile.s, &c.clip);
+          },
+          std::string(c.what) + ", lights " + std::to_string(l[0]) + " " + std::to_string(l[1]) + " " +
+              std::to_string(l[2]) + " " + std::to_string(l[3]));
+    }
+  }
+}
+
 // Alpha rows 1..13 pixels wide whose pixels follow a pattern of classes,
 // so that SIMD groups of every kind and every tail length occur; with a key
 // of alpha 0 (keyed pixels are then also transparent) and one of alpha 128.
