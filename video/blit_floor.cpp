@@ -219,10 +219,8 @@ struct WholeDiamond {
 constexpr WholeDiamond MakeWholeDiamond() {
   WholeDiamond w{};
   for (int32_t i = 0; i < TileH; ++i) {
-    const int32_t h = i / 2, k = i - TileH / 2;
-    const int32_t c0 = i < TileH / 2 ? 28 - i - h : k + k / 2;
-    const int32_t c1 = i < TileH / 2 ? 29 + i + h : 57 - (3 * k) / 2;
-    const int32_t len = i < TileH / 2 ? 2 * (i + h) + 1 : 118 - 2 * (i + h);
+    const TileRow row = TileRowAt(i);
+    const int32_t c0 = row.left, c1 = row.right, len = row.len;
     w.c0[i] = c0;
     w.n[i] = c1 - c0 + 1;
     w.recip[i] = len == 1 ? 0 : static_cast<uint32_t>(RowRecip.r[len]);

@@ -13,17 +13,10 @@ int32_t lenx[TileRows];
 
 void FillTileTables() {
   for (int32_t i = 0; i < TileRows; i++) {
-    int32_t h = i / 2;
-    if (i < 20) {
-      leftx[i] = 28 - i - h;
-      rightx[i] = 29 + i + h;
-      lenx[i] = 2 * (i + h) + 1;
-    } else {
-      int32_t k = i - 20;
-      leftx[i] = k + k / 2;
-      rightx[i] = 57 - (3 * k) / 2;
-      lenx[i] = 118 - 2 * (i + h);
-    }
+    const TileRow r = TileRowAt(i);
+    leftx[i] = r.left;
+    rightx[i] = r.right;
+    lenx[i] = r.len;
   }
 }
 

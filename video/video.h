@@ -36,8 +36,17 @@ struct MYSURFACE {
 };
 
 // Rows of the 58 x 40 floor diamond: first and last column (inclusive) and
-// the divisor that spreads light across the row. Filled by TVideo::Init.
+// the divisor that spreads light across the row. The tables are filled by
+// TVideo::Init from TileRowAt, which the floor blitter also reads at compile time.
 constexpr int32_t TileRows = 40;
+struct TileRow {
+  int32_t left, right, len;
+};
+constexpr TileRow TileRowAt(int32_t i) {
+  const int32_t h = i / 2, k = i - 20;
+  if (i < 20) return TileRow{28 - i - h, 29 + i + h, 2 * (i + h) + 1};
+  return TileRow{k + k / 2, 57 - (3 * k) / 2, 118 - 2 * (i + h)};
+}
 extern int32_t leftx[TileRows];
 extern int32_t rightx[TileRows];
 extern int32_t lenx[TileRows];
