@@ -6,6 +6,7 @@
 // includes SDL or calls the browser.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -66,6 +67,13 @@ struct Config {
 // Chooses the back end and its settings; call once before OpenOutput.
 void Configure(const Config& config);
 const Config& GetConfig();
+
+// Zeroed memory for the back buffer, which every frame draws all over: in
+// large pages where the system offers them on request (Linux), since with
+// small pages the frame's cost varied by up to 1.8x from run to run with
+// where its pages happened to lie in the caches. Null when none is left.
+void* AllocateFrameMemory(size_t bytes);
+void FreeFrameMemory(void* memory);
 
 // Opaque handle of the output window.
 struct Window;

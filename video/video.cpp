@@ -27,7 +27,7 @@ TVideo::TVideo(int32_t xres, int32_t yres, int32_t bpp)
 
 TVideo::~TVideo() {
   PrintMsg("TVideo::~TVideo\n");
-  delete[] lpDDSBack->data;
+  platform::FreeFrameMemory(lpDDSBack->data);
   lpDDSBack->data = nullptr;
   PrintMsg("lpDDSBack->data deleted\n");
   delete lpDDSBack;
@@ -41,7 +41,12 @@ int32_t TVideo::Init(const char* Title) {
   hwnd = platform::OpenOutput(Title, XRes, YRes);
   if (!hwnd) return 0;
   // Cleared so that a frame never shows stale memory, whatever draws first.
-  lpDDSBack->data = new uint32_t[static_cast<size_t>(XRes) * YRes]();
+  lpDDSBack->data = static_cast<uint32_t*>(
+      platform::AllocateFrameMemory(static_cast<size_t>(XRes) * YRes * sizeof(uint32_t)));
+  if (!lpDDSBack->data) {
+    PrintMsg("No memory for the back buffer\n");
+    return 0;
+  }
   lpDDSBack->kx = XRes;
   lpDDSBack->ky = YRes;
   kept->Clear();

@@ -316,3 +316,18 @@ TEST(Desktop, TickCounterStartsFarFromZero) {
   platform::Configure(platform::Config{});
   unsetenv("SDL_VIDEODRIVER");
 }
+
+// The back buffer's memory: zeroed and usable to its last byte for the sizes
+// the game asks for, none for nothing.
+TEST(FrameMemory, ZeroedAndWholeForEverySize) {
+  for (const size_t bytes : {size_t{4}, size_t{640 * 480 * 4}, size_t{(2u << 20) + 4}}) {
+    auto* p = static_cast<uint8_t*>(platform::AllocateFrameMemory(bytes));
+    ASSERT_NE(p, nullptr) << bytes;
+    for (size_t k = 0; k < bytes; k += 4093) EXPECT_EQ(p[k], 0) << bytes << " at " << k;
+    EXPECT_EQ(p[bytes - 1], 0);
+    p[0] = p[bytes - 1] = 0xAB;
+    platform::FreeFrameMemory(p);
+  }
+  EXPECT_EQ(platform::AllocateFrameMemory(0), nullptr);
+  platform::FreeFrameMemory(nullptr);
+}
