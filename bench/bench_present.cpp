@@ -17,11 +17,21 @@ namespace {
 
 constexpr int32_t W = 640, H = 480;
 
-std::vector<uint32_t> PatternFrame() {
-  std::vector<uint32_t> f(size_t(W) * H);
-  for (size_t i = 0; i < f.size(); i++) f[i] = uint32_t(i * 2654435761u) & 0x00FFFFFFu;
-  return f;
-}
+// A frame of noise in memory of the kind the game's back buffer lives in
+// (the copies' speed depends on where their buffers lie).
+class PatternFrame {
+ public:
+  PatternFrame() : pixels_(static_cast<uint32_t*>(platform::AllocateFrameMemory(size_t(W) * H * 4))) {
+    for (size_t i = 0; i < size_t(W) * H; i++) pixels_[i] = uint32_t(i * 2654435761u) & 0x00FFFFFFu;
+  }
+  ~PatternFrame() { platform::FreeFrameMemory(pixels_); }
+  PatternFrame(const PatternFrame&) = delete;
+  PatternFrame& operator=(const PatternFrame&) = delete;
+  const uint32_t* data() const { return pixels_; }
+
+ private:
+  uint32_t* pixels_;
+};
 
 // Takes the waiting messages until the window has the focus (a window in the
 // background presents nothing); false when it never gets it.
@@ -56,7 +66,7 @@ void BM_Present(benchmark::State& state) {
     state.SkipWithError("the window never got the focus");
     return;
   }
-  const std::vector<uint32_t> frame = PatternFrame();
+  const PatternFrame frame;
   for (auto _ : state) b->Present(frame.data());
   b->Close();
 }
@@ -70,7 +80,7 @@ void BM_ScaleFrame(benchmark::State& state) {
     return;
   }
   const int32_t factor = int32_t(state.range(1));
-  const std::vector<uint32_t> frame = PatternFrame();
+  const PatternFrame frame;
   std::vector<uint32_t> window(size_t(W) * factor * size_t(H) * factor);
   for (auto _ : state) {
     platform::ScaleFrame(path, frame.data(), W, H, window.data(), W * factor, factor);
