@@ -24,14 +24,9 @@ q="clock-step=16&frames=400"
 configs+=("browser, SIMD build, SSE2 blitters=build-web/index.html?$q&blit=sse2")
 configs+=("browser, SIMD build, scalar blitters=build-web/index.html?$q&blit=scalar")
 [ -d "$site/build-web-nosimd" ] && configs+=("browser, build without SIMD=build-web-nosimd/index.html?$q")
-node "$root/scripts/web_serve.js" "$site" 0 >"$site/server.log" 2>&1 &
-spid=$!
-url=""
-for _ in $(seq 100); do
-  url="$(sed -n 's/^Serving .* at \(http:[^ ]*\)$/\1/p' "$site/server.log")"
-  [ -n "$url" ] && break
-  sleep 0.05
-done
+source "$root/scripts/web_serve.sh"
+start_page_server "$site" "$site/server.log"
+[ -n "$url" ] || { echo "the page server did not start: $(cat "$site/server.log")" >&2; exit 1; }
 NODE_PATH="$root/build-web/node/node_modules" node "$root/bench/web_frames.js" "$chromium" "$url" "$repeats" "${configs[@]}"
 for path in avx2 sse2 scalar; do
   printf 'native, %s blitters: ' "$path"

@@ -38,6 +38,12 @@ struct FloorSpan {
   uint16_t m0, step;
 };
 
+// The clip leaves the tile whole and the tables are filled (then they hold
+// the layout of TileRowAt).
+inline bool IsWholeTile(const FloorClip& fc) {
+  return lenx[0] > 0 && fc.row0 == 0 && fc.row1 == TileH - 1 && fc.col0 == 0 && fc.col1 == TileW - 1;
+}
+
 // The box of the tile that a call may draw into.
 tagRECT FloorRect(const FloorClip& fc) {
   return tagRECT{fc.x + fc.col0, fc.y + fc.row0, fc.x + fc.col1 + 1, fc.y + fc.row1 + 1};
@@ -204,7 +210,7 @@ inline void PlanTile(const FloorJob& job, TilePlan* plan) {
            e.bottomRightStep, plan);
 }
 
-// The whole diamond as FillTileTables lays it out, the only layout the
+// The whole diamond as TileRowAt lays it out (FillTileTables copies it), the only layout the
 // tables ever hold once filled: row i's first column and pixel count, the
 // multiplier of TruncDivSmall for the denominator of its light (lenx) and,
 // for the range check of PlanQuad, the pairs (1, n - 1). Row 0's
@@ -344,12 +350,6 @@ inline __attribute__((always_inline)) void ForRowPairs(const FloorJob& job, One 
     if (plan.n[top] > 0) drawOne(row(top));
     if (plan.n[bottom] > 0) drawOne(row(bottom));
   }
-}
-
-// The clip leaves the tile whole and the tables are filled (then they hold
-// Whole's layout).
-inline bool IsWholeTile(const FloorClip& fc) {
-  return lenx[0] > 0 && fc.row0 == 0 && fc.row1 == TileH - 1 && fc.col0 == 0 && fc.col1 == TileW - 1;
 }
 
 // Rows a and b of a whole tile, of n pixels each, for the pair kernels.
@@ -684,8 +684,7 @@ void TVideo::ClearTileFloor(MYSURFACE* dest, int32_t x, int32_t y, const tagRECT
   blit::FloorClip fc;
   if (!blit::ClipFloor(blit::ClipRectOf(target, ClipRect), x, y, blit::TileW, blit::TileH, &fc)) return;
   NoteDrawn(target, blit::FloorRect(fc));
-  if (lenx[0] > 0 && fc.row0 == 0 && fc.row1 == blit::TileH - 1 && fc.col0 == 0 &&
-      fc.col1 == blit::TileW - 1) {
+  if (blit::IsWholeTile(fc)) {
     blit::Kernels().clearTile(target->data + static_cast<ptrdiff_t>(fc.y) * target->kx + fc.x, target->kx);
     return;
   }

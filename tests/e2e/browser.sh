@@ -36,15 +36,8 @@ VORN_BLIT=scalar "$vorn" -C "$work/native" --headless --clock-step 16 --input "$
 # The site: the web build and the script, served on 127.0.0.1 by a server this test starts and stops.
 for f in index.html vorn.js vorn.wasm vorn.data; do ln -s "$(readlink -f "$web/$f")" "$work/site/$f"; done
 cp "$here/web/scripted_game.txt" "$work/site/"
-node "$here/../scripts/web_serve.js" "$work/site" 0 >"$work/server.log" 2>&1 &
-spid=$!
-url=""
-for _ in $(seq 100); do
-  url="$(sed -n 's/^Serving .* at \(http:[^ ]*\)$/\1/p' "$work/server.log")"
-  [ -n "$url" ] && break
-  kill -0 "$spid" 2>/dev/null || break
-  sleep 0.05
-done
+source "$here/../scripts/web_serve.sh"
+start_page_server "$work/site" "$work/server.log"
 [ -n "$url" ] || fail "the server did not start: $(cat "$work/server.log")"
 
 NODE_PATH="$web/node/node_modules" timeout 240 node "$here/web/browser_test.js" "$url" "$chromium" \
