@@ -18,6 +18,31 @@ bool ParseNumber(const char* text, long lo, long hi, int32_t* out) {
   return true;
 }
 
+// Milliseconds as digits with at most three decimals ("16", "0.25"), from 0 to
+// maxMs, in microseconds.
+bool ParseMilliseconds(const char* text, int32_t maxMs, int32_t* us) {
+  int64_t whole = 0, frac = 0;
+  int digits = 0, decimals = 0;
+  const char* p = text;
+  for (; *p >= '0' && *p <= '9'; p++, digits++) {
+    whole = whole * 10 + (*p - '0');
+    if (whole > maxMs) return false;
+  }
+  if (*p == '.') {
+    for (p++; *p >= '0' && *p <= '9'; p++, decimals++) {
+      if (decimals == 3) return false;
+      frac = frac * 10 + (*p - '0');
+    }
+    if (decimals == 0) return false;
+  }
+  if (digits == 0 || *p != '\0') return false;
+  for (int k = decimals; k < 3; k++) frac *= 10;
+  const int64_t v = whole * 1000 + frac;
+  if (v > int64_t(maxMs) * 1000) return false;
+  *us = int32_t(v);
+  return true;
+}
+
 std::string Absolute(const std::string& path) {
   if (!path.empty() && path[0] == '/') return path;
   char buf[PATH_MAX];
@@ -57,7 +82,6 @@ std::optional<NumberOption> FindNumberOption(const std::string& a, GameOptions* 
   } table[] = {
       {"--scale", &o->config.scale, 1, 16},
       {"--frames", &o->config.frames, 0, INT_MAX},
-      {"--clock-step", &o->config.clockStepMs, 0, 60000},
       {"--fps", &o->config.fps, 0, 1000},
   };
   for (const auto& t : table)
@@ -75,7 +99,8 @@ const char* UsageText() {
          "  --fps N              desktop: at most N frames a second, sleeping (default 0: uncapped)\n"
          "  --headless           run without a display: frames go to memory\n"
          "  --frames N           end (as if Escape were pressed) after N frames\n"
-         "  --clock-step MS      headless: milliseconds of game time per frame (default 16)\n"
+         "  --clock-step MS      headless: milliseconds of game time per frame, e.g. 16 or 0.25 (default "
+         "16)\n"
          "  --input FILE         headless: scripted input, lines of 'FRAME EVENT ARGS'\n"
          "  --screenshot F:FILE  write frame F (0-based) as a 24-bit BMP; repeatable\n"
          "  --record FILE        write the session's input as a script that --headless --input replays\n"
@@ -112,6 +137,15 @@ bool ParseOptions(int argc, char** argv, GameOptions* o, std::string* error) {
       if (!ParseNumber(v, lo, hi, target)) {
         *error = a + " takes a number from " + std::to_string(lo) + " to " + std::to_string(hi) + ", not '" +
                  v + "'";
+        return false;
+      }
+    } else if (a == "--clock-step") {
+      const char* v = value("milliseconds");
+      if (!v) return false;
+      if (!ParseMilliseconds(v, 60000, &o->config.clockStepUs)) {
+        *error =
+            std::string("--clock-step takes milliseconds from 0 to 60000 (at most three decimals), not '") +
+            v + "'";
         return false;
       }
     } else if (a == "--players") {

@@ -10,7 +10,7 @@ namespace {
 
 bool InRange(const GameOptions& o) {
   const platform::Config& c = o.config;
-  if (c.scale < 1 || c.scale > 16 || c.frames < -1 || c.clockStepMs < 0 || c.clockStepMs > 60000)
+  if (c.scale < 1 || c.scale > 16 || c.frames < -1 || c.clockStepUs < 0 || c.clockStepUs > 60000000)
     return false;
   if (!o.inputFile.empty() && o.inputFile[0] != '/') return false;
   for (const Screenshot& s : o.screenshots)

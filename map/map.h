@@ -237,8 +237,15 @@ class TMap {
   // Lighting: static light plus flickering lights, units and projectiles, capped at 255.
   // The result equals a fresh copy of the static light with every light added,
   // but only the tiles that the previous lights touched are restored, so the
-  // cost follows the lights, not the size of the map.
+  // cost follows the lights, not the size of the map. The flickering lights
+  // draw new random numbers at every call.
   void CalculateLight();
+  // The same for a frame at game time `now` (ms): the flickering lights draw
+  // new numbers once per 16 ms of it (and at the first call), so they flicker
+  // at the pace of game time, not of the frame rate.
+  void CalculateLight(uint32_t now);
+  static constexpr uint32_t FlickerFrameMs = 16;
+  static constexpr uint32_t MaxFlickerCatchUpMs = 1000;
   // Makes the next CalculateLight start from a full copy of the static light
   // and compute every light afresh: needed after the static arrays change (the loader calls it).
   void ResetLight();
@@ -280,7 +287,13 @@ class TMap {
   // One wave pass: costs b1 -> b2, list cs1 (ToCheck entries) -> cs2.
   void makeonestep(int32_t* b1, int32_t* b2, const int32_t* cs1, int32_t* cs2);
   void Clear();  // deletes units, projectiles and pictures (releasing their surfaces)
-  void AddFlickeringLights();
+  // draw: new random numbers, else the last ones again; add: light the map with them.
+  void AddFlickeringLights(bool draw, bool add);
+  // The random numbers the flickering lights drew last (brightness, j, i of each).
+  static constexpr int FlickerLights = 3;
+  int flickerDraw_[FlickerLights][3] = {};
+  bool flickerDrawn_ = false;
+  uint32_t flickerTick_ = 0;  // game time (ms) the last draw stands for
   // Tiles some light added to since the last CalculateLight, kept so the
   // next one restores just them; on overflow the whole map is restored.
   struct LitRect {

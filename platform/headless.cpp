@@ -21,7 +21,7 @@ class HeadlessBackend final : public detail::Backend {
  public:
   explicit HeadlessBackend(const Config& config)
       : events_(config.input),
-        step_(uint32_t(config.clockStepMs)),
+        stepUs_(uint32_t(config.clockStepUs)),
         clock_(HeadlessClockStart),
         keepFrame_(config.keepFrame) {
     g_live = this;
@@ -61,7 +61,12 @@ class HeadlessBackend final : public detail::Backend {
     if (keepFrame_ && focused_ && pixels)
       std::memcpy(g_lastFrame.data(), pixels, g_lastFrame.size() * sizeof(uint32_t));
     frames_++;
-    if (!scriptedClock_) clock_ += step_;
+    if (!scriptedClock_) {
+      // Steps below a millisecond add up: 250 us a frame reads 0, 0, 0, 1 ms.
+      subUs_ += stepUs_;
+      clock_ += subUs_ / 1000;
+      subUs_ %= 1000;
+    }
   }
 
   void Close() override { open_ = false; }
@@ -179,7 +184,8 @@ class HeadlessBackend final : public detail::Backend {
 
   std::vector<InputEvent> events_;
   size_t next_ = 0;
-  uint32_t step_;
+  uint32_t stepUs_;
+  uint32_t subUs_ = 0;  // microseconds of the clock below its last whole millisecond
   uint32_t clock_;
   int32_t frames_ = 0;
   int32_t w_ = 0, h_ = 0;

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <memory>
 
+#include "platform/game_clock.h"
 #include "platform/record.h"
 
 namespace platform {
@@ -22,6 +23,7 @@ std::unique_ptr<detail::Backend>& g_backend = *new std::unique_ptr<detail::Backe
 int32_t g_presented = 0;
 int32_t g_tickFrame = -1;  // the frame g_tick was read in; -1 none yet
 uint32_t g_tick = 0;
+GameClock g_clock;
 std::unique_ptr<Recorder> g_recorder;
 
 detail::Backend& Backend() {
@@ -46,6 +48,7 @@ void detail::InstallBackend(const Config& config, Backend* backend) {
   g_backend.reset(backend);
   g_presented = 0;
   g_tickFrame = -1;
+  g_clock = GameClock{};
 }
 
 bool StartRecording(const std::string& path, std::string* error) {
@@ -103,7 +106,7 @@ bool GetKeyboardState(uint8_t keys[256]) {
 
 uint32_t GetTickCount() {
   if (g_tickFrame != g_presented) {
-    g_tick = Backend().Ticks();
+    g_tick = g_clock.Advance(Backend().Ticks());
     g_tickFrame = g_presented;
     if (g_recorder) g_recorder->Tick(g_presented, g_tick);
   }

@@ -54,13 +54,13 @@ struct InputEvent {
 
 struct Config {
   bool headless = false;
-  bool window = false;       // desktop: a window instead of the whole screen
-  int32_t scale = 2;         // desktop window scale factor
-  int32_t frames = -1;       // after this many presented frames Escape reads as down; -1 never
-  int32_t clockStepMs = 16;  // headless: virtual milliseconds per presented frame
-  bool keepFrame = false;    // headless: copy each presented frame for HeadlessFrame (tests)
-  int32_t fps = 0;           // desktop: at most this many frames a second, sleeping; 0 uncapped
-  bool pageInput = false;    // browser build, headless: the page's events instead of the script
+  bool window = false;          // desktop: a window instead of the whole screen
+  int32_t scale = 2;            // desktop window scale factor
+  int32_t frames = -1;          // after this many presented frames Escape reads as down; -1 never
+  int32_t clockStepUs = 16000;  // headless: virtual microseconds per presented frame (the clock reads ms)
+  bool keepFrame = false;       // headless: copy each presented frame for HeadlessFrame (tests)
+  int32_t fps = 0;              // desktop: at most this many frames a second, sleeping; 0 uncapped
+  bool pageInput = false;       // browser build, headless: the page's events instead of the script
   std::vector<InputEvent> input;
 };
 
@@ -106,9 +106,11 @@ void DispatchMessage(const Message& msg);
 // 256 bytes by virtual key, bit 0x80 = down. Returns false on failure.
 bool GetKeyboardState(uint8_t keys[256]);
 
-// Milliseconds since some fixed moment, read from the back end once per
-// presented frame: every read until the next Present answers the same, so
-// one value per frame is the whole of what a recording needs to replay it.
+// The game clock (platform/game_clock.h) in milliseconds since some fixed
+// moment, from the back end's clock read once per presented frame: every read
+// until the next Present answers the same, so one value per frame is the whole
+// of what a recording needs to replay it. Frames shorter than 16 ms see it
+// advance 16 ms at a time.
 uint32_t GetTickCount();
 
 // True while the output takes the whole screen; Alt+Enter switches it.

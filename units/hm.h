@@ -25,8 +25,11 @@ constexpr int32_t StepUnits = 120;       // progress units per step
 constexpr int32_t StraightStepMs = 500;  // one straight step
 constexpr int32_t DiagonalStepMs = 750;  // one diagonal step
 constexpr int32_t TurnMs = 80;           // one eighth of a turn
-constexpr int32_t DeathStepMs = 500;     // one death-animation turn
+constexpr int32_t DeathStepMs = 500;     // one death-animation turn of a call with a given time
 constexpr int32_t DeathSteps = 8;
+// A dying unit processed by the frame's own time turns once per this much of
+// it (once per frame of 16 ms), whatever the frame rate.
+constexpr int32_t DeathFrameMs = 16;
 
 class THM {
  public:
@@ -66,6 +69,8 @@ class THM {
   // Advances the unit by `time` ms (-1: the time since the last processing).
   void Process(int time);
   // Processing while the unit's player is not on turn: only dying goes on.
+  // A given time turns a dying unit once per started 500 ms; -1 (the time
+  // since the last processing) once per 16 ms of it, the rest kept.
   void ProcessEnemy(int time);
 
   // The small status box above the unit (units/hm_status.cpp), placed at
@@ -112,6 +117,8 @@ class THM {
   int32_t ShftJ = 0;   // drawn at j = PosJ - ShftJ / 120
 
  private:
+  // One turn of the death animation; the last one makes the unit dead.
+  void DeathTurn();
   // One eighth toward `target`, or (time <= 80) save the time and end the call.
   bool Turn(int target, int* time);
   void StepTo(int dx, int dy);

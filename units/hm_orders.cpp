@@ -221,6 +221,15 @@ void THM::ProcessEnemy(int time) {
     Death = DeathSteps;
     LastTime = now;
   }
+  if (time == -1 && Death > 0) {
+    // The frame's time: one turn per 16 ms, so dying lasts as long at every frame rate.
+    uint32_t elapsed = now - LastTime;
+    for (; elapsed >= uint32_t{DeathFrameMs} && Death > 0; elapsed -= DeathFrameMs) {
+      LastTime += DeathFrameMs;
+      DeathTurn();
+    }
+    return;
+  }
   if (time == -1) time = static_cast<int32_t>(now - LastTime);
   LastTime = now;
   while (time > 0) {
@@ -230,7 +239,11 @@ void THM::ProcessEnemy(int time) {
       return;
     }
     time -= DeathStepMs;
-    Direction = Direction % 8 + 1;
-    if (--Death == 0) Dead = 1;
+    DeathTurn();
   }
+}
+
+void THM::DeathTurn() {
+  Direction = Direction % 8 + 1;
+  if (--Death == 0) Dead = 1;
 }

@@ -220,9 +220,12 @@ class TMapWindow final : public TGUIObject {
   MYSURFACE* BG = nullptr;      // background picture; none is ever given, so the area is cleared
   TStatusWindow* SW = nullptr;  // not owned
 
+  // One frame of the smooth scroll, tFrame ms after the previous one.
+  void ScrollStep(int32_t x, int32_t y, int32_t tFrame);
+
   // Scroll timing kept between ScrollDirection calls.
   bool ScrollClockStarted = false;
-  uint32_t ScrollLastTick = 0;      // ms
+  uint32_t ScrollLastTick = 0;      // ms: the time of the last step
   int32_t ScrollFrameTime[3] = {};  // the three previous frame times, newest first (ms)
 
   // The units drawn since the last status boxes, for their boxes.

@@ -10,6 +10,7 @@
 #include "battle/battle.h"
 #include "gui/statuswindow.h"
 #include "map/map.h"
+#include "platform/platform.h"
 #include "units/bullet.h"
 #include "units/hm.h"
 #include "video/video.h"
@@ -48,7 +49,7 @@ void TMapWindow::DrawBackground() {
 }
 
 void TMapWindow::FullDraw() {
-  Map->CalculateLight();
+  Map->CalculateLight(platform::GetTickCount());
   TransparentWalls = SW ? SW->TransparentWalls : 0;
   DrawRows(true);
   DrawRows(false);

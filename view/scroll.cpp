@@ -1,6 +1,6 @@
 // Smooth scrolling of the map window: the speed per axis accelerates while a
-// direction is held and glides down when none is, and the distance moved
-// follows the smoothed frame time, so scrolling does not depend on the frame rate.
+// direction is held and glides down when none is, in steps of game time, so
+// scrolling does not depend on the frame rate.
 #include "view/scroll.h"
 
 #include "map/map.h"
@@ -8,15 +8,37 @@
 #include "view/mapwindow.h"
 #include "view/projection.h"
 
+// The scroll runs in steps of 16 ms of the clock, each one frame of the
+// smooth scroll at that length, as many as the time since the last step
+// holds (the rest waits for the next call). Frames of 16 ms take one step
+// each; shorter ones take a step when their time adds up to 16 ms, and longer
+// ones several, so the ramp, the glide and the distance follow the clock
+// whatever the frame rate.
 void TMapWindow::ScrollDirection(int32_t x, int32_t y) {
-  using namespace view;
   const uint32_t now = platform::GetTickCount();
-  // The first call has no previous frame: it counts as taking no time, not
-  // as the whole time since the clock's origin.
-  const int32_t tFrame = ScrollClockStarted ? static_cast<int32_t>(now - ScrollLastTick) : 0;
-  ScrollClockStarted = true;
-  ScrollLastTick = now;
+  if (!ScrollClockStarted) {
+    // The first call has no previous frame: it counts as taking no time, not
+    // as the whole time since the clock's origin.
+    ScrollClockStarted = true;
+    ScrollLastTick = now;
+    ScrollStep(x, y, 0);
+    return;
+  }
+  uint32_t elapsed = now - ScrollLastTick;
+  if (elapsed > view::MaxScrollCatchUpMs) {
+    // After a long pause (the window in the background, a clock set by a
+    // script) the scroll goes on from now instead of replaying the pause.
+    ScrollLastTick = now - view::MaxScrollCatchUpMs;
+    elapsed = view::MaxScrollCatchUpMs;
+  }
+  for (; elapsed >= view::ScrollStepMs; elapsed -= view::ScrollStepMs) {
+    ScrollLastTick += view::ScrollStepMs;
+    ScrollStep(x, y, static_cast<int32_t>(view::ScrollStepMs));
+  }
+}
 
+void TMapWindow::ScrollStep(int32_t x, int32_t y, int32_t tFrame) {
+  using namespace view;
   if (x == 0 && y == 0) {
     ScrollSpeedX = GlideSpeed(ScrollSpeedX);
     ScrollSpeedY = GlideSpeed(ScrollSpeedY);

@@ -20,13 +20,6 @@ using gametest::Script;
 
 constexpr int32_t Left = 0, Right = 1, Frames = 420;
 
-uint64_t BackBufferHash() {
-  const MYSURFACE* s = Video->lpDDSBack;
-  uint64_t h = 1469598103934665603ull;
-  for (size_t k = 0; k < size_t(s->kx) * size_t(s->ky); k++) h = (h ^ s->data[k]) * 1099511628211ull;
-  return h;
-}
-
 struct Played {
   std::vector<uint64_t> frames;
   std::string messages;
@@ -42,7 +35,7 @@ Played Play(const Script& script, int32_t clockStepMs) {
   GameSession::Place(3, 31, 13, 5);
   for (int32_t f = 0; f < Frames; f++) {
     game.Frame();
-    p.frames.push_back(BackBufferHash());
+    p.frames.push_back(gametest::BackBufferHash());
   }
   for (int32_t slot : {0, 1, 3}) {
     const THM* hm = GameSession::Unit(slot);

@@ -2,6 +2,7 @@
 // the same virtual time at every clock step.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "tests/support/scenario.h"
@@ -52,8 +53,10 @@ TEST(WalkPace, TheSamePathTakesTheSameTimeAtEveryClockStep) {
     ASSERT_GE(w.durationMs, 0) << "the walk never ended at " << clock << " ms per frame";
     const int32_t nominal = w.turns * TurnMs + DiagonalStepMs + StraightStepMs;
     // A call that starts a step or a turn ends there, so each step and the
-    // measurement's two ends may each lose up to a frame.
-    EXPECT_LE(std::abs(w.durationMs - nominal), (Steps + w.turns + 2) * clock + RoundingMs)
+    // measurement's two ends may each lose up to a frame, of at least the
+    // 16 ms the game clock moves by.
+    const int32_t frame = std::max(clock, int32_t{16});
+    EXPECT_LE(std::abs(w.durationMs - nominal), (Steps + w.turns + 2) * frame + RoundingMs)
         << clock << " ms per frame: " << w.durationMs << " ms against " << nominal << " ms";
   }
 }

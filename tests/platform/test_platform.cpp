@@ -145,7 +145,7 @@ TEST(Options, CommandLine) {
   EXPECT_TRUE(o.config.headless);
   EXPECT_TRUE(o.config.window);
   EXPECT_EQ(o.config.frames, 20);
-  EXPECT_EQ(o.config.clockStepMs, 10);
+  EXPECT_EQ(o.config.clockStepUs, 10000);
   EXPECT_EQ(o.config.scale, 3);
   EXPECT_EQ(o.config.fps, 30);
   ASSERT_EQ(o.directories.size(), 1u);
@@ -166,6 +166,26 @@ TEST(Options, CommandLine) {
                                        {"vorn", "--record"}}) {
     GameOptions b;
     EXPECT_FALSE(ParseOptions(int(bad.size()), const_cast<char**>(bad.data()), &b, &err)) << bad[1];
+  }
+}
+
+TEST(Options, ClockStepTakesMillisecondsWithUpToThreeDecimals) {
+  const struct {
+    const char* value;
+    int32_t us;  // -1: refused
+  } cases[] = {
+      {"16", 16000}, {"0", 0},          {"0.25", 250}, {"0.001", 1},   {"60000", 60000000},
+      {"7.5", 7500}, {"60000.001", -1}, {"60001", -1}, {"0.0001", -1}, {"1.", -1},
+      {".5", -1},    {"-1", -1},        {"1e3", -1},   {"", -1},       {"99999999999", -1},
+  };
+  for (const auto& c : cases) {
+    const char* argv[] = {"vorn", "--clock-step", c.value};
+    GameOptions o;
+    std::string err;
+    EXPECT_EQ(ParseOptions(3, const_cast<char**>(argv), &o, &err), c.us >= 0) << c.value;
+    if (c.us >= 0) {
+      EXPECT_EQ(o.config.clockStepUs, c.us) << c.value;
+    }
   }
 }
 
@@ -212,7 +232,7 @@ TEST(Headless, ClockFramesAndMouse) {
   platform::Config cfg;
   cfg.headless = true;
   cfg.frames = 2;
-  cfg.clockStepMs = 16;
+  cfg.clockStepUs = 16000;
   std::string err;
   ASSERT_TRUE(platform::ParseInputScript("0 move 330 200\n1 press left\n1 focus lost\n1 focus gained\n", "s",
                                          &cfg.input, &err));

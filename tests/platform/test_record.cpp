@@ -186,7 +186,7 @@ const Session Sessions[] = {
 std::string Replay(const std::string& recording, int32_t passes) {
   platform::Config cfg;
   cfg.headless = true;
-  cfg.clockStepMs = 16;
+  cfg.clockStepUs = 16000;
   std::string err;
   EXPECT_TRUE(platform::LoadInputScript(recording, &cfg.input, &err)) << err;
   platform::Configure(cfg);

@@ -18,6 +18,8 @@
 struct GameSetup {
   PlayerKind players[2] = {PlayerKind::Human, PlayerKind::Human};
   std::string mapFile;
+  int32_t clockStepUs =
+      -1;  // when 0 or more: the virtual clock step in microseconds, in place of clockStepMs
 };
 
 class GameSession {
@@ -34,7 +36,7 @@ class GameSession {
     SetPlayerKinds(setup.players[0], setup.players[1]);
     platform::Config cfg;
     cfg.headless = true;
-    cfg.clockStepMs = clockStepMs;
+    cfg.clockStepUs = setup.clockStepUs >= 0 ? setup.clockStepUs : clockStepMs * 1000;
     cfg.keepFrame = true;
     std::string err;
     EXPECT_TRUE(platform::ParseInputScript(script, "script", &cfg.input, &err)) << err;

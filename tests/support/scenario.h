@@ -24,10 +24,19 @@
 #include "tests/support/game_session.h"
 #include "units/bullet.h"
 #include "units/hm.h"
+#include "video/video.h"
 #include "view/mapwindow.h"
 #include "view/projection.h"
 
 namespace gametest {
+
+// FNV-1a of the back buffer's pixels: frames compared without keeping them.
+inline uint64_t BackBufferHash() {
+  const MYSURFACE* s = Video->lpDDSBack;
+  uint64_t h = 1469598103934665603ull;
+  for (size_t k = 0; k < size_t(s->kx) * size_t(s->ky); k++) h = (h ^ s->data[k]) * 1099511628211ull;
+  return h;
+}
 
 inline std::string DataFile(const char* name) { return std::string(VORN_DATA_DIR) + "/" + name; }
 

@@ -56,7 +56,7 @@ class ViewFixture : public ::testing::Test {
   void SetUp() override {
     platform::Config config;
     config.headless = true;
-    config.clockStepMs = 16;
+    config.clockStepUs = 16000;
     platform::Configure(config);
     video = std::make_unique<TVideo>(640, 480, 32);
     Video = video.get();
