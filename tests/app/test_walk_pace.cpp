@@ -19,16 +19,18 @@ struct WalkTiming {
 
 // Unit 0, facing S on (26, 12), walks to (28, 13): one diagonal and one
 // straight step with the turns toward them.
-WalkTiming WalkAt(int32_t clockStepMs) {
+WalkTiming WalkAt(int32_t clockStepUs) {
   Script script(gametest::LevelSizeJ());
   script.ClickTile(2, 28, 13, 0);
-  GameSession game(script, clockStepMs);
+  GameSetup setup;
+  setup.clockStepUs = clockStepUs;
+  GameSession game(script, setup);
   GameSession::Place(0, 26, 12, 5);
   THM* u = GameSession::Unit(0);
   WalkTiming w;
   uint32_t idleSince = platform::GetTickCount();
   int32_t dir = u->GetDir();
-  for (int32_t frame = 0; frame < 4000; ++frame) {
+  for (int32_t frame = 0; frame < 20000; ++frame) {
     game.Frame();
     if (u->GetDir() != dir) ++w.turns, dir = u->GetDir();
     if (!u->IsIdle()) continue;
@@ -38,7 +40,7 @@ WalkTiming WalkAt(int32_t clockStepMs) {
     }
     idleSince = platform::GetTickCount();
   }
-  EXPECT_EQ(u->AP, 30 - 3 - 2) << "one diagonal and one straight step at " << clockStepMs << " ms";
+  EXPECT_EQ(u->AP, 30 - 3 - 2) << "one diagonal and one straight step at " << clockStepUs << " us";
   return w;
 }
 
@@ -48,8 +50,9 @@ TEST(WalkPace, TheSamePathTakesTheSameTimeAtEveryClockStep) {
   // 120 * (500 / 120 - 4) = 20 ms early, a diagonal one 120 * (750 / 120 - 6) = 30 ms.
   constexpr int32_t RoundingMs = 20 + 30;
   constexpr int32_t Steps = 2;
-  for (const int32_t clock : {1, 2, 5, 16, 100}) {
-    const WalkTiming w = WalkAt(clock);
+  for (const int32_t us : {250, 1000, 2000, 5000, 7000, 10000, 16000, 17000, 33000, 100000}) {
+    const int32_t clock = std::max(us / 1000, 1);
+    const WalkTiming w = WalkAt(us);
     ASSERT_GE(w.durationMs, 0) << "the walk never ended at " << clock << " ms per frame";
     const int32_t nominal = w.turns * TurnMs + DiagonalStepMs + StraightStepMs;
     // A call that starts a step or a turn ends there, so each step and the
