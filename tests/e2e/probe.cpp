@@ -6,7 +6,11 @@
 //                            from it with its screen point, when both are on
 //                            the map window
 //   probe state RECORDING    the selected unit, unit 1's tile, the player on
-//                            turn and the frames, at the recording's end
+//                            turn, the frames, the scroll position and every
+//                            unit's health, at the recording's end
+//   probe aim RECORDING      an enemy of the selected unit, on the map window,
+//                            that a fireball thrown at it from where the unit
+//                            stands would hit, with its screen point
 //   probe panels XWD BMP     compares a window capture (xwd, 32-bit pixels)
 //                            with a frame of the game (24-bit BMP) in the
 //                            frame panels, which never change, and tells how
@@ -25,6 +29,7 @@
 #include "map/map.h"
 #include "platform/input_script.h"
 #include "platform/platform.h"
+#include "units/bullet.h"
 #include "units/hm.h"
 #include "view/mapwindow.h"
 #include "view/projection.h"
@@ -107,6 +112,28 @@ int State(const char* recording) {
   const THM* hm = Map->GetHM(1);
   std::printf("selected %d\nunit1 %d %d\nplayer %d\nframes %d\n", shown ? shown->Tag - 1 : -1, hm->PosI,
               hm->PosJ, Battle->ActivePlayer, GameTotalFrames());
+  std::printf("view %d %d\n", MW->GetMapPosX(), MW->GetMapPosY());
+  for (int32_t s = 0; s < MaxHM; s++)
+    if (const THM* u = Map->GetHM(s)) std::printf("health %d %d\n", s, u->Health);
+  EndGame(r);
+  return 0;
+}
+
+int Aim(const char* recording) {
+  PassResult r = PassResult::Running;
+  if (!Replay(recording, &r)) return 2;
+  THM* shown = SW->GetHM();
+  std::printf("selected %d\n", shown ? shown->Tag - 1 : -1);
+  for (int32_t s = 0; shown && s < MaxHM; s++) {
+    const THM* e = Map->GetHM(s);
+    if (!e || e->Player == shown->Player) continue;
+    const Point p = ScreenPointOf(e->PosI, e->PosJ);
+    if (!InsideMapWindow(p) ||
+        TBullet::FirstHit(Map, shown, shown->PosI, shown->PosJ, e->PosI, e->PosJ, 100) != e)
+      continue;
+    std::printf("aim %d %d %d %d %d\n", s, e->PosI, e->PosJ, p.x, p.y);
+    break;
+  }
   EndGame(r);
   return 0;
 }
@@ -189,7 +216,8 @@ int Panels(const char* xwd, const char* bmp) {
 int main(int argc, char** argv) {
   if (argc == 3 && std::strcmp(argv[1], "layout") == 0) return Layout(argv[2]);
   if (argc == 3 && std::strcmp(argv[1], "state") == 0) return State(argv[2]);
+  if (argc == 3 && std::strcmp(argv[1], "aim") == 0) return Aim(argv[2]);
   if (argc == 4 && std::strcmp(argv[1], "panels") == 0) return Panels(argv[2], argv[3]);
-  std::fprintf(stderr, "usage: probe layout RECORDING | probe state RECORDING | probe panels XWD BMP\n");
+  std::fprintf(stderr, "usage: probe layout|state|aim RECORDING | probe panels XWD BMP\n");
   return 2;
 }
