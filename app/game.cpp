@@ -162,7 +162,10 @@ void ReadKeyboard() {
 }
 
 void RenderFrame() {
-  g_loop.rate.Frame(platform::GetTickCount());
+  const uint32_t now = platform::GetTickCount();
+  g_loop.rate.Frame(now);
+  LeftWeapon->SetClock(MW->ViewClock(now));
+  RightWeapon->SetClock(MW->ViewClock(now));
   for (int32_t i = 1; i < TotalGUIObjects; i++) GUIObject[i]->Draw();
   Battle->Process();
   ProcessInput();

@@ -1,7 +1,6 @@
 #include "gui/widgets.h"
 
 #include "gui/picture.h"
-#include "platform/platform.h"
 #include "resource/resource.h"
 #include "video/video.h"
 
@@ -88,12 +87,12 @@ void TAnimatedImage::DrawFrame(int32_t f) {
 
 void TAnimatedImage::Draw() {
   if (Frames == 0) return;
-  DrawFrame(FrameAt(platform::GetTickCount()));
+  DrawFrame(FrameAt(Clock));
 }
 
 void TAnimatedImage::Update() {
   if (Frames != 0) {
-    int32_t f = FrameAt(platform::GetTickCount());
+    int32_t f = FrameAt(Clock);
     if (f != LastFrame) DrawFrame(f);
   }
   Video->UpdateArea(WinX, WinY, WinX + WinKX, WinY + WinKY);

@@ -44,8 +44,8 @@ class TStaticImage final : public TGUIObject {
 // a delay below 1 ms counts as 1 ms. frames must be positive.
 int32_t AnimationFrame(uint32_t t, int32_t delay, int32_t frames, int32_t pingPong);
 
-// A picture cycling through up to MaxFrames frames, paced by the tick count
-// only (two images with the same delay and frame count stay in step).
+// A picture cycling through up to MaxFrames frames, paced by the clock its
+// owner hands in only (two images with the same delay and frame count stay in step).
 class TAnimatedImage final : public TGUIObject {
  public:
   // Empty: frames come with AddFrame. Delay starts at 100 ms, looping.
@@ -60,8 +60,10 @@ class TAnimatedImage final : public TGUIObject {
   void ClearFrames();
   void SetSpeed(int32_t Delay);  // ms per frame
   int32_t FrameCount() const { return Frames; }
-  // The frame shown at tick count t (0 when there are no frames).
+  // The frame shown at clock t (ms; 0 when there are no frames).
   int32_t FrameAt(uint32_t t) const;
+  // The clock (ms) that Draw and Update show the frame of.
+  void SetClock(uint32_t t) { Clock = t; }
 
   // Draws the current frame (does not report the rectangle).
   void Draw() override;
@@ -80,6 +82,7 @@ class TAnimatedImage final : public TGUIObject {
   int32_t Delay = 100;     // ms each frame is shown
   TResourceManager* RM;    // where AddFrame takes pictures from; not owned
   int32_t LastFrame = -1;  // frame drawn last; -1 before the first Draw
+  uint32_t Clock = 0;      // ms, from SetClock
 
  public:
   int32_t PingPong = 0;  // 0: loop; 1: forward then backward

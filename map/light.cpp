@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 #include <iterator>
 
 #include "map/map.h"
@@ -160,15 +159,11 @@ void TMap::AddUnitLight(int slot, float i, float j) {
   for (int32_t n = 0; n < r.rows; n++) AddLitRow(r.clip, r.row[n], r.x[n]);
 }
 
-void TMap::AddFlickeringLights(bool draw, bool add) {
+void TMap::AddFlickeringLights(const TFlickerDraw& flicker) {
   static_assert(std::size(Flicker) == FlickerLights);
   for (int k = 0; k < FlickerLights; k++) {
     const FlickerLight& l = Flicker[k];
-    int* r = flickerDraw_[k];
-    // Three draws in this order: brightness, j, i.
-    if (draw) r[0] = std::rand(), r[1] = std::rand(), r[2] = std::rand();
-    if (!add) continue;
-    const int r1 = r[0], r2 = r[1], r3 = r[2];
+    const int32_t r1 = flicker[k][0], r2 = flicker[k][1], r3 = flicker[k][2];
     const float i = l.i + 0.002f * static_cast<float>(r3 % 100);
     const float j = l.j + 0.002f * static_cast<float>(r2 % 100);
     AddLightSourceRect(i, j, l.bright + r1 % 20, l.radius, l.minI, l.minJ, l.maxI, l.maxJ);
@@ -258,29 +253,7 @@ void TMap::ResetLight() {
   for (LightReplay& r : unitLight_) r.valid = false;
 }
 
-void TMap::CalculateLight() {
-  flickerDrawn_ = false;
-  CalculateLight(flickerTick_);
-}
-
-void TMap::CalculateLight(uint32_t now) {
-  // The draws of the 16 ms periods a long frame covers are made, and all but
-  // the last one unseen, so the sequence follows game time.
-  int32_t draws = 1;
-  if (flickerDrawn_) {
-    uint32_t elapsed = now - flickerTick_;
-    if (elapsed > MaxFlickerCatchUpMs) {
-      flickerTick_ = now - MaxFlickerCatchUpMs;
-      elapsed = MaxFlickerCatchUpMs;
-    }
-    draws = static_cast<int32_t>(elapsed / FlickerFrameMs);
-    flickerTick_ += static_cast<uint32_t>(draws) * FlickerFrameMs;
-  } else {
-    flickerDrawn_ = true;
-    flickerTick_ = now;
-  }
-  for (int32_t k = 1; k < draws; k++) AddFlickeringLights(true, false);
-  const bool draw = draws > 0;
+void TMap::CalculateLight(const TFlickerDraw& flicker) {
   if (SizeI <= 0 || SizeJ <= 0) return;
   // Outside the noted tiles the current light already equals the capped
   // static light; a light the cap clipped is restored from the static one.
@@ -301,7 +274,7 @@ void TMap::CalculateLight(uint32_t now) {
   litCount_ = 0;
   litOverflow_ = false;
 
-  AddFlickeringLights(draw, true);
+  AddFlickeringLights(flicker);
   for (int slot = 0; slot < MaxHM; slot++) {
     const THM* hm = HM[slot];
     if (!hm) continue;

@@ -7,6 +7,7 @@
 // points (i, j) and (i + 1, j + 1).
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -238,14 +239,12 @@ class TMap {
   // The result equals a fresh copy of the static light with every light added,
   // but only the tiles that the previous lights touched are restored, so the
   // cost follows the lights, not the size of the map. The flickering lights
-  // draw new random numbers at every call.
-  void CalculateLight();
-  // The same for a frame at game time `now` (ms): the flickering lights draw
-  // new numbers once per 16 ms of it (and at the first call), so they flicker
-  // at the pace of game time, not of the frame rate.
-  void CalculateLight(uint32_t now);
-  static constexpr uint32_t FlickerFrameMs = 16;
-  static constexpr uint32_t MaxFlickerCatchUpMs = 1000;
+  // stand where `flicker` puts them; without it, at their base.
+  static constexpr int FlickerLights = 3;
+  // Per flickering light three random numbers (0..2^31-1): brightness, j, i.
+  using TFlickerDraw = std::array<std::array<int32_t, 3>, FlickerLights>;
+  void CalculateLight(const TFlickerDraw& flicker);
+  void CalculateLight() { CalculateLight(TFlickerDraw{}); }
   // Makes the next CalculateLight start from a full copy of the static light
   // and compute every light afresh: needed after the static arrays change (the loader calls it).
   void ResetLight();
@@ -287,13 +286,7 @@ class TMap {
   // One wave pass: costs b1 -> b2, list cs1 (ToCheck entries) -> cs2.
   void makeonestep(int32_t* b1, int32_t* b2, const int32_t* cs1, int32_t* cs2);
   void Clear();  // deletes units, projectiles and pictures (releasing their surfaces)
-  // draw: new random numbers, else the last ones again; add: light the map with them.
-  void AddFlickeringLights(bool draw, bool add);
-  // The random numbers the flickering lights drew last (brightness, j, i of each).
-  static constexpr int FlickerLights = 3;
-  int flickerDraw_[FlickerLights][3] = {};
-  bool flickerDrawn_ = false;
-  uint32_t flickerTick_ = 0;  // game time (ms) the last draw stands for
+  void AddFlickeringLights(const TFlickerDraw& flicker);
   // Tiles some light added to since the last CalculateLight, kept so the
   // next one restores just them; on overflow the whole map is restored.
   struct LitRect {

@@ -27,4 +27,16 @@ int32_t GnuRand::Next() {
   return int32_t(word >> 1);
 }
 
+GnuRand::TState GnuRand::State() const {
+  TState s;
+  for (int32_t i = 0; i < 34; i++) s.r[i] = r_[i];
+  s.pos = pos_;
+  return s;
+}
+
+void GnuRand::SetState(const TState& s) {
+  for (int32_t i = 0; i < 34; i++) r_[i] = s.r[i];
+  pos_ = ((s.pos % 34) + 34) % 34;
+}
+
 }  // namespace platform

@@ -15,6 +15,14 @@ class GnuRand {
   // As rand(): 0..2147483647.
   int32_t Next();
 
+  // The whole state, for a saved game; any words with pos 0..33 are a state.
+  struct TState {
+    uint32_t r[34];
+    int32_t pos;
+  };
+  TState State() const;
+  void SetState(const TState& s);  // pos outside 0..33 is taken modulo 34
+
  private:
   // The additive feedback register r[k] = r[k-31] + r[k-3] (mod 2^32), kept as
   // a ring of its last 34 words; pos_ is where the next word goes.

@@ -6,9 +6,9 @@
 // and below the frame loop, which calls it.
 //
 // File format, little-endian throughout:
-//   header, 20 bytes: magic "VSAV", u32 version (1), u32 CRC-32 of the map
+//   header, 20 bytes: magic "VSAV", u32 version (2), u32 CRC-32 of the map
 //   file the game was played on, u32 body length, u32 CRC-32 of the body;
-//   body: six sections in this order, each a 4-character tag, a u32 payload
+//   body: seven sections in this order, each a 4-character tag, a u32 payload
 //   length and the payload of i32 fields (doors as one byte per tile):
 //     "TILE" grid size, door state of every tile, unit mask
 //     "OBJS" animation clock of every map object
@@ -16,6 +16,10 @@
 //     "BULL" the projectiles in their slot order
 //     "BATL" players, turn state, turn count, winner, armies
 //     "VIEW" scroll position and motion, tile cursor, selection, wall mode
+//     "LOOK" what the view shows of its own: its clock and the torches'
+//            flicker (its generator's state, last numbers and clock)
+// Version 1 files, which end after "VIEW", load too: their look goes on from
+// where the loading game's stands.
 // Clocks are stored as the milliseconds elapsed since they were last set.
 #pragma once
 
@@ -31,7 +35,8 @@
 
 namespace save {
 
-constexpr uint32_t FormatVersion = 1;
+constexpr uint32_t FormatVersion = 2;
+constexpr uint32_t OldestFormatVersion = 1;  // the oldest version this game reads
 constexpr size_t HeaderBytes = 20;
 constexpr size_t MaxSaveBytes = size_t(16) << 20;  // far beyond any game; bounds reading
 inline constexpr const char* SaveFileName = "save.vsg";
@@ -91,6 +96,8 @@ struct TSavedGame {
   int32_t Selected = -1;     // slot of the selected unit; -1 none
   int32_t TransparentWalls = 0;
   TStatusWindow::TBars Bars;
+  bool HasLook = false;  // false for a version 1 file
+  TMapWindow::TLookState Look;
   bool operator==(const TSavedGame&) const;
 };
 

@@ -189,6 +189,19 @@ void WriteView(TWriter& w, const TSavedGame& g) {
   w.EndSection();
 }
 
+void WriteLook(TWriter& w, const TSavedGame& g) {
+  const TMapWindow::TLookState& l = g.Look;
+  w.BeginSection("LOOK");
+  w.U32(l.Clock);
+  w.I32(l.Flicker.Drawn ? 1 : 0);
+  w.U32(l.Flicker.Elapsed);
+  for (const auto& light : l.Flicker.Draw)
+    for (int32_t r : light) w.I32(r);
+  for (uint32_t word : l.Flicker.Rand.r) w.U32(word);
+  w.I32(l.Flicker.Rand.pos);
+  w.EndSection();
+}
+
 void ReadTiles(TReader& in, TSavedGame* g) {
   in.EnterSection("TILE", "tile");
   g->SizeI = in.Ranged("the grid's size i", 1, INT32_MAX);
@@ -288,15 +301,30 @@ void ReadView(TReader& in, TSavedGame* g) {
   in.LeaveSection();
 }
 
-// The header: "" when it announces a body of this version for this map.
-std::string CheckHeader(const uint8_t* data, size_t size) {
+void ReadLook(TReader& in, TSavedGame* g) {
+  TMapWindow::TLookState& l = g->Look;
+  in.EnterSection("LOOK", "look");
+  l.Clock = in.U32();
+  l.Flicker.Drawn = in.Ranged("the flicker's drawn flag", 0, 1) != 0;
+  l.Flicker.Elapsed = static_cast<uint32_t>(in.Ranged("the flicker's clock", 0, INT32_MAX));
+  for (auto& light : l.Flicker.Draw)
+    for (int32_t& r : light) r = in.Ranged("a flicker number", 0, INT32_MAX);
+  for (uint32_t& word : l.Flicker.Rand.r) word = in.U32();
+  l.Flicker.Rand.pos = in.Ranged("the flicker generator's position", 0, 33);
+  in.LeaveSection();
+  g->HasLook = in.Ok();
+}
+
+// The header: "" when it announces a body of a version this game reads, for this map.
+std::string CheckHeader(const uint8_t* data, size_t size, uint32_t* versionOut) {
   if (size < HeaderBytes) return "the file is too short for a saved game";
   if (std::memcmp(data, Magic, 4) != 0) return "it is not a saved game";
   TReader in(data + 4, HeaderBytes - 4);
   const uint32_t version = in.U32(), mapCrc = in.U32(), length = in.U32(), crc = in.U32();
-  if (version != FormatVersion)
-    return "it was written in format version " + std::to_string(version) + "; this game reads version " +
-           std::to_string(FormatVersion);
+  if (version < OldestFormatVersion || version > FormatVersion)
+    return "it was written in format version " + std::to_string(version) + "; this game reads versions " +
+           std::to_string(OldestFormatVersion) + " to " + std::to_string(FormatVersion);
+  *versionOut = version;
   if (!Map || mapCrc != Map->FileCrc) return "it belongs to another map";
   if (length != size - HeaderBytes)
     return length > size - HeaderBytes ? "the file ends early" : "the file goes on after the saved game";
@@ -306,13 +334,23 @@ std::string CheckHeader(const uint8_t* data, size_t size) {
 
 }  // namespace
 
+// The look as the file holds it, for comparisons.
+static std::vector<uint8_t> LookBytes(const TMapWindow::TLookState& l) {
+  TSavedGame g;
+  g.Look = l;
+  TWriter w;
+  WriteLook(w, g);
+  return w.Take();
+}
+
 bool TSavedGame::operator==(const TSavedGame& o) const {
   return SizeI == o.SizeI && SizeJ == o.SizeJ && Doors == o.Doors && Mask == o.Mask && Objects == o.Objects &&
          Units == o.Units && Bullets == o.Bullets && ActivePlayer == o.ActivePlayer &&
          ActiveHumanPlayer == o.ActiveHumanPlayer && Turns == o.Turns && Winner == o.Winner &&
          Players == o.Players && View == o.View && Selected == o.Selected &&
          TransparentWalls == o.TransparentWalls && Bars.AP == o.Bars.AP &&
-         Bars.HealthColumns == o.Bars.HealthColumns;
+         Bars.HealthColumns == o.Bars.HealthColumns && HasLook == o.HasLook &&
+         (!HasLook || LookBytes(Look) == LookBytes(o.Look));
 }
 
 std::vector<uint8_t> EncodeSave(const TSavedGame& g, uint32_t mapCrc) {
@@ -322,6 +360,7 @@ std::vector<uint8_t> EncodeSave(const TSavedGame& g, uint32_t mapCrc) {
   WriteUnitsAndBullets(body, g);
   WriteBattle(body, g);
   WriteView(body, g);
+  WriteLook(body, g);
   const std::vector<uint8_t> b = body.Take();
   TWriter file;
   file.Tag(Magic);
@@ -335,7 +374,8 @@ std::vector<uint8_t> EncodeSave(const TSavedGame& g, uint32_t mapCrc) {
 }
 
 bool DecodeSave(const uint8_t* data, size_t size, TSavedGame* out, std::string* why) {
-  *why = CheckHeader(data, size);
+  uint32_t version = 0;
+  *why = CheckHeader(data, size, &version);
   if (!why->empty()) return false;
   TSavedGame g;
   TReader in(data + HeaderBytes, size - HeaderBytes);
@@ -345,6 +385,7 @@ bool DecodeSave(const uint8_t* data, size_t size, TSavedGame* out, std::string* 
   ReadBullets(in, &g);
   ReadBattle(in, &g);
   ReadView(in, &g);
+  if (version >= 2) ReadLook(in, &g);
   if (in.Ok() && in.Remaining() != 0) in.Fail("the file holds more than its sections");
   *why = in.Ok() ? detail::CheckAgainstGame(g) : in.Why();
   if (!why->empty()) return false;

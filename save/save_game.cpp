@@ -225,6 +225,8 @@ TSavedGame CaptureGame(uint32_t now) {
   g.Selected = selected ? selected->Tag - 1 : -1;
   g.TransparentWalls = SW->TransparentWalls;
   g.Bars = SW->PaintedBars();
+  g.HasLook = true;
+  g.Look = MW->GetLookState(now);
   return g;
 }
 
@@ -242,6 +244,7 @@ void ApplyGame(const TSavedGame& g, uint32_t now) {
   MW->SetViewState(v);
   SW->TransparentWalls = g.TransparentWalls;
   SW->RestoreHM(g.Selected >= 0 ? Map->GetHM(g.Selected) : nullptr, g.Bars);
+  if (g.HasLook) MW->SetLookState(g.Look, now);
 }
 
 bool SaveGame(const std::string& path, std::string* why) {

@@ -77,8 +77,10 @@ class THM {
   // x + 5, y in the 32-bit pixels of buf_ (kx pixels per row, ky rows). Only
   // pixels inside clip and inside the buffer are written; a null clip means
   // the whole buffer, and ky <= 0 leaves the bottom to clip alone. `enemy`
-  // (the unit's player is not on turn) chooses the small red box.
-  void DrawMinStatus(uint32_t* buf_, int kx, int ky, int x, int y, const tagRECT* clip, bool enemy);
+  // (the unit's player is not on turn) chooses the small red box; `clock` is
+  // the view's clock (ms), which animates the box of a selected unit.
+  void DrawMinStatus(uint32_t* buf_, int kx, int ky, int x, int y, const tagRECT* clip, bool enemy,
+                     uint32_t clock);
 
   // Fields, in the order of the unit record. The record is a required layout:
   // it keeps every field the game's unit record names, so Speed and Belong

@@ -63,7 +63,8 @@ uint32_t EnemyPixel(int32_t c, int32_t r, const BoxValues& v) {
 
 }  // namespace
 
-void THM::DrawMinStatus(uint32_t* buf_, int kx, int ky, int x, int y, const tagRECT* clip, bool enemy) {
+void THM::DrawMinStatus(uint32_t* buf_, int kx, int ky, int x, int y, const tagRECT* clip, bool enemy,
+                        uint32_t clock) {
   const int32_t x0 = x + 5;
   if (healthcolmaked == 0) MakeHealthColours();
 
@@ -78,7 +79,7 @@ void THM::DrawMinStatus(uint32_t* buf_, int kx, int ky, int x, int y, const tagR
     return;
 
   const BoxValues v{LitColumns(AP, MaxAP), LitColumns(Health, MaxHealth), LitColumns(Mana, MaxMana),
-                    Selected != 0, platform::GetTickCount()};
+                    Selected != 0, clock};
   const int32_t rows = enemy ? EnemyRows : OwnRows;
   for (int32_t r = 0; r < rows; r++) {
     const int32_t py = y + r;

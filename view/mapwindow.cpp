@@ -61,6 +61,15 @@ void TMapWindow::SetViewState(const view::TMapViewState& s) {
   PathLen = s.PathLen;
 }
 
+TMapWindow::TLookState TMapWindow::GetLookState(uint32_t now) const {
+  return {ViewClock(now), Flicker.State(now)};
+}
+
+void TMapWindow::SetLookState(const TLookState& s, uint32_t now) {
+  ViewClockOffset = s.Clock - now;
+  Flicker.SetState(s.Flicker, now);
+}
+
 std::string TMapWindow::CheckViewState(const view::TMapViewState& s) const {
   const int32_t sizeI = Map ? Map->SizeI : 0, sizeJ = Map ? Map->SizeJ : 0;
   // Until the first scroll the window may still stand at its start position beyond the limits.

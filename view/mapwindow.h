@@ -12,6 +12,7 @@
 #include <string>
 
 #include "gui/guiobject.h"
+#include "view/flicker.h"
 
 class TMap;
 class THM;
@@ -144,6 +145,18 @@ class TMapWindow final : public TGUIObject {
   void SetViewState(const view::TMapViewState& s);
   // Empty when the window can take `s` with its map; otherwise what is wrong.
   std::string CheckViewState(const view::TMapViewState& s) const;
+  // The view's own clock at game time `now`: what its animations (the status
+  // boxes, the weapon panels) follow. It runs with game time and starts equal
+  // to it; a loaded game sets it where the saved game's stood.
+  uint32_t ViewClock(uint32_t now) const { return now + ViewClockOffset; }
+  // What the view shows of its own, for a saved game: its clock and the
+  // torches' flicker.
+  struct TLookState {
+    uint32_t Clock = 0;  // ViewClock at the time of saving
+    view::TFlicker::TState Flicker{};
+  };
+  TLookState GetLookState(uint32_t now) const;
+  void SetLookState(const TLookState& s, uint32_t now);
   // Attaches a trace of drawn pieces (tests only); null detaches it.
   void SetDrawTrace(view::TDrawTrace* trace) { Trace = trace; }
 
@@ -238,6 +251,9 @@ class TMapWindow final : public TGUIObject {
   int32_t HMDrawed = 0;
 
   view::TDrawTrace* Trace = nullptr;
+
+  uint32_t ViewClockOffset = 0;  // ViewClock - game time (ms, wrapping)
+  view::TFlicker Flicker;
 };
 
 // The one map window, created and deleted by the start-up.

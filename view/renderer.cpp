@@ -49,7 +49,7 @@ void TMapWindow::DrawBackground() {
 }
 
 void TMapWindow::FullDraw() {
-  Map->CalculateLight(platform::GetTickCount());
+  Map->CalculateLight(Flicker.At(platform::GetTickCount()));
   TransparentWalls = SW ? SW->TransparentWalls : 0;
   DrawRows(true);
   DrawRows(false);
@@ -350,7 +350,8 @@ void TMapWindow::DrawHMStatus(int32_t x, int32_t y, THM* hm) {
   if (!hm) _assert("NULL HM pointer !", "draw", __LINE__);
   // A unit of a player not on turn shows the small enemy box.
   const bool enemy = Battle && hm->Player != Battle->ActivePlayer;
-  hm->DrawMinStatus(lpCache->data, lpCache->kx, lpCache->ky, x, y - 55, &Clip, enemy);
+  hm->DrawMinStatus(lpCache->data, lpCache->kx, lpCache->ky, x, y - 55, &Clip, enemy,
+                    ViewClock(platform::GetTickCount()));
 }
 
 void TMapWindow::DrawTileBlockCursor(int32_t x, int32_t y, int32_t t) {

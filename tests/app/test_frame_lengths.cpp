@@ -48,7 +48,6 @@ Played Play(int32_t frameUs) {
   const int32_t down = FrameAt(ScrollMs, frameUs);
   script.Key(down, "left", true).Key(down + FrameAt(HoldMs, frameUs), "left", false);
 
-  std::srand(1);  // the torches' flicker starts where a fresh process starts it
   GameSetup setup;
   setup.clockStepUs = frameUs;
   GameSession game(script, setup);

@@ -28,7 +28,6 @@ struct Played {
 
 Played Play(const Script& script, int32_t clockStepMs) {
   Played p;
-  std::srand(1);  // the flicker's random numbers start where a fresh process starts them
   GameSession game(script, clockStepMs);
   GameSession::Place(0, 26, 12, 5);
   GameSession::Place(1, 28, 9, 5);

@@ -169,7 +169,9 @@ TEST_F(WidgetTest, AnimatedImageDrawsTheFrameOfTheClockAndRedrawsOnlyWhenItChang
   TAnimatedImage image(20, 30, 4, 4, rm_, 15);
   image.AddFrame("F0");
   image.AddFrame("F1");
-  const int32_t now = image.FrameAt(platform::GetTickCount());
+  const uint32_t clock = 123457;
+  image.SetClock(clock);
+  const int32_t now = image.FrameAt(clock);
   image.Draw();
   EXPECT_EQ(Back(20, 30), now == 0 ? 0x000100u : 0x000200u);
   FillBack(Untouched);
@@ -177,11 +179,11 @@ TEST_F(WidgetTest, AnimatedImageDrawsTheFrameOfTheClockAndRedrawsOnlyWhenItChang
   EXPECT_EQ(Back(20, 30), Untouched);
   // A speed at which the clock shows the other frame: Update draws it.
   int32_t delay = 1;
-  while (delay < 50 && AnimationFrame(platform::GetTickCount(), delay, 2, 0) == now) delay++;
-  ASSERT_NE(AnimationFrame(platform::GetTickCount(), delay, 2, 0), now);
+  while (delay < 50 && AnimationFrame(clock, delay, 2, 0) == now) delay++;
+  ASSERT_NE(AnimationFrame(clock, delay, 2, 0), now);
   image.SetSpeed(delay);
   image.Update();
-  EXPECT_EQ(Back(23, 33), image.FrameAt(platform::GetTickCount()) == 0 ? 0x000100u : 0x000200u);
+  EXPECT_EQ(Back(23, 33), image.FrameAt(clock) == 0 ? 0x000100u : 0x000200u);
 }
 
 TEST_F(WidgetTest, ObjectsWithoutARectangleContainNoPoint) {

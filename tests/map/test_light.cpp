@@ -7,6 +7,7 @@
 #include <random>
 
 #include "map/map.h"
+#include "platform/gnu_rand.h"
 #include "tests/map/map_test_util.h"
 #include "units/bullet.h"
 #include "units/hm.h"
@@ -82,7 +83,6 @@ TEST_F(Light, RectangleLimitsTheTilesLit) {
 
 TEST_F(Light, UnitsAndProjectilesAddUpAndAreCapped) {
   // A map smaller than the flickering lights' rectangles: they are clipped, never outside the arrays.
-  std::srand(1);
   for (auto* a : {&map.SrcLNW, &map.SrcLNE, &map.SrcLSW, &map.SrcLSE}) std::fill(a->begin(), a->end(), 200);
   map.HM[0] = new THM(&map, "A", "F", 5, 5, 5, 1);
   map.HM[1] = new THM(&map, "B", "F", 6, 5, 5, 2);
@@ -97,12 +97,10 @@ TEST_F(Light, UnitsAndProjectilesAddUpAndAreCapped) {
 TEST_F(Light, UnitLightFollowsItsShiftAndProjectileItsOffset) {
   map.HM[0] = new THM(&map, "A", "F", 10, 10, 3, 1);
   map.HM[0]->ShftI = -60;  // half way east: drawn at i = 10.5
-  std::srand(7);           // the same flicker in every computation below
   map.CalculateLight();
   const std::vector<int32_t> unitLNW = map.LNW;
   delete map.HM[0];
   map.HM[0] = nullptr;
-  std::srand(7);
   map.CalculateLight();
   const std::vector<int32_t> none = map.LNW;
   ClearCurrent();
@@ -111,7 +109,6 @@ TEST_F(Light, UnitLightFollowsItsShiftAndProjectileItsOffset) {
 
   TBullet* b = map.AddBullet(nullptr, "Test", 3, 3);
   b->ShftI = 30;  // a projectile's shift points along the axis
-  std::srand(7);
   map.CalculateLight();
   const std::vector<int32_t> withBullet = map.LNW;
   ClearCurrent();
@@ -151,7 +148,6 @@ TEST_F(Light, SkippingDistantPointsChangesNothing) {
   };
   for (const Kind& kind : {Kind{30, 30, 200, 260, 8}, Kind{150, 90, 20, 1000000, 60}}) {
     MakeOpenMap(&map, kind.si, kind.sj);
-    std::srand(7);
     for (int round = 0; round < kind.rounds; round++) {
       const float li = static_cast<float>(std::rand() % (kind.si * 100)) / 100.0f;
       const float lj = static_cast<float>(std::rand() % (kind.sj * 100)) / 100.0f;
@@ -230,8 +226,11 @@ TEST(LightIncremental, EveryFrameEqualsAFullComputation) {
       const unsigned seed = static_cast<unsigned>(frame + 100 * level);
       for (TMap* m : {&fast, &plain}) {
         if (m == &plain) m->ResetLight();
-        std::srand(seed);
-        m->CalculateLight();
+        platform::GnuRand draws(seed);
+        TMap::TFlickerDraw flicker;
+        for (auto& light : flicker)
+          for (int32_t& r : light) r = draws.Next();
+        m->CalculateLight(flicker);
         if (crowd)
           for (int n = 0; n < 70; n++) m->AddLightSource(float(n % si) + 0.5f, float(n % sj), 60, 3);
       }

@@ -55,7 +55,6 @@ class SaveTest : public ::testing::Test {
   static Script NewScript() { return Script(gametest::LevelSizeJ()); }
   // The units in the room, two closed doors, as in every run of these tests.
   static std::unique_ptr<GameSession> Start(const Script& s, const GameSetup& setup = {}) {
-    std::srand(1);  // the flicker's random numbers start as in a fresh process
     auto game = std::make_unique<GameSession>(s, setup);
     GameSession::Place(0, 26, 12, 5);
     GameSession::Place(1, 28, 9, 5);
@@ -135,6 +134,38 @@ TEST_F(SaveTest, ALoadedGameGoesOnExactlyAsTheSavedOne) {
   EXPECT_EQ(GameSession::Entry(DoorBI, DoorBJ).LWObj, WallDoorClosed);
 }
 
+// A save taken late, loaded early in another run (another clock, other
+// flicker already drawn): the torches, the weapon panels and the status
+// boxes go on as in the saved game.
+TEST_F(SaveTest, ALoadedGameLooksTheSameWhenAndWhereverItIsLoaded) {
+  constexpr int32_t Late = 140, Early = 5, Follow = 40;
+  Script a = NewScript();
+  a.ClickTile(Late - 40, 31, 14, Left);  // unit 0 throws at unit 3
+  a.MoveToTile(Late - 8, 30, 10);
+  a.Key(Late, "f5", true).Key(Late + 2, "f5", false);
+  std::vector<uint64_t> uninterrupted;
+  std::vector<uint8_t> saved;
+  {
+    auto game = Start(a);
+    game->RunTo(Late);
+    ASSERT_EQ(Map->Bullets, 1);  // a fireball in flight
+    uninterrupted = Frames(*game, Late, Late + Follow);
+    saved = ReadBytes(game->Dir() / "save.vsg");
+  }
+  ASSERT_FALSE(saved.empty());
+
+  Script b = NewScript();
+  b.MoveToTile(0, 30, 10);
+  b.Key(Early, "f9", true).Key(Early + 2, "f9", false);
+  auto game = Start(b);
+  WriteBytes(game->Dir() / "save.vsg", saved);
+  const std::vector<uint64_t> loaded = Frames(*game, Early, Early + Follow);
+  ASSERT_NE(game->Messages().find("Game loaded from save.vsg."), std::string::npos);
+  int32_t same = 0;
+  for (size_t k = 0; k < loaded.size(); k++) same += loaded[k] == uninterrupted[k];
+  EXPECT_EQ(same, Follow) << "frames after the load that look as in the saved game";
+}
+
 }  // namespace
 
 namespace {
@@ -186,7 +217,7 @@ struct Damage {
   std::string why;
 };
 
-const char* const kSectionNames[] = {"tile", "object", "unit", "projectile", "battle", "view"};
+const char* const kSectionNames[] = {"tile", "object", "unit", "projectile", "battle", "view", "look"};
 
 // Every section cut at its start and in its middle, with the header as it
 // was (the length tells) and resealed (the section parser tells).
@@ -236,6 +267,10 @@ std::vector<Damage> FieldDamages() {
   const int32_t tiles = Map->SizeI * Map->SizeJ;
   return {
       Resealed("unit count too large", set(inSection("UNIT", 0), 11), "the unit count 11 lies outside 0..10"),
+      Resealed("flicker generator out of its ring", set(inSection("LOOK", 12 + 36 + 34 * 4), 34),
+               "the flicker generator's position 34 lies outside 0..33"),
+      Resealed("negative flicker number", set(inSection("LOOK", 12), -1),
+               "a flicker number -1 lies outside 0..2147483647"),
       Resealed("unit count beyond its records", set(inSection("UNIT", 0), 6), "the unit section ends early"),
       Resealed("projectile count too large", set(inSection("BULL", 0), 11),
                "the projectile count 11 lies outside 0..10"),
@@ -302,8 +337,10 @@ std::vector<Damage> HeaderDamages(uint32_t mapCrc) {
       {"cut in the header", [](std::vector<uint8_t>& f) { f.resize(12); },
        "the file is too short for a saved game"},
       {"no saved game", [](std::vector<uint8_t>& f) { f[0] = 'X'; }, "it is not a saved game"},
-      {"another version", [](std::vector<uint8_t>& f) { PutU32(f, 4, 2); },
-       "it was written in format version 2; this game reads version 1"},
+      {"a later version", [](std::vector<uint8_t>& f) { PutU32(f, 4, 3); },
+       "it was written in format version 3; this game reads versions 1 to 2"},
+      {"version 0", [](std::vector<uint8_t>& f) { PutU32(f, 4, 0); },
+       "it was written in format version 0; this game reads versions 1 to 2"},
       {"another map", [mapCrc](std::vector<uint8_t>& f) { PutU32(f, 8, mapCrc + 1); },
        "it belongs to another map"},
       {"checksum wrong", [](std::vector<uint8_t>& f) { f[save::HeaderBytes + 9] ^= 1; },
@@ -343,6 +380,28 @@ TEST_F(SaveTest, DamagedSavesAreRefusedWithTheirReason) {
     EXPECT_FALSE(save::DecodeSave(f.data(), f.size(), &back, &why)) << d.name;
     EXPECT_EQ(why, d.why) << d.name;
   }
+}
+
+// A file of the first version has no look section: it loads with everything
+// else, and the look goes on as the loading game's.
+TEST_F(SaveTest, AFirstVersionSaveLoadsWithoutItsLook) {
+  auto game = Start(MidGameScript());
+  game->RunTo(SaveFrame);
+  const save::TSavedGame now = save::CaptureGame(platform::GetTickCount());
+  std::vector<uint8_t> file = save::EncodeSave(now, Map->FileCrc);
+  file.resize(Payload(file, "LOOK") - 8);
+  PutU32(file, 4, 1);
+  Reseal(file);
+  save::TSavedGame back;
+  std::string why;
+  ASSERT_TRUE(save::DecodeSave(file.data(), file.size(), &back, &why)) << why;
+  EXPECT_FALSE(back.HasLook);
+  save::TSavedGame expected = now;
+  expected.HasLook = false;
+  EXPECT_TRUE(back == expected);
+  const TMapWindow::TLookState before = MW->GetLookState(platform::GetTickCount());
+  save::ApplyGame(back, platform::GetTickCount());
+  EXPECT_EQ(MW->GetLookState(platform::GetTickCount()).Clock, before.Clock);
 }
 
 }  // namespace

@@ -25,7 +25,7 @@ class StatusBoxTest : public ::testing::Test {
   void TearDown() override { map_.reset(); }
 
   void Draw(int32_t x, int32_t y, tagRECT clip = tagRECT{0, 0, KX, KY}, bool enemy = false) {
-    unit_->DrawMinStatus(buf_.data(), KX, KY, x, y, &clip, enemy);
+    unit_->DrawMinStatus(buf_.data(), KX, KY, x, y, &clip, enemy, platform::GetTickCount());
   }
   uint32_t At(int32_t x, int32_t y) const { return buf_[static_cast<size_t>(y) * KX + x]; }
   // Lit columns of a box row at (x0, y): bar columns 1.. that are not grey.

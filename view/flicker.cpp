@@ -1,0 +1,34 @@
+#include "view/flicker.h"
+
+namespace view {
+
+const TMap::TFlickerDraw& TFlicker::At(uint32_t now) {
+  uint32_t draws = 1;
+  if (drawn_) {
+    uint32_t elapsed = now - tick_;
+    if (elapsed > MaxCatchUpMs) {
+      tick_ = now - MaxCatchUpMs;
+      elapsed = MaxCatchUpMs;
+    }
+    draws = elapsed / FrameMs;
+    tick_ += draws * FrameMs;
+  } else {
+    drawn_ = true;
+    tick_ = now;
+  }
+  for (uint32_t k = 0; k < draws; k++)
+    for (auto& light : draw_)
+      for (int32_t& r : light) r = rand_.Next();  // brightness, j, i
+  return draw_;
+}
+
+TFlicker::TState TFlicker::State(uint32_t now) const { return {rand_.State(), draw_, drawn_, now - tick_}; }
+
+void TFlicker::SetState(const TState& s, uint32_t now) {
+  rand_.SetState(s.Rand);
+  draw_ = s.Draw;
+  drawn_ = s.Drawn;
+  tick_ = now - s.Elapsed;
+}
+
+}  // namespace view
