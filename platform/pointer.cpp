@@ -1,7 +1,6 @@
 #include "platform/pointer.h"
 
 #include <algorithm>
-#include <cmath>
 
 namespace platform {
 
@@ -23,13 +22,6 @@ int32_t MotionScale::Convert(int32_t windowDelta) {
 int32_t MotionScale::Locate(int32_t windowOffset) {
   rest_ = 0;
   return Convert(int32_t(std::clamp<int64_t>(windowOffset, 0, window_ - 1)));
-}
-
-int32_t PagePixel(double cssOffset, double cssSize, int32_t pixels) {
-  if (!(cssSize > 0) || pixels <= 0) return 0;
-  const double at = std::floor(cssOffset * pixels / cssSize);
-  if (!(at >= 0)) return 0;  // NaN too
-  return at >= pixels - 1 ? pixels - 1 : int32_t(at);
 }
 
 void CursorTrack::Reset(int32_t w, int32_t h) {

@@ -1,8 +1,8 @@
 // The pointer's bookkeeping shared by the desktop and browser back ends, free
 // of any window system: relative motion divided by the picture's scale with
-// nothing lost, the place of an absolute pointer on the frame, the game
-// cursor as the game moves it, and the telling of absolute pointer jumps from
-// relative motion in the window system's event order.
+// nothing lost, the frame pixel under an absolute pointer, the game cursor as
+// the game moves it, and the telling of absolute pointer jumps from relative
+// motion in the window system's event order.
 #pragma once
 
 #include <cstdint>
@@ -27,11 +27,6 @@ class MotionScale {
   int64_t frame_ = 1, window_ = 1;
   int64_t rest_ = 0;  // carried motion, in 1/window_ frame pixels, 0 <= rest_ < window_
 };
-
-// The pixel of a `pixels`-wide canvas shown `cssSize` page pixels wide under a
-// point `cssOffset` page pixels from its left (or top) edge, clamped to the
-// canvas; the first pixel when the canvas has no size.
-int32_t PagePixel(double cssOffset, double cssSize, int32_t pixels);
 
 // The game cursor as the game keeps it (the input layer adds each read's
 // motion and clamps the sum to the screen), and the motion a read must report

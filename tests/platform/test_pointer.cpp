@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cmath>
 #include <cstdint>
 #include <tuple>
 #include <vector>
@@ -35,19 +34,6 @@ TEST(MotionScaleLocate, GivesThePixelUnderThePointerAndGoesOnFromThePointer) {
     for (int32_t d : c.then) got.push_back(m.Convert(d));
     EXPECT_EQ(got, c.after) << c.window << " " << c.offset;
   }
-}
-
-TEST(PagePixel, MapsThePageOffsetOntoTheCanvasClamped) {
-  const struct {
-    double offset, css;
-    int32_t pixels, want;
-  } cases[] = {
-      {0, 640, 640, 0},     {639.9, 640, 640, 639}, {100.5, 1280, 640, 50}, {101, 1280, 640, 50},
-      {102, 1280, 640, 51}, {-3, 1280, 640, 0},     {1280, 1280, 640, 639}, {5000, 1280, 640, 639},
-      {150, 1600, 640, 60}, {10, 0, 640, 0},        {NAN, 640, 640, 0},     {1e300, 640, 640, 639},
-  };
-  for (const auto& c : cases)
-    EXPECT_EQ(platform::PagePixel(c.offset, c.css, c.pixels), c.want) << c.offset << " of " << c.css;
 }
 
 // The input layer's rule: add the read's motion, clamp to the screen.
