@@ -3,6 +3,8 @@
 // the window's own surface; SDL's renderer only where that surface cannot be
 // had. SDL's event queue is the message queue; the mouse is in relative mode
 // while the window has the focus, and the system pointer shows while it has not.
+// A pointer that jumps (placed at once rather than moved: platform/x11_pointer.h)
+// takes the game cursor with it to the frame pixel under it.
 #include <SDL.h>
 
 #include <chrono>
@@ -14,7 +16,9 @@
 #include "platform/input_latch.h"
 #include "platform/pace.h"
 #include "platform/platform.h"
+#include "platform/pointer.h"
 #include "platform/scale.h"
+#include "platform/x11_pointer.h"
 
 namespace platform {
 namespace {
@@ -76,6 +80,9 @@ class DesktopBackend final : public detail::Backend {
     }
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return Fail("cannot start the video system");
     sdlStarted_ = true;
+    // Before there is a window: setting a filter discards the events queued.
+    SDL_SetEventFilter(&DesktopBackend::Filter, this);
+    filtering_ = true;
     if (!std::getenv("SDL_VIDEODRIVER") && IsInvisibleDriver(SDL_GetCurrentVideoDriver())) {
       // The display named in the environment did not answer and SDL fell back to
       // a driver that shows nothing.
@@ -96,8 +103,11 @@ class DesktopBackend final : public detail::Backend {
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
     if (!CreateWindow(title)) return Fail("cannot open the window");
     if (!UsableSurface() && !OpenRenderer(title)) return nullptr;
+    cursor_.Reset(w_, h_);
+    UpdateFit();
     SDL_AddEventWatch(&DesktopBackend::Watch, this);
     watching_ = true;
+    x11_.Start(window_);
     return reinterpret_cast<Window*>(window_);
   }
 
@@ -121,6 +131,9 @@ class DesktopBackend final : public detail::Backend {
   void Close() override {
     if (watching_) SDL_DelEventWatch(&DesktopBackend::Watch, this);
     watching_ = false;
+    x11_.Stop();
+    if (filtering_) SDL_SetEventFilter(nullptr, nullptr);
+    filtering_ = false;
     DestroyWindow();
     if (sdlStarted_) SDL_Quit();
     sdlStarted_ = false;
@@ -170,6 +183,7 @@ class DesktopBackend final : public detail::Backend {
     }
     SDL_SetRelativeMouseMode(SDL_TRUE);
     SDL_GetRelativeMouseState(nullptr, nullptr);  // movement while away does not count
+    cursor_.Place(cursor_.X(), cursor_.Y());      // nor a jump
     buttonLatch_.Clear();                         // nor the click that brought the focus
     acquired_ = true;
     return true;
@@ -188,9 +202,9 @@ class DesktopBackend final : public detail::Backend {
     }
     if (!acquired_) return MouseRead::NotAcquired;
     int dx = 0, dy = 0;
-    Uint32 b = SDL_GetRelativeMouseState(&dx, &dy);
-    s->dx = motionX_.Convert(dx);
-    s->dy = motionY_.Convert(dy);
+    Uint32 b = SDL_GetRelativeMouseState(&dx, &dy);  // the motion since the last read or jump
+    cursor_.Move(motionX_.Convert(dx), motionY_.Convert(dy));
+    cursor_.Take(&s->dx, &s->dy);
     s->left = buttonLatch_.Read(0, (b & SDL_BUTTON_LMASK) != 0);
     s->right = buttonLatch_.Read(1, (b & SDL_BUTTON_RMASK) != 0);
     return MouseRead::Ok;
@@ -267,12 +281,16 @@ class DesktopBackend final : public detail::Backend {
       SDL_SetWindowFullscreen(window_, fullScreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
       surfaceChanged_ = true;
     }
-    if (!surfaceChanged_) return;
+    if (surfaceChanged_) UpdateFit();
+  }
+
+  // Where the picture lies in the window now, for the pointer.
+  void UpdateFit() {
     int ww = 0, wh = 0;
     SDL_GetWindowSize(window_, &ww, &wh);
-    const FrameFit fit = FitFrame(w_, h_, ww, wh);
-    motionX_.Set(w_, fit.w);
-    motionY_.Set(h_, fit.h);
+    fit_ = FitFrame(w_, h_, ww, wh);
+    motionX_.Set(w_, fit_.w);
+    motionY_.Set(h_, fit_.h);
   }
 
   void PresentSurface(const uint32_t* pixels) {
@@ -302,6 +320,29 @@ class DesktopBackend final : public detail::Backend {
   static int SDLCALL Watch(void* self, SDL_Event* e) {
     static_cast<DesktopBackend*>(self)->OnEvent(*e);
     return 0;
+  }
+
+  // Runs as each event is queued, before the watch: drops the window
+  // system's own events once the jumps among them are taken.
+  static int SDLCALL Filter(void* self, SDL_Event* e) {
+    return static_cast<DesktopBackend*>(self)->OnFilter(*e) ? 0 : 1;
+  }
+
+  bool OnFilter(const SDL_Event& e) {
+    bool jumped = false;
+    int32_t x = 0, y = 0;
+    if (!x11_.Filter(e, &jumped, &x, &y)) return false;
+    if (jumped && acquired_) Jumped(x, y);
+    return true;
+  }
+
+  // The game cursor goes to the frame pixel under window point (x, y); the
+  // relative motion before the jump no longer counts, and the motion after
+  // it goes on from the pointer's place within that pixel.
+  void Jumped(int32_t x, int32_t y) {
+    UpdateFit();  // a resize may not have been applied yet
+    SDL_GetRelativeMouseState(nullptr, nullptr);
+    cursor_.Place(motionX_.Locate(x - fit_.x), motionY_.Locate(y - fit_.y));
   }
 
   void OnEvent(const SDL_Event& e) {
@@ -338,7 +379,11 @@ class DesktopBackend final : public detail::Backend {
   bool surfaceChanged_ = false;  // size or mode changed: new fit, border to clear
   SDL_Surface* lastSurface_ = nullptr;
   int lastW_ = 0, lastH_ = 0;
+  FrameFit fit_;  // the picture in the window
   MotionScale motionX_, motionY_;
+  CursorTrack cursor_;  // the game's cursor, for jumps
+  X11Pointer x11_;
+  bool filtering_ = false;
   KeyLatch keyLatch_;
   PressLatch<2> buttonLatch_;
   bool acquired_ = false;

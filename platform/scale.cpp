@@ -176,19 +176,4 @@ void DrawFitted(ScalePath path, const uint32_t* src, int32_t fw, int32_t fh, uin
   }
 }
 
-void MotionScale::Set(int32_t frame, int32_t window) {
-  if (frame <= 0 || window <= 0 || (frame == frame_ && window == window_)) return;
-  frame_ = frame;
-  window_ = window;
-  rest_ = 0;
-}
-
-int32_t MotionScale::Convert(int32_t windowDelta) {
-  const int64_t total = rest_ + int64_t(windowDelta) * frame_;
-  int64_t q = total / window_;
-  if (total % window_ < 0) q--;  // rounds toward minus infinity, so the rest stays positive
-  rest_ = total - q * window_;
-  return int32_t(q);
-}
-
 }  // namespace platform

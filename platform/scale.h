@@ -37,18 +37,4 @@ void ResampleFrame(const uint32_t* src, int32_t fw, int32_t fh, uint32_t* dst, i
 void DrawFitted(ScalePath path, const uint32_t* src, int32_t fw, int32_t fh, uint32_t* dst, int32_t dstPitch,
                 int32_t dw, int32_t dh, bool clearBorder);
 
-// Pointer motion along one axis from window pixels to frame pixels, divided
-// by the picture's scale; the remainder is kept for the next motion, so slow
-// motion is never lost and the game cursor tracks the system pointer.
-class MotionScale {
- public:
-  // `window` window pixels show `frame` frame pixels (both above 0).
-  void Set(int32_t frame, int32_t window);
-  int32_t Convert(int32_t windowDelta);
-
- private:
-  int64_t frame_ = 1, window_ = 1;
-  int64_t rest_ = 0;  // carried motion, in 1/window_ frame pixels, 0 <= rest_ < window_
-};
-
 }  // namespace platform

@@ -7,12 +7,14 @@
 #include <emscripten/html5.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <memory>
 #include <vector>
 
 #include "platform/input_latch.h"
 #include "platform/platform.h"
+#include "platform/pointer.h"
 #include "platform/web/web_local.h"
 
 namespace platform {
@@ -82,8 +84,9 @@ class WebBackend final : public detail::Backend {
     rgba_.assign(size_t(w) * size_t(h), 0);
     JsOpenCanvas(title, w, h);
     if (headless_) headless_->Open(title, w, h);
-    lastX_ = w / 2;  // the game's pointer starts at the centre: the first move
-    lastY_ = h / 2;  // brings it to where the page's pointer is
+    cursor_.Reset(w, h);  // the game's cursor starts at the centre: the first move
+    pageX_ = w / 2;       // brings it to where the page's pointer is
+    pageY_ = h / 2;
     if (!scripted_) ListenToPage();
     start_ = emscripten_get_now();
     return reinterpret_cast<Window*>(this);
@@ -134,6 +137,7 @@ class WebBackend final : public detail::Backend {
  private:
   void ListenToPage();
   void Moved(const EmscriptenMouseEvent& e);
+  void LockIs(bool active);
   static EM_BOOL OnKey(int type, const EmscriptenKeyboardEvent* e, void* self);
   static EM_BOOL OnMouse(int type, const EmscriptenMouseEvent* e, void* self);
   static EM_BOOL OnFocus(int type, const EmscriptenFocusEvent* e, void* self);
@@ -146,9 +150,13 @@ class WebBackend final : public detail::Backend {
   double start_ = 0;
   bool held_[256] = {};  // keys held now, by virtual key
   KeyLatch keyLatch_;    // and pressed since the last read
-  // Pointer in back-buffer pixels and the movement not yet read.
-  int32_t lastX_ = 0, lastY_ = 0;
-  int32_t dx_ = 0, dy_ = 0;
+  // The game's cursor, moved by locked motion (page pixels divided by the
+  // canvas's scale, nothing lost) and placed under the page's pointer by its
+  // other events; pageX_, pageY_ is the frame pixel under the page's pointer
+  // at the last of those.
+  CursorTrack cursor_;
+  MotionScale motionX_, motionY_;
+  int32_t pageX_ = 0, pageY_ = 0;
   bool buttonHeld_[2] = {false, false};
   PressLatch<2> buttonLatch_;  // a click shorter than a frame still counts
   bool focused_ = true, acquired_ = false, lostPending_ = false;
@@ -162,9 +170,7 @@ MouseRead WebBackend::Read(MouseSample* s) {
     return MouseRead::InputLost;
   }
   if (!acquired_) return MouseRead::NotAcquired;
-  s->dx = dx_;
-  s->dy = dy_;
-  dx_ = dy_ = 0;
+  cursor_.Take(&s->dx, &s->dy);
   s->left = buttonLatch_.Read(0, buttonHeld_[0]);
   s->right = buttonLatch_.Read(1, buttonHeld_[1]);
   return MouseRead::Ok;
@@ -182,8 +188,15 @@ void WebBackend::ListenToPage() {
 }
 
 EM_BOOL WebBackend::OnLock(int, const EmscriptenPointerlockChangeEvent* e, void* self) {
-  static_cast<WebBackend*>(self)->locked_ = e->isActive;
+  static_cast<WebBackend*>(self)->LockIs(e->isActive);
   return EM_FALSE;
+}
+
+// When the lock ends, the browser shows its pointer again where the lock
+// began, which is where the page's pointer was at its last event before it.
+void WebBackend::LockIs(bool active) {
+  if (locked_ && !active) cursor_.Place(pageX_, pageY_);
+  locked_ = active;
 }
 
 EM_BOOL WebBackend::OnKey(int type, const EmscriptenKeyboardEvent* e, void* self) {
@@ -202,20 +215,24 @@ EM_BOOL WebBackend::OnKey(int type, const EmscriptenKeyboardEvent* e, void* self
 }
 
 void WebBackend::Moved(const EmscriptenMouseEvent& e) {
+  // The lock as it is now: the first events under a new lock may come before its change event.
+  EmscriptenPointerlockChangeEvent lock;
+  if (emscripten_get_pointerlock_status(&lock) == EMSCRIPTEN_RESULT_SUCCESS) LockIs(lock.isActive);
   double cssW = 0, cssH = 0;
   emscripten_get_element_css_size(Canvas, &cssW, &cssH);
-  const double sx = cssW > 0 ? w_ / cssW : 1.0, sy = cssH > 0 ? h_ / cssH : 1.0;
+  // The canvas's size in page pixels (whole factors of the frame as the page sets it).
+  motionX_.Set(w_, std::max(1, int32_t(std::lround(cssW))));
+  motionY_.Set(h_, std::max(1, int32_t(std::lround(cssH))));
   if (locked_) {
-    dx_ += int32_t(e.movementX * sx);
-    dy_ += int32_t(e.movementY * sy);
+    cursor_.Move(motionX_.Convert(e.movementX), motionY_.Convert(e.movementY));
     return;
   }
-  // Relative movement from positions: the game's pointer follows the page's.
-  const int32_t x = int32_t(e.targetX * sx), y = int32_t(e.targetY * sy);
-  dx_ += x - lastX_;
-  dy_ += y - lastY_;
-  lastX_ = x;
-  lastY_ = y;
+  // The page's pointer relative to the canvas (targetX is clientX less the
+  // canvas's left edge): the game's cursor goes to the frame pixel under it,
+  // and locked motion after it goes on from the pointer's place inside that pixel.
+  pageX_ = motionX_.Locate(e.targetX);
+  pageY_ = motionY_.Locate(e.targetY);
+  cursor_.Place(pageX_, pageY_);
 }
 
 EM_BOOL WebBackend::OnMouse(int type, const EmscriptenMouseEvent* e, void* self) {

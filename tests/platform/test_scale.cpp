@@ -4,6 +4,7 @@
 #include <random>
 #include <vector>
 
+#include "platform/pointer.h"
 #include "platform/scale.h"
 
 using platform::FitFrame;

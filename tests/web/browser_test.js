@@ -1,6 +1,7 @@
 // The web build in headless Chromium (puppeteer-core): the start-up lines on
 // the console, a scripted game whose last frame must equal the native
-// headless game's frame bit for bit, then real clicks and keys.
+// headless game's frame bit for bit, then real clicks and keys, and the game
+// cursor under Pointer Lock and after it at a scale of 2.
 //   node browser_test.js BASE_URL CHROMIUM NATIVE_BMP FRAME
 'use strict';
 const fs = require('fs');
@@ -89,12 +90,12 @@ function ownUnits(px) {
   return units;
 }
 
-async function openGame(browser, query) {
+async function openGame(browser, query, viewport = {width: 800, height: 600}) {
   const page = await browser.newPage();
   const lines = [];
   page.on('console', (m) => lines.push(m.text()));
   page.on('pageerror', (e) => lines.push('page error: ' + e.message));
-  await page.setViewport({width: 800, height: 600});
+  await page.setViewport(viewport);
   await page.goto(baseUrl + 'index.html' + query, {waitUntil: 'load'});
   return {page, lines};
 }
@@ -213,6 +214,66 @@ async function realEvents(browser) {
   await page.close();
 }
 
+// The game's cursor as the recording FILE in the page's file system tells it:
+// the last position a move line gives, which rests on the screen's edge when
+// it went past it; the screen centre before any.
+async function recordedCursor(page, file) {
+  const text = await page.evaluate((f) => Module.FS.readFile(f, {encoding: 'utf8'}), file);
+  const clamp = (v, hi) => Math.min(Math.max(v, 0), hi);
+  let cursor = {x: W / 2, y: H / 2};
+  for (const line of text.split('\n')) {
+    const m = /^\d+ move (-?\d+) (-?\d+)$/.exec(line);
+    if (m) cursor = {x: clamp(Number(m[1]), W - 1), y: clamp(Number(m[2]), H - 1)};
+  }
+  return cursor;
+}
+
+async function until(page, what, test, ms = 5000) {
+  for (const end = Date.now() + ms; Date.now() < end;) {
+    if (await page.evaluate(test)) return;
+    await new Promise((r) => setTimeout(r, 20));
+  }
+  fail(what);
+}
+
+// The canvas at 2x: motion under Pointer Lock keeps what a page pixel is of a
+// game pixel (200 moves of one page pixel are 100 game pixels), and once the
+// lock has ended the game cursor is where the page's pointer is.
+async function pointerLock(browser) {
+  const rec = 'pointer.txt';
+  const game = await openGame(browser, `?clock-step=16&record=${rec}`, {width: 1400, height: 1000});
+  const {page} = game;
+  await waitForLine(game, 'Entering game loop');
+  const box = await (await page.$('#canvas')).boundingBox();
+  const k = box.width / W;
+  if (k !== 2) fail(`the canvas is shown at ${k}x, not 2x`);
+  const at = (x, y) => [box.x + (x + 0.5) * k, box.y + (y + 0.5) * k];
+  const expectCursor = async (x, y, what) => {
+    await frames(page, 5);
+    const c = await recordedCursor(page, rec);
+    if (c.x !== x || c.y !== y) fail(`${what}: the game cursor is at (${c.x}, ${c.y}), not (${x}, ${y})`);
+  };
+  // The right-hand frame panel, where a click does nothing; the first click asks for the lock.
+  const [x0, y0] = at(635, 100);
+  await page.mouse.move(x0, y0);
+  await expectCursor(635, 100, 'under the page pointer');
+  await page.mouse.down();
+  await page.mouse.up();
+  await until(page, 'the click did not lock the pointer', () => document.pointerLockElement !== null);
+  for (let i = 1; i <= 200; i++) await page.mouse.move(x0 - i, y0);
+  await expectCursor(535, 100, '200 locked moves of one page pixel to the left');
+  for (let i = 1; i <= 60; i++) await page.mouse.move(x0 - 200, y0 + 2 * i);
+  await expectCursor(535, 160, '60 locked moves of two page pixels down');
+  await page.evaluate(() => document.exitPointerLock());
+  await until(page, 'the pointer lock did not end', () => document.pointerLockElement === null);
+  // The browser shows its pointer again where the lock began.
+  await expectCursor(635, 100, 'the lock ended');
+  await page.mouse.move(...at(400, 300));
+  await expectCursor(400, 300, 'the page pointer moved after the lock');
+  console.log('pointer lock at 2x: slow locked motion moved the cursor, and after the lock it is under the page pointer');
+  await page.close();
+}
+
 const t0 = Date.now();
 const stamp = (what) => process.env.VORN_TIMES && console.log(`${((Date.now() - t0) / 1000).toFixed(1)} s: ${what}`);
 (async () => {
@@ -227,6 +288,8 @@ const stamp = (what) => process.env.VORN_TIMES && console.log(`${((Date.now() - 
     stamp('scripted game done');
     await realEvents(browser);
     stamp('real events done');
+    await pointerLock(browser);
+    stamp('pointer lock done');
     await failures(browser);
   } finally {
     await browser.close();
