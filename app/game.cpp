@@ -59,7 +59,7 @@ void ReportFailure(const std::string& line) {
 
 void SaveNow() {
   std::string why;
-  if (save::SaveGame(save::SaveFileName, &why))
+  if (save::SaveGame(save::SaveFileName, platform::GetTickCount(), &why))
     PrintMsg((std::string("Game saved to ") + save::SaveFileName + ".\n").c_str());
   else
     ReportFailure(std::string("Cannot save the game to ") + save::SaveFileName + ": " + why + ".");
@@ -67,7 +67,7 @@ void SaveNow() {
 
 void LoadNow() {
   std::string why;
-  if (save::LoadGame(save::SaveFileName, &why))
+  if (save::LoadGame(save::SaveFileName, platform::GetTickCount(), &why))
     PrintMsg((std::string("Game loaded from ") + save::SaveFileName + ".\n").c_str());
   else
     ReportFailure(std::string("Cannot load ") + save::SaveFileName + ": " + why + "; the game goes on.");
@@ -162,8 +162,11 @@ void ReadKeyboard() {
 }
 
 void RenderFrame() {
+  // The one clock reading of the frame: the match's time, the view's, the panels'.
   const uint32_t now = platform::GetTickCount();
   g_loop.rate.Frame(now);
+  Map->Now = now;
+  MW->SetTime(now);
   LeftWeapon->SetClock(MW->ViewClock(now));
   RightWeapon->SetClock(MW->ViewClock(now));
   for (int32_t i = 1; i < TotalGUIObjects; i++) GUIObject[i]->Draw();
@@ -227,6 +230,8 @@ bool GameStartUp() {
   Mouse->ShowCursor(1);
 
   PrintMsg("Loading map.\n");
+  Map->Now = platform::GetTickCount();
+  MW->SetTime(Map->Now);
   Map->LoadFromFile("test.map", RM);
   MW->SetMap(Map);
   SW->SetHM(Map->GetHM(0));
@@ -246,6 +251,7 @@ void GameStartNew() {
   PrintMsg("New game.\n");
   SW->SetHM(nullptr);
   DeleteBattle();
+  Map->Now = platform::GetTickCount();
   Map->LoadFromFile("test.map", RM);  // releases the old level's units, projectiles and pictures first
   CreateBattle();
   ReleaseBanners(Video);  // the sides may have other names now
@@ -318,7 +324,7 @@ void SetStartSave(const std::string& path) { g_startSave = path; }
 bool LoadStartSave() {
   if (g_startSave.empty()) return true;
   std::string why;
-  if (!save::LoadGame(g_startSave, &why)) {
+  if (!save::LoadGame(g_startSave, platform::GetTickCount(), &why)) {
     ReportFailure("Cannot load " + g_startSave + ": " + why + ".");
     return false;
   }

@@ -5,7 +5,6 @@
 #include <cstring>
 
 #include "base/diag.h"
-#include "platform/platform.h"
 #include "resource/resource.h"
 #include "units/bullet.h"
 #include "units/hm.h"
@@ -90,10 +89,6 @@ void TPicture::LoadFrameAlpha(TResourceManager* RM, int frame, const char* name,
 }
 
 // ---- Map objects ----------------------------------------------------------
-
-TMapObject::TMapObject() : LastTime(platform::GetTickCount()) {}
-
-unsigned char TMapObject::GetFrameN() { return GetFrameN(platform::GetTickCount()); }
 
 unsigned char TMapObject::GetFrameN(uint32_t now) {
   if (!Sprite || Sprite->Frames == 0) return LastFrame = 0;

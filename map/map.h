@@ -76,15 +76,13 @@ class TPicture {
 // One map object: an entry of the object table that tile records point to.
 class TMapObject {
  public:
-  TMapObject();  // stamps LastTime with the current tick count
-
-  // Advances the animation clock to now and returns the frame to show; whole
-  // periods elapsed since LastTime advance the frame, the rest carries over.
-  unsigned char GetFrameN();
-  unsigned char GetFrameN(uint32_t now);  // the same with an explicit tick count (ms)
+  // Advances the animation clock to game time `now` (ms) and returns the
+  // frame to show; whole periods elapsed since LastTime advance the frame,
+  // the rest carries over.
+  unsigned char GetFrameN(uint32_t now);
 
   uint8_t LastFrame = 0;      // frame shown now
-  uint32_t LastTime = 0;      // tick count (ms) at which LastFrame began
+  uint32_t LastTime = 0;      // game time (ms) at which LastFrame began; the loader sets it
   uint16_t SpriteN = 0;       // collection index of the picture, kept mod 256; 0: not drawn
   uint16_t ID = 0;            // kept from the file, not interpreted
   uint16_t Flags = 0;         // kept from the file, not interpreted
@@ -281,6 +279,10 @@ class TMap {
   TSpriteCollection SC;              // the level's pictures and objects
   TPictureCache Pictures;            // the skins of units and projectiles, shared
   uint32_t FileCrc = 0;              // CRC-32 (zlib) of the whole map file loaded
+  // The game time (ms) of the match played on the map: what its units,
+  // projectiles and objects pace themselves by. The game moves it once per
+  // frame; no rule reads a clock of its own.
+  uint32_t Now = 0;
 
  private:
   // One wave pass: costs b1 -> b2, list cs1 (ToCheck entries) -> cs2.

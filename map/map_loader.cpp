@@ -221,7 +221,7 @@ void ReadPictures(TMapReader& in, TSpriteCollection* sc, TResourceManager& rm) {
   for (int32_t k = 0; k < N; k++) ReadPictureRecord(in, &sc->Sprites[k], rm, "picture " + std::to_string(k));
 }
 
-void ReadObjects(TMapReader& in, TSpriteCollection* sc) {
+void ReadObjects(TMapReader& in, TSpriteCollection* sc, uint32_t now) {
   const int32_t T = in.I32("object count");
   // Every object record takes at least 8 bytes.
   if (T < 0 || T > in.Remaining() / 8)
@@ -230,6 +230,7 @@ void ReadObjects(TMapReader& in, TSpriteCollection* sc) {
   sc->Objects = std::make_unique<TMapObject[]>(static_cast<size_t>(T));
   for (int32_t t = 0; t < T; t++) {
     TMapObject& o = sc->Objects[t];
+    o.LastTime = now;
     o.SpriteN = in.U16("object record");
     o.ID = in.U16("object record");
     o.Flags = in.U16("object record");
@@ -301,7 +302,7 @@ void TMap::LoadFromFile(const char* name, TResourceManager* _RM) {
   TMapReader in(name);
   ReadGridSize(in, this);
   ReadPictures(in, &SC, *RM);
-  ReadObjects(in, &SC);
+  ReadObjects(in, &SC, Now);
   ReadTiles(in, this);
   FileCrc = in.FileCrc();
   LoadCursors(in.Name(), &SC, *RM);

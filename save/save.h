@@ -113,10 +113,10 @@ bool DecodeSave(const uint8_t* data, size_t size, TSavedGame* out, std::string* 
 // Puts a decoded game into the running game at tick `now`; cannot fail.
 void ApplyGame(const TSavedGame& game, uint32_t now);
 
-// The running game to `path`, written to a temporary file beside it and
-// renamed, so a failed save leaves the previous file as it was.
-bool SaveGame(const std::string& path, std::string* why);
-// Reads, checks and applies `path`; on failure the game is unchanged.
-bool LoadGame(const std::string& path, std::string* why);
+// The running game at game time `now` to `path`, written to a temporary file
+// beside it and renamed, so a failed save leaves the previous file as it was.
+bool SaveGame(const std::string& path, uint32_t now, std::string* why);
+// Reads, checks and applies `path` at game time `now`; on failure the game is unchanged.
+bool LoadGame(const std::string& path, uint32_t now, std::string* why);
 
 }  // namespace save

@@ -7,7 +7,6 @@
 #include <cstdio>
 #include <cstring>
 
-#include "platform/platform.h"
 #include "save/save_local.h"
 
 namespace save {
@@ -247,16 +246,16 @@ void ApplyGame(const TSavedGame& g, uint32_t now) {
   if (g.HasLook) MW->SetLookState(g.Look, now);
 }
 
-bool SaveGame(const std::string& path, std::string* why) {
+bool SaveGame(const std::string& path, uint32_t now, std::string* why) {
   if (!Map || !MW || !SW || !Battle) {
     *why = "there is no game";
     return false;
   }
-  const std::vector<uint8_t> bytes = EncodeSave(CaptureGame(platform::GetTickCount()), Map->FileCrc);
+  const std::vector<uint8_t> bytes = EncodeSave(CaptureGame(now), Map->FileCrc);
   return WriteReplacing(path, bytes, why);
 }
 
-bool LoadGame(const std::string& path, std::string* why) {
+bool LoadGame(const std::string& path, uint32_t now, std::string* why) {
   if (!Map || !MW || !SW || !Battle) {
     *why = "there is no game";
     return false;
@@ -265,7 +264,7 @@ bool LoadGame(const std::string& path, std::string* why) {
   if (!ReadWhole(path, &bytes, why)) return false;
   TSavedGame g;
   if (!DecodeSave(bytes.data(), bytes.size(), &g, why)) return false;
-  ApplyGame(g, platform::GetTickCount());
+  ApplyGame(g, now);
   return true;
 }
 

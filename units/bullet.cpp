@@ -6,7 +6,6 @@
 #include <cstdio>
 #include <string>
 
-#include "platform/platform.h"
 #include "resource/resource.h"
 #include "units/hm.h"
 #include "video/video.h"
@@ -31,7 +30,7 @@ bool WallStopsFlight(uint32_t wall, uint32_t kind) {
 TBullet::TBullet(TMap* map, THM* fromHM, const char* name, int posi, int posj, int tag)
     : Tag(tag), Name(name ? name : ""), Map(map), FromHM(fromHM), FromTag(fromHM ? fromHM->Tag : 0) {
   SetPos(posi, posj);
-  LastTimeMove = LastTimeDraw = platform::GetTickCount();
+  LastTimeMove = LastTimeDraw = map ? map->Now : 0;
 }
 
 TBullet::~TBullet() {
@@ -117,8 +116,6 @@ void TBullet::operator delete(void* p) noexcept {
   ::operator delete(p);
 }
 
-TSprite* TBullet::GetCurrentSprite() { return GetCurrentSprite(platform::GetTickCount()); }
-
 TSprite* TBullet::GetCurrentSprite(uint32_t now) {
   if (Sprites <= 0) return nullptr;
   const int32_t n = static_cast<int32_t>(now - LastTimeDraw) / FramePeriodMs;
@@ -203,7 +200,7 @@ bool TBullet::SubStep(int t, bool* hit) {
 }
 
 void TBullet::Process(int time) {
-  const uint32_t now = platform::GetTickCount();
+  const uint32_t now = Map->Now;
   if (time == -1) time = static_cast<int32_t>(now - LastTimeMove);
   LastTimeMove = now;
   time = std::min(time, BulletMaxSliceMs);

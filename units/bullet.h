@@ -40,9 +40,9 @@ class TBullet {
   void FlyTo(int i, int j);
   // "<skinname> 01" .. " 05", up to a gap, from the map's picture cache.
   void LoadSkin(TResourceManager* RM, const char* skinname);
-  void DeleteSkin();                        // lets go of the skin (the map's cache keeps the pictures)
-  TSprite* GetCurrentSprite();              // null when the skin is empty; 100 ms per picture
-  TSprite* GetCurrentSprite(uint32_t now);  // the same with an explicit tick count (ms)
+  void DeleteSkin();  // lets go of the skin (the map's cache keeps the pictures)
+  // The picture to show at game time `now` (ms); null when the skin is empty; 100 ms per picture.
+  TSprite* GetCurrentSprite(uint32_t now);
   // Advances the flight by `time` ms (-1: real time since the last call), at most 1000 ms.
   void Process(int time);
   bool Finished() const { return finished != 0; }

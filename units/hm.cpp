@@ -5,7 +5,6 @@
 #include <string>
 
 #include "base/diag.h"
-#include "platform/platform.h"
 #include "resource/resource.h"
 #include "video/video.h"
 
@@ -32,7 +31,7 @@ const char* SkinSuffix(int k) { return (k >= 0 && k < SkinEntries) ? SKINSUFFIX.
 THM::THM(TMap* map, const char* name, const char* foto, int posi, int posj, int dir, int tag)
     : Name(name ? name : ""), FotoResName(foto ? foto : ""), Map(map) {
   Tag = tag;
-  LastTime = platform::GetTickCount();
+  LastTime = map ? map->Now : 0;
   SetPos(posi, posj);
   SetDir(dir);
 }

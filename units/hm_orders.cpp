@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "platform/platform.h"
 #include "units/bullet.h"
 #include "units/hm.h"
 
@@ -125,7 +124,7 @@ void THM::Throw() {
 }
 
 void THM::Process(int time) {
-  const uint32_t now = platform::GetTickCount();
+  const uint32_t now = Map->Now;
   if (time == -1) time = static_cast<int32_t>(now - LastTime);
   LastTime = now;
   while (time > 0 && ProcessPass(&time)) {
@@ -216,7 +215,7 @@ bool THM::PlanWalk(TPath* path) {
 }
 
 void THM::ProcessEnemy(int time) {
-  const uint32_t now = platform::GetTickCount();
+  const uint32_t now = Map->Now;
   if (Health <= 0 && Death == 0 && !Dead) {
     Death = DeathSteps;
     LastTime = now;

@@ -2,7 +2,6 @@
 // for action points, health and mana in a black frame (glowing while the unit
 // is selected) for a unit of the player on turn, and a 50 x 3 box with the
 // health bar in a red frame for any other unit.
-#include "platform/platform.h"
 #include "units/hm.h"
 #include "video/video.h"
 

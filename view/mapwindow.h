@@ -145,6 +145,10 @@ class TMapWindow final : public TGUIObject {
   void SetViewState(const view::TMapViewState& s);
   // Empty when the window can take `s` with its map; otherwise what is wrong.
   std::string CheckViewState(const view::TMapViewState& s) const;
+  // The game time (ms) of the frame being made, handed in by the frame loop
+  // before the window scrolls or draws: what the scroll, the animations and
+  // the flicker follow.
+  void SetTime(uint32_t now) { Time = now; }
   // The view's own clock at game time `now`: what its animations (the status
   // boxes, the weapon panels) follow. It runs with game time and starts equal
   // to it; a loaded game sets it where the saved game's stood.
@@ -252,6 +256,7 @@ class TMapWindow final : public TGUIObject {
 
   view::TDrawTrace* Trace = nullptr;
 
+  uint32_t Time = 0;             // game time of the frame (ms), from SetTime
   uint32_t ViewClockOffset = 0;  // ViewClock - game time (ms, wrapping)
   view::TFlicker Flicker;
 };

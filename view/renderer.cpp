@@ -10,7 +10,6 @@
 #include "battle/battle.h"
 #include "gui/statuswindow.h"
 #include "map/map.h"
-#include "platform/platform.h"
 #include "units/bullet.h"
 #include "units/hm.h"
 #include "video/video.h"
@@ -49,7 +48,7 @@ void TMapWindow::DrawBackground() {
 }
 
 void TMapWindow::FullDraw() {
-  Map->CalculateLight(Flicker.At(platform::GetTickCount()));
+  Map->CalculateLight(Flicker.At(Time));
   TransparentWalls = SW ? SW->TransparentWalls : 0;
   DrawRows(true);
   DrawRows(false);
@@ -208,7 +207,7 @@ void TMapWindow::DrawObjectOfClass(int32_t x, int32_t y, int32_t i, int32_t j, c
   const bool wanted = firstLayer ? obj.Pos == 1 : (obj.Pos == 0 || obj.Pos == 2);
   const int32_t sprN = obj.SpriteN & 0xFF;
   if (!wanted || sprN == 0) return;
-  DrawObject(x, y, sprN, obj.GetFrameN());
+  DrawObject(x, y, sprN, obj.GetFrameN(Time));
   Note(TDrawKind::Object, i, j, x, y, sprN);
 }
 
@@ -343,15 +342,14 @@ void TMapWindow::DrawHM(int32_t x, int32_t y, THM* hm) {
 
 void TMapWindow::DrawBullet(int32_t x, int32_t y, TBullet* b) {
   if (!b) _assert("NULL pointer !", "draw", __LINE__);
-  DrawShadowed(x, y, b->GetCurrentSprite());
+  DrawShadowed(x, y, b->GetCurrentSprite(Time));
 }
 
 void TMapWindow::DrawHMStatus(int32_t x, int32_t y, THM* hm) {
   if (!hm) _assert("NULL HM pointer !", "draw", __LINE__);
   // A unit of a player not on turn shows the small enemy box.
   const bool enemy = Battle && hm->Player != Battle->ActivePlayer;
-  hm->DrawMinStatus(lpCache->data, lpCache->kx, lpCache->ky, x, y - 55, &Clip, enemy,
-                    ViewClock(platform::GetTickCount()));
+  hm->DrawMinStatus(lpCache->data, lpCache->kx, lpCache->ky, x, y - 55, &Clip, enemy, ViewClock(Time));
 }
 
 void TMapWindow::DrawTileBlockCursor(int32_t x, int32_t y, int32_t t) {

@@ -4,7 +4,6 @@
 #include "view/scroll.h"
 
 #include "map/map.h"
-#include "platform/platform.h"
 #include "view/mapwindow.h"
 #include "view/projection.h"
 
@@ -15,7 +14,7 @@
 // ones several, so the ramp, the glide and the distance follow the clock
 // whatever the frame rate.
 void TMapWindow::ScrollDirection(int32_t x, int32_t y) {
-  const uint32_t now = platform::GetTickCount();
+  const uint32_t now = Time;
   if (!ScrollClockStarted) {
     // The first call has no previous frame: it counts as taking no time, not
     // as the whole time since the clock's origin.

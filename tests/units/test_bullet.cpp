@@ -243,7 +243,7 @@ TEST_F(Bullet, SkinIsTheUnbrokenRunAndCyclesEvery100Ms) {
                             {"Fire 04", Bmp24(3, 3, 1, 1, 1)}});
   TResourceManager rm("fire.res");
   TBullet b(&map, nullptr, "Test", 1, 1, 0);
-  EXPECT_EQ(b.GetCurrentSprite(), nullptr);
+  EXPECT_EQ(b.GetCurrentSprite(map.Now), nullptr);
   b.LoadSkin(&rm, "Fire");
   EXPECT_EQ(b.Sprites, 2);
   const uint32_t t0 = b.LastTimeDraw;

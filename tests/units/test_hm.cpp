@@ -17,6 +17,7 @@ class Unit : public ::testing::Test {
   void SetUp() override {
     UseHeadlessClock();
     MakeOpenMap(&map, 12, 12);
+    map.Now = 10000000;  // the match's game time, away from 0
   }
   THM* Make(int slot, int i, int j, int dir) {
     map.HM[slot] = new THM(&map, "Unit", "Foto 1", i, j, dir, slot + 1);
@@ -158,7 +159,7 @@ TEST_F(Unit, TimeLeftOverWhenAStepEnds) {
     u->ShftI = c.shift;
     u->ShftJ = c.dir == 4 ? c.shift : 0;
     u->ToDir = c.dir + 2;
-    const uint32_t now = platform::GetTickCount();
+    const uint32_t now = map.Now;
     u->Process(16);
     EXPECT_EQ(u->SmallStep, -1);
     EXPECT_EQ(u->ShftI, 0);
@@ -330,7 +331,7 @@ TEST_F(Unit, DyingInProcessEnemy) {
   THM* u = Make(0, 5, 5, 3);
   const uint32_t before = u->LastTime;
   u->ProcessEnemy(100);  // not dying: the time is kept for its own processing
-  EXPECT_EQ(u->LastTime, before - 100 + (platform::GetTickCount() - before));
+  EXPECT_EQ(u->LastTime, before - 100 + (map.Now - before));
   EXPECT_EQ(u->Direction, 3);
   u->Health = 0;
   u->ProcessEnemy(-1);  // dying starts; this call measures no time

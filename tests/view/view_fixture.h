@@ -138,7 +138,11 @@ class ViewFixture : public ::testing::Test {
   void PointAt(int32_t i, int32_t j) { mw->MouseOn(WinXOf(i, j), WinYOf(i, j), 0, 0); }
 
   // Advances the virtual clock by one frame step.
-  static void Tick() { platform::Present(nullptr); }
+  // The next frame: the clock moves on and the window is told its time.
+  void Tick() {
+    platform::Present(nullptr);
+    mw->SetTime(platform::GetTickCount());
+  }
 
   uint32_t BackPixel(int32_t x, int32_t y) const {
     return video->lpDDSBack->data[static_cast<size_t>(y) * video->lpDDSBack->kx + x];
