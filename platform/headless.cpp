@@ -1,5 +1,6 @@
 // The headless back end: frames go to memory, the clock is virtual and
-// advances by a fixed step per presented frame, input comes from a script.
+// advances by a fixed step per presented frame (the script's tick events set
+// the reading and the step), input comes from a script.
 #include <algorithm>
 #include <cstring>
 #include <vector>
@@ -23,6 +24,7 @@ class HeadlessBackend final : public detail::Backend {
       : events_(config.input),
         step_(uint32_t(config.clockStepMs)),
         clock_(HeadlessClockStart),
+        lastReading_(HeadlessClockStart),
         keepFrame_(config.keepFrame) {
     g_live = this;
   }
@@ -61,7 +63,8 @@ class HeadlessBackend final : public detail::Backend {
     if (keepFrame_ && focused_ && pixels)
       std::memcpy(g_lastFrame.data(), pixels, g_lastFrame.size() * sizeof(uint32_t));
     frames_++;
-    if (!scriptedClock_) clock_ += step_;
+    lastReading_ = clock_;
+    clock_ += step_;
   }
 
   void Close() override { open_ = false; }
@@ -166,9 +169,9 @@ class HeadlessBackend final : public detail::Backend {
         case InputEvent::FocusGained:
           focused_ = true;
           break;
-        case InputEvent::Tick:
-          clock_ = e.ms;
-          scriptedClock_ = true;
+        case InputEvent::Tick:  // in place of --clock-step from now on
+          clock_ = e.later ? lastReading_ + e.ms : e.ms;
+          step_ = e.step;
           break;
         case InputEvent::Message:
           messagePending_ = true;
@@ -179,17 +182,17 @@ class HeadlessBackend final : public detail::Backend {
 
   std::vector<InputEvent> events_;
   size_t next_ = 0;
-  uint32_t step_;
-  uint32_t clock_;
+  uint32_t step_;         // ms per presented frame: --clock-step, then the script's
+  uint32_t clock_;        // the reading of the frame being composed
+  uint32_t lastReading_;  // the reading of the frame before (at frame 0, the start)
   int32_t frames_ = 0;
   int32_t w_ = 0, h_ = 0;
   bool open_ = false;
   bool quitPosted_ = false;
   bool messagePending_ = false;
-  bool scriptedClock_ = false;  // a tick event has set the clock: it no longer steps by itself
-  bool closed_ = false;         // the posted quit message is the window being closed
-  bool fullScreen_ = false;     // switched by Alt+Enter; nothing else changes headless
-  uint8_t keys_[256] = {};      // held keys, KeyDown or 0
+  bool closed_ = false;      // the posted quit message is the window being closed
+  bool fullScreen_ = false;  // switched by Alt+Enter; nothing else changes headless
+  uint8_t keys_[256] = {};   // held keys, KeyDown or 0
   KeyLatch keyLatch_;
   // The scripted pointer starts where the program puts its own: the screen centre.
   int32_t targetX_ = 0, targetY_ = 0;

@@ -16,7 +16,7 @@ constexpr size_t MaxScriptBytes = size_t(16) << 20;
 constexpr long long MaxCoordinate = 100000;  // the mouse clamps to the screen anyway
 
 // 64 bits wide wherever long is only 32 (the browser build): clock readings
-// go up to 4294967295.
+// and steps go up to 4294967295.
 bool ParseInt(const std::string& word, long long lo, long long hi, long long* out) {
   if (word.empty()) return false;
   errno = 0;
@@ -25,6 +25,12 @@ bool ParseInt(const std::string& word, long long lo, long long hi, long long* ou
   if (errno != 0 || *end != '\0' || v < lo || v > hi) return false;
   *out = v;
   return true;
+}
+
+// "+STEP": the plus, then the number itself (no second sign).
+bool ParseStep(const std::string& word, long long* out) {
+  return word.size() >= 2 && word[0] == '+' && word[1] >= '0' && word[1] <= '9' &&
+         ParseInt(word.substr(1), 0, 0xFFFFFFFFLL, out);
 }
 
 constexpr struct {
@@ -75,11 +81,17 @@ std::string ParseLine(const std::vector<std::string>& w, InputEvent* e) {
   } else if (ev == "focus") {
     if (!args(1) || (w[2] != "lost" && w[2] != "gained")) return "focus takes lost or gained";
     e->kind = w[2] == "lost" ? InputEvent::FocusLost : InputEvent::FocusGained;
-  } else if (ev == "tick") {
-    if (!args(1) || !ParseInt(w[2], 0, 0xFFFFFFFFLL, &v))
-      return "tick takes the clock in ms: 0 to 4294967295";
+  } else if (ev == "tick" || ev == "later") {
+    long long step = 0;
+    if ((!args(1) && !args(2)) || !ParseInt(w[2], 0, 0xFFFFFFFFLL, &v))
+      return ev == "tick" ? "tick takes the clock in ms: 0 to 4294967295"
+                          : "later takes the ms since the frame before: 0 to 4294967295";
+    if (args(2) && !ParseStep(w[3], &step))
+      return "the step after the clock is +STEP: ms from 0 to 4294967295";
     e->kind = InputEvent::Tick;
     e->ms = uint32_t(v);
+    e->step = uint32_t(step);
+    e->later = ev == "later";
   } else if (ev == "message") {
     if (!args(0)) return "message takes no arguments";
     e->kind = InputEvent::Message;
