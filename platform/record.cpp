@@ -1,6 +1,7 @@
 #include "platform/record.h"
 
 #include <algorithm>
+#include <cstring>
 #include <utility>
 
 #include "platform/input_script.h"
@@ -15,7 +16,10 @@ Recorder::~Recorder() {
   if (out_) std::fclose(out_);
 }
 
-void Recorder::Line(int32_t frame, const char* event) { std::fprintf(out_, "%d %s\n", frame, event); }
+void Recorder::Line(int32_t frame, const char* event) {
+  std::fprintf(out_, "%d %s\n", frame, event);
+  unflushed_ = true;
+}
 
 void Recorder::Opened(int32_t w, int32_t h) {
   w_ = w;
@@ -25,6 +29,9 @@ void Recorder::Opened(int32_t w, int32_t h) {
 }
 
 void Recorder::Keys(int32_t frame, const uint8_t keys[256]) {
+  // The usual pass reads what the one before read; the held keys then match it.
+  if (std::memcmp(keys, lastKeys_, sizeof lastKeys_) == 0) return;
+  std::memcpy(lastKeys_, keys, sizeof lastKeys_);
   for (int32_t vk = 0; vk < 256; vk++) {
     const bool down = (keys[vk] & KeyDown) != 0;
     if (down == Held(uint8_t(vk)) || !KeyName(uint8_t(vk))) continue;  // no back end sets unnamed keys
@@ -140,7 +147,10 @@ void Recorder::Mouse(int32_t frame, MouseRead result, const MouseSample& sample)
   y_ = std::clamp(y_, 0, std::max(h_ - 1, 0));
 }
 
-void Recorder::EndOfFrame() { std::fflush(out_); }
+void Recorder::EndOfFrame() {
+  if (unflushed_) std::fflush(out_);
+  unflushed_ = false;
+}
 
 bool Recorder::Close(std::string* error) {
   bool ok = std::fflush(out_) == 0 && !std::ferror(out_);

@@ -53,7 +53,9 @@ class Recorder {
   std::FILE* out_;
   std::string name_;
   char line_[64] = {};
+  bool unflushed_ = true;  // lines (at first the heading) written since the last flush
   uint8_t keys_[256] = {};
+  uint8_t lastKeys_[256] = {};  // the keyboard as the last read gave it
   // The state the headless back end will be in when it replays the lines so far.
   int32_t w_ = 0, h_ = 0;
   int32_t x_ = 0, y_ = 0;
