@@ -1,7 +1,7 @@
 // The recorder's share of a frame: what --record adds to one pass that
 // renders a frame, when nothing changes (the usual frame) and when the
-// pointer moves and a key goes down and up (a busy one). Compare with
-// BM_Frame of the same run.
+// pointer moves, a key goes down and up and the clock leaves its step (a
+// busy one). Compare with BM_Frame of the same run.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -20,10 +20,12 @@ void RecordFrames(benchmark::State& state, bool busy) {
   recorder.Opened(640, 480);
   uint8_t keys[256] = {};
   int32_t frame = 0;
+  uint32_t ms = 10000000;
   for (auto _ : state) {
     if (busy) keys[platform::VK_RETURN] ^= platform::KeyDown;
     recorder.Keys(frame, keys);
-    recorder.Tick(frame, 10000000u + uint32_t(busy ? frame : 0));
+    if (busy) ms += 16 + uint32_t(frame & 1);  // 16 and 17 ms in turn: a clock line every frame
+    recorder.Tick(frame, ms);
     const platform::MouseSample sample{busy ? (frame & 1 ? 3 : -3) : 0, 0, false, false};
     recorder.Mouse(frame, platform::MouseRead::Ok, sample);
     recorder.EndOfFrame();

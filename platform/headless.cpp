@@ -1,5 +1,6 @@
 // The headless back end: frames go to memory, the clock is virtual and
-// advances by a fixed step per presented frame, input comes from a script.
+// advances by a fixed step per presented frame (the script's tick events set
+// the reading and the step), input comes from a script.
 #include <algorithm>
 #include <cstring>
 #include <vector>
@@ -21,8 +22,10 @@ class HeadlessBackend final : public detail::Backend {
  public:
   explicit HeadlessBackend(const Config& config)
       : events_(config.input),
-        stepUs_(uint32_t(config.clockStepUs)),
+        stepMs_(uint32_t(config.clockStepUs) / 1000),
+        stepUs_(uint32_t(config.clockStepUs) % 1000),
         clock_(HeadlessClockStart),
+        lastReading_(HeadlessClockStart),
         keepFrame_(config.keepFrame) {
     g_live = this;
   }
@@ -61,12 +64,11 @@ class HeadlessBackend final : public detail::Backend {
     if (keepFrame_ && focused_ && pixels)
       std::memcpy(g_lastFrame.data(), pixels, g_lastFrame.size() * sizeof(uint32_t));
     frames_++;
-    if (!scriptedClock_) {
-      // Steps below a millisecond add up: 250 us a frame reads 0, 0, 0, 1 ms.
-      subUs_ += stepUs_;
-      clock_ += subUs_ / 1000;
-      subUs_ %= 1000;
-    }
+    lastReading_ = clock_;
+    // Parts of a millisecond add up: 250 us a frame reads 0, 0, 0, 1 ms.
+    subUs_ += stepUs_;
+    clock_ += stepMs_ + subUs_ / 1000;
+    subUs_ %= 1000;
   }
 
   void Close() override { open_ = false; }
@@ -171,9 +173,10 @@ class HeadlessBackend final : public detail::Backend {
         case InputEvent::FocusGained:
           focused_ = true;
           break;
-        case InputEvent::Tick:
-          clock_ = e.ms;
-          scriptedClock_ = true;
+        case InputEvent::Tick:  // in place of --clock-step from now on
+          clock_ = e.later ? lastReading_ + e.ms : e.ms;
+          stepMs_ = e.step;
+          stepUs_ = subUs_ = 0;
           break;
         case InputEvent::Message:
           messagePending_ = true;
@@ -184,18 +187,20 @@ class HeadlessBackend final : public detail::Backend {
 
   std::vector<InputEvent> events_;
   size_t next_ = 0;
-  uint32_t stepUs_;
-  uint32_t subUs_ = 0;  // microseconds of the clock below its last whole millisecond
-  uint32_t clock_;
+  // The step per presented frame, --clock-step's and then the script's: whole
+  // ms (wrapping) and the microseconds beyond them.
+  uint32_t stepMs_, stepUs_;
+  uint32_t subUs_ = 0;    // microseconds of the clock below its last whole millisecond
+  uint32_t clock_;        // the reading of the frame being composed
+  uint32_t lastReading_;  // the reading of the frame before (at frame 0, the start)
   int32_t frames_ = 0;
   int32_t w_ = 0, h_ = 0;
   bool open_ = false;
   bool quitPosted_ = false;
   bool messagePending_ = false;
-  bool scriptedClock_ = false;  // a tick event has set the clock: it no longer steps by itself
-  bool closed_ = false;         // the posted quit message is the window being closed
-  bool fullScreen_ = false;     // switched by Alt+Enter; nothing else changes headless
-  uint8_t keys_[256] = {};      // held keys, KeyDown or 0
+  bool closed_ = false;      // the posted quit message is the window being closed
+  bool fullScreen_ = false;  // switched by Alt+Enter; nothing else changes headless
+  uint8_t keys_[256] = {};   // held keys, KeyDown or 0
   KeyLatch keyLatch_;
   // The scripted pointer starts where the program puts its own: the screen centre.
   int32_t targetX_ = 0, targetY_ = 0;

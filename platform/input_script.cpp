@@ -13,16 +13,24 @@ namespace {
 
 constexpr size_t MaxEvents = 1000000;  // far beyond any test; keeps a runaway file bounded
 constexpr size_t MaxScriptBytes = size_t(16) << 20;
-constexpr long MaxCoordinate = 100000;  // the mouse clamps to the screen anyway
+constexpr long long MaxCoordinate = 100000;  // the mouse clamps to the screen anyway
 
-bool ParseInt(const std::string& word, long lo, long hi, long* out) {
+// 64 bits wide wherever long is only 32 (the browser build): clock readings
+// and steps go up to 4294967295.
+bool ParseInt(const std::string& word, long long lo, long long hi, long long* out) {
   if (word.empty()) return false;
   errno = 0;
   char* end = nullptr;
-  long v = std::strtol(word.c_str(), &end, 10);
+  long long v = std::strtoll(word.c_str(), &end, 10);
   if (errno != 0 || *end != '\0' || v < lo || v > hi) return false;
   *out = v;
   return true;
+}
+
+// "+STEP": the plus, then the number itself (no second sign).
+bool ParseStep(const std::string& word, long long* out) {
+  return word.size() >= 2 && word[0] == '+' && word[1] >= '0' && word[1] <= '9' &&
+         ParseInt(word.substr(1), 0, 0xFFFFFFFFLL, out);
 }
 
 constexpr struct {
@@ -43,14 +51,14 @@ bool KeyByName(const std::string& name, uint8_t* vk) {
 
 // Parses the words of one line (comment removed) into *e, or says what is wrong.
 std::string ParseLine(const std::vector<std::string>& w, InputEvent* e) {
-  long v = 0;
+  long long v = 0;
   if (!ParseInt(w[0], 0, 0x7FFFFFFF, &v)) return "frame '" + w[0] + "' is not a number 0 or above";
   e->frame = int32_t(v);
   if (w.size() < 2) return "an event name is missing after the frame";
   const std::string& ev = w[1];
   auto args = [&](size_t n) { return w.size() == n + 2; };
   if (ev == "move") {
-    long x = 0, y = 0;
+    long long x = 0, y = 0;
     if (!args(2)) return "move takes two numbers: move X Y";
     if (!ParseInt(w[2], -MaxCoordinate, MaxCoordinate, &x) ||
         !ParseInt(w[3], -MaxCoordinate, MaxCoordinate, &y))
@@ -73,10 +81,17 @@ std::string ParseLine(const std::vector<std::string>& w, InputEvent* e) {
   } else if (ev == "focus") {
     if (!args(1) || (w[2] != "lost" && w[2] != "gained")) return "focus takes lost or gained";
     e->kind = w[2] == "lost" ? InputEvent::FocusLost : InputEvent::FocusGained;
-  } else if (ev == "tick") {
-    if (!args(1) || !ParseInt(w[2], 0, 0xFFFFFFFFL, &v)) return "tick takes the clock in ms: 0 to 4294967295";
+  } else if (ev == "tick" || ev == "later") {
+    long long step = 0;
+    if ((!args(1) && !args(2)) || !ParseInt(w[2], 0, 0xFFFFFFFFLL, &v))
+      return ev == "tick" ? "tick takes the clock in ms: 0 to 4294967295"
+                          : "later takes the ms since the frame before: 0 to 4294967295";
+    if (args(2) && !ParseStep(w[3], &step))
+      return "the step after the clock is +STEP: ms from 0 to 4294967295";
     e->kind = InputEvent::Tick;
     e->ms = uint32_t(v);
+    e->step = uint32_t(step);
+    e->later = ev == "later";
   } else if (ev == "message") {
     if (!args(0)) return "message takes no arguments";
     e->kind = InputEvent::Message;

@@ -2,9 +2,11 @@
 // starts a comment. Events: move X Y, press left|right, release left|right,
 // key down NAME, key up NAME (up, down, left, right, escape, return, tab,
 // f5, f9, f12, alt), quit, close (the window is closed), focus lost,
-// focus gained, and the two that recordings add: tick MS (the clock from this
-// frame on) and message (a window message other than quit waits; later events
-// of the frame wait for it to be taken).
+// focus gained, and those that recordings add: the clock's lines, tick MS
+// (the clock reads MS from this frame on) and later MS (MS more than at the
+// frame before), either followed by +STEP (then STEP more at every frame),
+// and message (a window message other than quit waits; later events of the
+// frame wait for it to be taken).
 #pragma once
 
 #include <string>

@@ -113,6 +113,8 @@ uint32_t GetTickCount() {
   return g_tick;
 }
 
+uint32_t BackEndTicks() { return Backend().Ticks(); }
+
 bool FullScreen() { return Backend().FullScreen(); }
 
 bool HasMouse() { return Backend().HasMouse(); }

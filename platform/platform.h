@@ -49,7 +49,9 @@ struct InputEvent {
   int32_t x = 0, y = 0;  // Move: screen position
   int32_t button = 0;    // Press/Release: 0 left, 1 right
   uint8_t key = 0;       // KeyPress/KeyRelease: virtual key
-  uint32_t ms = 0;       // Tick: the clock reading from this frame on
+  uint32_t ms = 0;       // Tick: the clock's reading at this frame (later: ms more than at the frame before)
+  uint32_t step = 0;     // Tick: ms the clock advances at every frame after this one
+  bool later = false;    // Tick: ms counts from the reading of the frame before
 };
 
 struct Config {
@@ -112,6 +114,9 @@ bool GetKeyboardState(uint8_t keys[256]);
 // of what a recording needs to replay it. Frames shorter than 16 ms see it
 // advance 16 ms at a time.
 uint32_t GetTickCount();
+// The back end's own clock as this frame reads it, before the game clock
+// holds short frames back: what a recording's clock lines replay (tests).
+uint32_t BackEndTicks();
 
 // True while the output takes the whole screen; Alt+Enter switches it.
 bool FullScreen();

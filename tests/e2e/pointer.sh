@@ -17,6 +17,7 @@ for tool in Xvfb xdotool xdpyinfo; do command -v "$tool" >/dev/null || missing="
 
 work="$(mktemp -d)"
 source "$(dirname "${BASH_SOURCE[0]}")/xvfb.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/x_session.sh"
 start_xvfb 161 190 1600x1200x24
 cleanup() {
   [ -n "${gpid:-}" ] && kill "$gpid" 2>/dev/null
@@ -32,25 +33,8 @@ fail() {
   echo "--- end of the recording"; tail -n 15 "$rec" 2>/dev/null
   exit 1
 }
-now_ms() { local t="$EPOCHREALTIME"; echo $(( ${t%.*} * 1000 + 10#${t#*.} / 1000 )); }
-# wait_until SECONDS WHAT COMMAND...: polls COMMAND every 50 ms until it holds.
-wait_until() {
-  local seconds="$1" what="$2" deadline=$(( $(now_ms) + $1 * 1000 ))
-  shift 2
-  until "$@"; do
-    [ "$(now_ms)" -lt "$deadline" ] || fail "$what (not within $seconds s)"
-    sleep 0.05
-  done
-}
-lines() { wc -l <"$rec"; }
-recorded_after() { tail -n "+$(( $1 + 1 ))" "$rec" | grep -Eq "$2"; }
-last_tick() { grep -E '^[0-9]+ tick ' "$rec" | tail -n 1 | cut -d' ' -f3; }
-clock_past() { [ "$(last_tick)" -ge "$1" ]; }
-game_gone() { ! kill -0 "$gpid" 2>/dev/null; }
 find_window() { win="$(xdotool search --name '^Vorn demo$' 2>/dev/null | head -n 1)"; [ -n "$win" ] || game_gone; }
-in_loop() { grep -q "Entering game loop" "$dir/desk/messages.txt" 2>/dev/null; }
 geometry_is() { [ "$(xdotool getwindowgeometry "$win" | sed -n 's/.*Geometry: //p')" = "$1" ]; }
-moved() { xdotool mousemove_relative -- 1 0; sleep 0.05; grep -Eq '^[0-9]+ move ' "$rec"; }
 # lands XDO_ARGS... at X Y: the xdotool command puts the game cursor on (X, Y).
 lands() {
   local args=() mark
@@ -65,7 +49,7 @@ for scale in 1 2; do
   dir="$work/scale$scale"
   mkdir -p "$dir/desk" "$dir/replay"
   for d in desk replay; do for f in vornmain.res demo.res test.map; do ln -s "$data/$f" "$dir/$d/$f"; done; done
-  rec="$dir/session.txt"
+  rec="$dir/session.txt" desk="$dir/desk"
   shots=()
   for f in $frames; do shots+=(--screenshot "$f:$dir/desk-$f.bmp"); done
   timeout 60 "$vorn" -C "$dir/desk" --window --scale "$scale" --fps 60 --record "$rec" "${shots[@]}" \

@@ -21,7 +21,16 @@ wait_until() {
 lines() { wc -l <"$rec"; }
 # recorded_after N REGEX: a line of the recording after line N matches.
 recorded_after() { tail -n "+$(( $1 + 1 ))" "$rec" | grep -Eq "$2"; }
-last_tick() { grep -E '^[0-9]+ tick ' "$rec" | tail -n 1 | cut -d' ' -f3; }
+# The game's clock at the last whole line's frame, from the tick and later lines.
+last_tick() {
+  sed '$d' "$rec" | awk '$1 ~ /^[0-9]+$/ { f = $1 }
+    $2 == "tick" || $2 == "later" {
+      ms = $2 == "tick" ? $3 : ms + (f - 1 - at) * step + $3
+      step = NF > 3 ? substr($4, 2) + 0 : 0
+      at = f
+    }
+    END { print ms + (f - at) * step }'
+}
 clock_past() { [ "$(last_tick)" -ge "$1" ]; }
 # The game's pointer: the last recorded position (which rests on the screen's
 # edge when it went past it), the screen centre before any.

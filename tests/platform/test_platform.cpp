@@ -52,6 +52,29 @@ TEST(InputScript, ParsesTheEventsOfRecordings) {
   EXPECT_EQ(ev[2].ms, 4294967295u);
 }
 
+TEST(InputScript, ParsesEveryFormOfTheClockLine) {
+  const struct {
+    const char* text;
+    uint32_t ms, step;
+    bool later;
+  } cases[] = {
+      {"1 tick 500", 500, 0, false},      {"1 tick +16", 16, 0, false},  // a plain reading, as it always was
+      {"1 tick 500 +16", 500, 16, false}, {"1 tick 4294967295 +4294967295", 4294967295u, 4294967295u, false},
+      {"1 tick 7 +0", 7, 0, false},       {"1 later 16", 16, 0, true},
+      {"1 later 0 +17", 0, 17, true},
+  };
+  for (const auto& c : cases) {
+    std::vector<InputEvent> ev;
+    std::string err;
+    ASSERT_TRUE(platform::ParseInputScript(c.text, "s", &ev, &err)) << c.text << ": " << err;
+    ASSERT_EQ(ev.size(), 1u) << c.text;
+    EXPECT_EQ(ev[0].kind, InputEvent::Tick) << c.text;
+    EXPECT_EQ(ev[0].ms, c.ms) << c.text;
+    EXPECT_EQ(ev[0].step, c.step) << c.text;
+    EXPECT_EQ(ev[0].later, c.later) << c.text;
+  }
+}
+
 TEST(InputScript, EveryKeyNameIsItsVirtualKey) {
   const struct {
     const char* name;
@@ -95,7 +118,17 @@ TEST(InputScript, RefusesBadLinesWithFileAndLine) {
       {"1 tick", "s:1: tick takes the clock in ms: 0 to 4294967295"},
       {"1 tick -1", "s:1: tick takes the clock in ms: 0 to 4294967295"},
       {"1 tick 4294967296", "s:1: tick takes the clock in ms: 0 to 4294967295"},
-      {"1 tick 12 ms", "s:1: tick takes the clock in ms: 0 to 4294967295"},
+      {"1 tick 12 ms", "s:1: the step after the clock is +STEP: ms from 0 to 4294967295"},
+      {"1 tick 12 16", "s:1: the step after the clock is +STEP: ms from 0 to 4294967295"},
+      {"1 tick 12 +", "s:1: the step after the clock is +STEP: ms from 0 to 4294967295"},
+      {"1 tick 12 ++16", "s:1: the step after the clock is +STEP: ms from 0 to 4294967295"},
+      {"1 tick 12 +-16", "s:1: the step after the clock is +STEP: ms from 0 to 4294967295"},
+      {"1 tick 12 +4294967296", "s:1: the step after the clock is +STEP: ms from 0 to 4294967295"},
+      {"1 tick 12 +16 +1", "s:1: tick takes the clock in ms: 0 to 4294967295"},
+      {"1 later", "s:1: later takes the ms since the frame before: 0 to 4294967295"},
+      {"1 later -3", "s:1: later takes the ms since the frame before: 0 to 4294967295"},
+      {"1 later 4294967296 +1", "s:1: later takes the ms since the frame before: 0 to 4294967295"},
+      {"1 later 3 16", "s:1: the step after the clock is +STEP: ms from 0 to 4294967295"},
       {"1 message now", "s:1: message takes no arguments"},
   };
   for (const auto& c : cases) {
