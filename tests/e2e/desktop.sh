@@ -29,16 +29,7 @@ done
 rec="$work/session.txt"
 source "$(dirname "${BASH_SOURCE[0]}")/xvfb.sh"
 source "$(dirname "${BASH_SOURCE[0]}")/x_session.sh"
-start_xvfb 90 120 1024x768x24
-cleanup() {
-  [ -n "${gpid:-}" ] && kill "$gpid" 2>/dev/null
-  [ -n "${wmpid:-}" ] && kill "$wmpid" 2>/dev/null
-  kill "$xpid" 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
-[ -n "$display" ] || { echo "no Xvfb display could be started here: skipped"; exit 77; }
-export DISPLAY="$display"
+xvfb_session 90 120 1024x768x24
 window_width() { xwininfo -id "$win" | awk '/Width:/ {print $2}'; }
 width_is() { [ "$(window_width)" = "$1" ]; }
 wm_ready() { wmctrl -m >/dev/null 2>&1; }

@@ -18,15 +18,7 @@ for tool in Xvfb xdotool xdpyinfo; do command -v "$tool" >/dev/null || missing="
 work="$(mktemp -d)"
 source "$(dirname "${BASH_SOURCE[0]}")/xvfb.sh"
 source "$(dirname "${BASH_SOURCE[0]}")/x_session.sh"
-start_xvfb 161 190 1600x1200x24
-cleanup() {
-  [ -n "${gpid:-}" ] && kill "$gpid" 2>/dev/null
-  kill "$xpid" 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
-[ -n "$display" ] || { echo "no Xvfb display could be started here: skipped"; exit 77; }
-export DISPLAY="$display"
+xvfb_session 161 190 1600x1200x24
 fail() {
   echo "FAIL (scale $scale): $*"
   echo "--- stderr"; grep -v "was not written: the run ended before that frame$" "$dir/stderr" 2>/dev/null

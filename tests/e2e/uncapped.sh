@@ -19,15 +19,7 @@ work="$(mktemp -d)"
 touch "$work/stderr"
 source "$(dirname "${BASH_SOURCE[0]}")/xvfb.sh"
 source "$(dirname "${BASH_SOURCE[0]}")/x_session.sh"
-start_xvfb 161 200 1024x768x24
-cleanup() {
-  [ -n "${gpid:-}" ] && kill "$gpid" 2>/dev/null
-  kill "$xpid" 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
-[ -n "$display" ] || { echo "no Xvfb display could be started here: skipped"; exit 77; }
-export DISPLAY="$display"
+xvfb_session 161 200 1024x768x24
 
 # start_game NAME ARGS...: the game in its own folder, recording to NAME.txt.
 start_game() {

@@ -14,3 +14,20 @@ start_xvfb() {
     kill "$xpid" 2>/dev/null
   done
 }
+
+# xvfb_session FIRST LAST GEOMETRY: start_xvfb, then at exit the game
+# ($gpid), the window manager ($wmpid) and the server go and the scratch
+# folder ($work) is removed; DISPLAY is set. Exits 77 (skipped) when no
+# server could be started.
+xvfb_session() {
+  start_xvfb "$@"
+  trap 'xvfb_session_end' EXIT
+  [ -n "$display" ] || { echo "no Xvfb display could be started here: skipped"; exit 77; }
+  export DISPLAY="$display"
+}
+xvfb_session_end() {
+  [ -n "${gpid:-}" ] && kill "$gpid" 2>/dev/null
+  [ -n "${wmpid:-}" ] && kill "$wmpid" 2>/dev/null
+  kill "$xpid" 2>/dev/null
+  rm -rf "$work"
+}
