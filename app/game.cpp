@@ -166,6 +166,7 @@ void RenderFrame() {
   const uint32_t now = platform::GetTickCount();
   g_loop.rate.Frame(now);
   Map->Now = now;
+  Map->Events.Clear();  // what the frame's events tell is what this frame did
   MW->SetTime(now);
   LeftWeapon->SetClock(MW->ViewClock(now));
   RightWeapon->SetClock(MW->ViewClock(now));

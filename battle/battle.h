@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "battle/command.h"
 #include "map/map.h"
 
 class THM;
@@ -147,12 +148,23 @@ class TBattle {
   // True when a human is on turn.
   bool HumanOnTurn() const { return ActivePlayer == ActiveHumanPlayer; }
 
+  // Whether the match would take command `c` now: None, or why not. Walks,
+  // throws and the end of a turn are the player's on turn, with its own
+  // units (a throw needs no action points and no range: a walk pays as it
+  // goes); turning a unit and opening a door it faces take any unit, as the
+  // right button does. Nothing is taken once the game is over.
+  TRefusal Check(const TCommand& c) const;
+  // Carries out `c` when Check passes (and reports it as an Ordered event);
+  // returns what Check said.
+  TRefusal Issue(const TCommand& c);
+
   TVornPlayer* Player[MaxPlayers] = {};  // entries 0..Players-1, not owned
   int32_t Players = 0;
   int32_t ActivePlayer = 0;       // index of the player on turn
   int32_t ActiveHumanPlayer = 0;  // the human who last came on turn; -1 while none has
   int32_t Turns = 1;              // turns begun, the current one included (every player's turn counts)
   int32_t Winner = -1;            // index of the player who has won; -1 while the game goes on
+  TMap* Map = nullptr;            // the map the match is played on, not owned
 
   bool GameOver() const { return Winner >= 0; }
 

@@ -44,5 +44,7 @@ bool TMap::OpenDoorBetween(int fi, int fj, int ti, int tj) {
     ME.RWObj = WallDoorOpen;
   else
     ME.LWObj = WallDoorOpen;
-  return SetMapEntry(&ME, e.i, e.j);
+  if (!SetMapEntry(&ME, e.i, e.j)) return false;
+  Events.Push({.Kind = TEventKind::DoorOpened, .I = ti, .J = tj, .FromI = fi, .FromJ = fj});
+  return true;
 }

@@ -204,6 +204,7 @@ THM* TMap::GetHM(int i) const { return (i >= 0 && i < MaxHM) ? HM[i] : nullptr; 
 void TMap::KillHM(int i) {
   if (i < 0 || i >= MaxHM || !HM[i]) return;
   THM* hm = HM[i];
+  Events.Push({.Kind = TEventKind::Removed, .Player = hm->Player, .Unit = i, .I = hm->PosI, .J = hm->PosJ});
   if (UnitRemoved) UnitRemoved(hm);
   HM[i] = nullptr;
   delete hm;

@@ -15,6 +15,8 @@
 #include <utility>
 #include <vector>
 
+#include "map/event.h"
+
 class TVideo;
 class TResourceManager;
 class THM;
@@ -283,6 +285,8 @@ class TMap {
   // projectiles and objects pace themselves by. The game moves it once per
   // frame; no rule reads a clock of its own.
   uint32_t Now = 0;
+  // What happened on the map since the frame loop last cleared it (map/event.h).
+  TEventLog Events;
 
  private:
   // One wave pass: costs b1 -> b2, list cs1 (ToCheck entries) -> cs2.

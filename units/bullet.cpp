@@ -164,6 +164,7 @@ bool TBullet::SubStep(int t, bool* hit) {
       static_cast<int32_t>(std::sqrt(static_cast<double>(vi) * vi + static_cast<double>(vj) * vj));
   if (l == 0) {
     Finish();  // arrived
+    Report(TEventKind::Arrived, ToI, ToJ, -1, 0);
     return false;
   }
   if (l <= t) {
@@ -180,16 +181,19 @@ bool TBullet::SubStep(int t, bool* hit) {
     THM* hm = mask ? Map->GetHM(mask - 1) : nullptr;
     // The thrower is recognised by its tag: FromHM may point to a unit already deleted.
     if (hm && hm->Tag != FromTag) {
-      if (dryRun)
+      if (dryRun) {
         victim = hm;
-      else
+      } else {
         hm->Health = std::max(hm->Health - BulletDamage, 0);
+        Report(TEventKind::Hit, ni, nj, hm->Tag - 1, BulletDamage);
+      }
       Finish();
       *hit = true;
     }
   }
   if ((ni != PosI || nj != PosJ) && !CanFly(PosI, PosJ, ni - PosI, nj - PosJ)) {
     Finish();  // stopped by the map: stays at its previous point
+    if (!*hit) Report(TEventKind::Stopped, PosI, PosJ, -1, 0);
     return false;
   }
   PosI = ni;
@@ -197,6 +201,11 @@ bool TBullet::SubStep(int t, bool* hit) {
   ShftI = pi - 120 * ni - 60;
   ShftJ = pj - 120 * nj - 60;
   return !*hit;
+}
+
+void TBullet::Report(TEventKind kind, int32_t i, int32_t j, int32_t other, int32_t value) const {
+  if (dryRun || !Map) return;
+  Map->Events.Push({.Kind = kind, .Unit = FromTag - 1, .I = i, .J = j, .Value = value, .Other = other});
 }
 
 void TBullet::Process(int time) {

@@ -90,7 +90,9 @@ class TBullet {
  private:
   void Finish();
   bool SubStep(int t, bool* hit);  // false when stopped by the map
-  bool dryRun = false;             // FirstHit's flight: a hit is recorded in victim, not dealt
+  // Reports an effect of the flight in the map's events (not in a dry run).
+  void Report(TEventKind kind, int32_t i, int32_t j, int32_t other, int32_t value) const;
+  bool dryRun = false;  // FirstHit's flight: a hit is recorded in victim, not dealt
   THM* victim = nullptr;
 };
 

@@ -1,0 +1,91 @@
+// The one place where commands are checked and carried out.
+#include "battle/battle.h"
+#include "units/hm.h"
+
+const char* RefusalName(TRefusal r) {
+  switch (r) {
+    case TRefusal::None:
+      return "accepted";
+    case TRefusal::GameOver:
+      return "the game is over";
+    case TRefusal::NotOnTurn:
+      return "not on turn";
+    case TRefusal::NoUnit:
+      return "no such unit";
+    case TRefusal::NotOwnUnit:
+      return "not the player's unit";
+    case TRefusal::OffMap:
+      return "off the map";
+    case TRefusal::OwnTile:
+      return "the unit's own tile";
+    case TRefusal::NotFacing:
+      return "the unit does not face it";
+    case TRefusal::NoDoor:
+      return "no closed door there";
+    case TRefusal::NotHuman:
+      return "the player ends its turn by itself";
+  }
+  return "refused";
+}
+
+TRefusal TBattle::Check(const TCommand& c) const {
+  if (GameOver()) return TRefusal::GameOver;
+  const bool onTurn = c.Player == ActivePlayer && c.Player >= 0 && c.Player < Players && Player[c.Player];
+  if (c.Kind == TCommandKind::EndTurn) {
+    if (!onTurn) return TRefusal::NotOnTurn;
+    return Player[c.Player]->IsHuman() ? TRefusal::None : TRefusal::NotHuman;
+  }
+  const THM* hm = Map ? Map->GetHM(c.Unit) : nullptr;
+  if (!hm) return TRefusal::NoUnit;
+  const bool ownTile = c.I == hm->PosI && c.J == hm->PosJ;
+  switch (c.Kind) {
+    case TCommandKind::Walk:
+    case TCommandKind::Throw:
+      if (!onTurn) return TRefusal::NotOnTurn;
+      if (hm->Player != c.Player) return TRefusal::NotOwnUnit;
+      if (!Map->Inside(c.I, c.J)) return TRefusal::OffMap;
+      if (c.Kind == TCommandKind::Walk && ownTile) return TRefusal::OwnTile;
+      return TRefusal::None;
+    case TCommandKind::Turn:
+      return ownTile ? TRefusal::OwnTile : TRefusal::None;
+    case TCommandKind::OpenDoor:
+      if (ownTile) return TRefusal::OwnTile;
+      if (hm->Direction != Delta2Direction(c.I - hm->PosI, c.J - hm->PosJ)) return TRefusal::NotFacing;
+      return Map->ClosedDoorBetween(hm->PosI, hm->PosJ, c.I, c.J) ? TRefusal::None : TRefusal::NoDoor;
+    case TCommandKind::EndTurn:
+      break;
+  }
+  return TRefusal::None;
+}
+
+TRefusal TBattle::Issue(const TCommand& c) {
+  const TRefusal r = Check(c);
+  if (r != TRefusal::None) return r;
+  // The order first, then whatever it does at once (an opened door).
+  if (Map)
+    Map->Events.Push({.Kind = TEventKind::Ordered,
+                      .Player = c.Player,
+                      .Unit = c.Unit,
+                      .I = c.I,
+                      .J = c.J,
+                      .Value = static_cast<int32_t>(c.Kind)});
+  THM* hm = Map ? Map->GetHM(c.Unit) : nullptr;
+  switch (c.Kind) {
+    case TCommandKind::Walk:
+      hm->GoTo(c.I, c.J);
+      break;
+    case TCommandKind::Throw:
+      hm->FireTo(c.I, c.J);
+      break;
+    case TCommandKind::Turn:
+      hm->RotateTo(Delta2Direction(c.I - hm->PosI, c.J - hm->PosJ));
+      break;
+    case TCommandKind::OpenDoor:
+      Map->OpenDoorBetween(hm->PosI, hm->PosJ, c.I, c.J);
+      break;
+    case TCommandKind::EndTurn:
+      static_cast<THumanPlayer*>(Player[c.Player])->Finish();
+      break;
+  }
+  return r;
+}
