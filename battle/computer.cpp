@@ -95,25 +95,9 @@ void TComputerPlayer::Process(int time) {
   ProcessArmy(time);
   ProcessOthers(time);
   ProcessBullets(time);
-  if (Map) {
-    for (int s = 0; s < MaxHM; s++) {
-      THM* hm = Map->GetHM(s);
-      if (hm && hm->IsDead()) Map->KillHM(s);
-    }
-  }
+  RemoveDeadUnits();
   DropLostUnits();
   RemoveSpentBullets();
-}
-
-// Without this the units hit on a computer's turn would never die in a game
-// without a human.
-void TComputerPlayer::ProcessOthers(int time) {
-  if (!Map) return;
-  const int active = Battle ? Battle->ActivePlayer : -1;
-  for (int s = 0; s < MaxHM; s++) {
-    THM* hm = Map->GetHM(s);
-    if (hm && active >= 0 && hm->Player != active) hm->ProcessEnemy(time);
-  }
 }
 
 bool TComputerPlayer::Settled() const {
