@@ -29,6 +29,23 @@ void TVornPlayer::ProcessArmy(int time) {
   }
 }
 
+void TVornPlayer::ProcessOthers(int time) {
+  if (!Map) return;
+  const int active = Battle ? Battle->ActivePlayer : -1;
+  for (int s = 0; s < MaxHM; s++) {
+    THM* hm = Map->GetHM(s);
+    if (hm && active >= 0 && hm->Player != active) hm->ProcessEnemy(time);
+  }
+}
+
+void TVornPlayer::RemoveDeadUnits() {
+  if (!Map) return;
+  for (int s = 0; s < MaxHM; s++) {
+    THM* hm = Map->GetHM(s);
+    if (hm && hm->IsDead()) Map->KillHM(s);
+  }
+}
+
 void TVornPlayer::ProcessBullets(int time) {
   if (!Map) return;
   for (int k = 0; k < Map->Bullets && k < MaxBullets; k++)
@@ -58,17 +75,9 @@ THumanPlayer::THumanPlayer(TMap* map, const char* name) {
 void THumanPlayer::Process(int time) {
   if (!Map) return;
   ProcessArmy(time);
-  // Units of the players not on turn only go on dying.
-  const int active = Battle ? Battle->ActivePlayer : -1;
-  for (int s = 0; s < MaxHM; s++) {
-    THM* hm = Map->GetHM(s);
-    if (hm && active >= 0 && hm->Player != active) hm->ProcessEnemy(time);
-  }
+  ProcessOthers(time);
   ProcessBullets(time);
-  for (int s = 0; s < MaxHM; s++) {
-    THM* hm = Map->GetHM(s);
-    if (hm && hm->IsDead()) Map->KillHM(s);
-  }
+  RemoveDeadUnits();
   RemoveSpentBullets();
 }
 

@@ -36,6 +36,11 @@ class TVornPlayer {
   void DropLostUnits();
   // THM::Process(time) on every unit of the army.
   void ProcessArmy(int time);
+  // THM::ProcessEnemy(time) on the units of every player not on turn: a unit
+  // hit on another player's turn dies on it (even in a game without a human).
+  void ProcessOthers(int time);
+  // Deletes the units whose dying has ended (TMap::KillHM).
+  void RemoveDeadUnits();
   void ProcessBullets(int time);
   // Deletes finished projectiles; the slots above move down, keeping their order.
   void RemoveSpentBullets();
@@ -123,7 +128,6 @@ class TComputerPlayer : public TVornPlayer {
   bool IsEnemyUnit(const THM* hm) const;
   void SizeBuffers();  // the search buffers for the map's size
   void Log(const THM* hm, const char* what, int32_t i, int32_t j) const;
-  void ProcessOthers(int time);  // the other players' units go on dying
 
   int32_t Slices = 0;           // slices processed this turn
   bool PlanDone = false;        // every unit has done what it will this turn

@@ -11,30 +11,9 @@
 
 namespace {
 
-constexpr int32_t StraightCost = 2;  // action points per straight step
-constexpr int32_t DiagonalCost = 3;
 constexpr int32_t Unlimited = NoPath - 1;
 
 bool Diagonal(int32_t dir) { return dir % 2 == 0; }
-
-// The unit mask of one tile set to 0 for the life of the object, as a unit
-// walking up to an enemy does for its search.
-class TMaskLift {
- public:
-  TMaskLift(TMap* map, int32_t i, int32_t j)
-      : cell(map->Inside(i, j) ? &map->HMMask[i * map->SizeJ + j] : nullptr) {
-    if (cell) saved = *cell, *cell = 0;
-  }
-  ~TMaskLift() {
-    if (cell) *cell = saved;
-  }
-  TMaskLift(const TMaskLift&) = delete;
-  TMaskLift& operator=(const TMaskLift&) = delete;
-
- private:
-  int32_t* cell;
-  int32_t saved = 0;
-};
 
 }  // namespace
 
@@ -95,25 +74,9 @@ void TComputerPlayer::Process(int time) {
   ProcessArmy(time);
   ProcessOthers(time);
   ProcessBullets(time);
-  if (Map) {
-    for (int s = 0; s < MaxHM; s++) {
-      THM* hm = Map->GetHM(s);
-      if (hm && hm->IsDead()) Map->KillHM(s);
-    }
-  }
+  RemoveDeadUnits();
   DropLostUnits();
   RemoveSpentBullets();
-}
-
-// Without this the units hit on a computer's turn would never die in a game
-// without a human.
-void TComputerPlayer::ProcessOthers(int time) {
-  if (!Map) return;
-  const int active = Battle ? Battle->ActivePlayer : -1;
-  for (int s = 0; s < MaxHM; s++) {
-    THM* hm = Map->GetHM(s);
-    if (hm && active >= 0 && hm->Player != active) hm->ProcessEnemy(time);
-  }
 }
 
 bool TComputerPlayer::Settled() const {
@@ -265,7 +228,7 @@ int32_t TComputerPlayer::StepCost(int32_t i, int32_t j, int32_t d, bool doors) {
     holder.LWObj = WallDoorOpen;
   else
     holder.RWObj = WallDoorOpen;
-  return Map->CanMoveStrite(i, j, di, dj, &F, &T) ? StraightCost : 0;
+  return Map->CanMoveStrite(i, j, di, dj, &F, &T) ? StraightStepCost : 0;
 }
 
 bool TComputerPlayer::IsEnemyUnit(const THM* hm) const {
@@ -296,7 +259,7 @@ int32_t TComputerPlayer::WalkCost(THM* hm, int32_t ti, int32_t tj, int32_t limit
     TPath path;
     if (steps > MaxPathLen || !Map->GeneratePath(&path, i, j, ti, tj) || path.len <= 0) return -1;
     const int32_t d = path.dirs[path.len - 1];
-    cost += Diagonal(d) ? DiagonalCost : StraightCost;
+    cost += DirStepCost(d);
     if (cost > limit) return -1;
     i += DirDI[d], j += DirDJ[d];
   }

@@ -165,6 +165,19 @@ constexpr int32_t DirDJ[9] = {0, -1, -1, 0, 1, 1, 1, 0, -1};
 // The direction (1..8) closest to the vector (di, dj); (0, 0) gives 5 (S).
 int Delta2Direction(int di, int dj);
 
+// The cost of one step, in action points: what a walking unit pays for it
+// and what every path search adds for it.
+constexpr int32_t StraightStepCost = 2;
+constexpr int32_t DiagonalStepCost = 3;
+// The step by (di, dj), each in -1..1: straight when one of them is 0.
+constexpr int32_t StepCost(int32_t di, int32_t dj) {
+  return di == 0 || dj == 0 ? StraightStepCost : DiagonalStepCost;
+}
+// The step in direction dir (1..8).
+constexpr int32_t DirStepCost(int32_t dir) { return dir % 2 == 0 ? DiagonalStepCost : StraightStepCost; }
+// The action points of walking the whole path.
+int32_t PathCost(const TPath& path);
+
 constexpr int32_t MaxHM = 10;       // unit slots
 constexpr int32_t MaxBullets = 10;  // projectile slots
 constexpr int32_t NoPath = 100000;  // cost of an unreachable tile
@@ -225,8 +238,8 @@ class TMap {
   // Projectiles: a new projectile at tile (i, j) in slot Bullets, or null when all 10 are in use.
   TBullet* AddBullet(THM* FromHM, const char* name, int i, int j);
 
-  // Movement rules and path finding.
-  // Cost of one step by (di, dj) in -1..1: 2 straight, 3 diagonal; forbidden: res ? NoPath : 0.
+  // Movement rules and path finding (map/path.cpp).
+  // StepCost(di, dj) of one step by (di, dj) in -1..1 when permitted; forbidden: res ? NoPath : 0.
   int CanMove(int i, int j, int di, int dj, int res) const;
   // 1 when the straight step from (i, j), record MEf, by (di, dj) into the record MEt is permitted, else 0.
   int CanMoveStrite(int i, int j, int di, int dj, const TMapEntry* MEf, const TMapEntry* MEt) const;
@@ -339,6 +352,28 @@ class TMap {
   uint32_t searchStamp_ = 0;
   void CheckPictures(const std::string& file) const;
   void CreateUnits();
+};
+
+// Clears the unit mask of one tile for the life of the object and then puts
+// back the value it had, so that a search can plan a way onto a unit's own
+// tile (a unit walking up to an enemy). A tile outside the map: nothing.
+// Lifts of one tile must end in reverse order; the map's grid must not be
+// resized while one lasts.
+class TMaskLift {
+ public:
+  TMaskLift(TMap* map, int i, int j)
+      : cell_(map->Inside(i, j) ? &map->HMMask[static_cast<size_t>(i) * map->SizeJ + j] : nullptr) {
+    if (cell_) saved_ = *cell_, *cell_ = 0;
+  }
+  ~TMaskLift() {
+    if (cell_) *cell_ = saved_;
+  }
+  TMaskLift(const TMaskLift&) = delete;
+  TMaskLift& operator=(const TMaskLift&) = delete;
+
+ private:
+  int32_t* cell_;
+  int32_t saved_ = 0;
 };
 
 // The one map, created and deleted by the start-up.

@@ -39,13 +39,13 @@ int TMap::CanMove(int i, int j, int di, int dj, int res) const {
   const int fail = res ? NoPath : 0;
   if (!Inside(i, j) || !Inside(i + di, j + dj)) return fail;
   const int32_t f = i * SizeJ + j;
-  if (di == 0 || dj == 0) return StraightStep(f, i, j, di, dj) ? 2 : fail;
+  if (di == 0 || dj == 0) return StraightStep(f, i, j, di, dj) ? StraightStepCost : fail;
   // Diagonal: both L-shaped detours around the corner must be open.
   const int32_t a = f + di * SizeJ;  // (i + di, j)
   const int32_t b = f + dj;          // (i, j + dj)
   if (StraightStep(f, i, j, di, 0) && StraightStep(f, i, j, 0, dj) && StraightStep(b, i, j + dj, di, 0) &&
       StraightStep(a, i + di, j, 0, dj))
-    return 3;
+    return DiagonalStepCost;
   return fail;
 }
 
@@ -100,7 +100,7 @@ void TMap::makeonestep(int32_t* b1, int32_t* b2, const int32_t* cs1, int32_t* cs
     for (int k = 0; k < 8; k++) {
       if (!(steps & (1u << k))) continue;
       const int32_t q = p + offset[k];
-      const int32_t c = cost + (k < 4 ? 2 : 3);
+      const int32_t c = cost + (k < 4 ? StraightStepCost : DiagonalStepCost);
       if (b2[q] > c) {
         b2[q] = c;
         if (n < room) cs2[n++] = q;  // a list never holds more entries than tiles
@@ -182,4 +182,10 @@ int TMap::GeneratePath(TPath* path, int fromi, int fromj, int toi, int toj) {
   path->len = n;
   path->exist = 1;
   return 1;
+}
+
+int32_t PathCost(const TPath& path) {
+  int32_t cost = 0;
+  for (int32_t k = 0; k < path.len; ++k) cost += DirStepCost(path.dirs[k]);
+  return cost;
 }

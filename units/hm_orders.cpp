@@ -7,8 +7,6 @@
 #include "units/hm.h"
 
 namespace {
-constexpr int StraightCost = 2;
-constexpr int DiagonalCost = 3;
 constexpr int32_t HalfStep = StepUnits / 2;  // the registration moves beyond this offset
 
 bool ValidDir(int d) { return d >= 1 && d <= 8; }
@@ -61,7 +59,7 @@ bool THM::Turn(int target, int* time) {
 }
 
 void THM::StepTo(int dx, int dy) {
-  const int cost = (dx == 0 || dy == 0) ? StraightCost : DiagonalCost;
+  const int cost = StepCost(dx, dy);
   if (AP >= cost) {
     SmallStep = 0;
     AP -= cost;
@@ -201,13 +199,9 @@ THM::WalkResult THM::WalkPass() {
 // True with a path of at least one step to the walk target.
 bool THM::PlanWalk(TPath* path) {
   int found;
-  if (Attack && Map->Inside(ToI, ToJ)) {
-    // The enemy's own tile must not block the path to it.
-    int32_t& mask = Map->HMMask[ToI * Map->SizeJ + ToJ];
-    const int32_t saved = mask;
-    mask = 0;
+  if (Attack) {
+    const TMaskLift lift(Map, ToI, ToJ);  // the enemy's own tile must not block the path to it
     found = GetPath(path, ToI, ToJ);
-    mask = saved;
   } else {
     found = GetPath(path, ToI, ToJ);
   }

@@ -11,19 +11,6 @@
 #include "view/mapwindow.h"
 #include "view/projection.h"
 
-namespace {
-
-constexpr int32_t StraightStepCost = 2;  // action points
-constexpr int32_t DiagonalStepCost = 3;
-
-int32_t PathCost(const TPath& path) {
-  int32_t cost = 0;
-  for (int32_t k = 0; k < path.len; ++k) cost += path.dirs[k] % 2 == 0 ? DiagonalStepCost : StraightStepCost;
-  return cost;
-}
-
-}  // namespace
-
 void TMapWindow::MouseOn(int32_t x, int32_t y, int32_t lb, int32_t rb) {
   (void)lb, (void)rb;
   const int32_t oldI = BlockCursorI, oldJ = BlockCursorJ;

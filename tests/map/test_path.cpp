@@ -1,8 +1,12 @@
-// Direction of a vector, the step rules for units, and the wave search.
+// Direction of a vector, the step rules and costs for units, the unit-mask
+// lift, and the wave search.
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <random>
+#include <stdexcept>
+#include <utility>
+#include <vector>
 
 #include "map/map.h"
 #include "tests/map/map_test_util.h"
@@ -226,6 +230,57 @@ TEST(PathSearch, SameCostsAsTheDirectRulesOnRandomLevels) {
     ASSERT_EQ(map.IsPath(ti, tj, fi, fj), ref.Run(map, ti, tj, fi, fj));
     ASSERT_EQ(map.buf1, ref.b1);
   }
+}
+
+// The step costs a unit pays are the costs the rules give every step and
+// the searches add up.
+TEST(StepCosts, TheRulesAndThePathsCostWhatAUnitPays) {
+  TMap map(nullptr);
+  MakeOpenMap(&map, 5, 5);
+  for (int d = 1; d <= 8; d++) {
+    SCOPED_TRACE(d);
+    EXPECT_EQ(DirStepCost(d), d % 2 ? StraightStepCost : DiagonalStepCost);
+    EXPECT_EQ(StepCost(DirDI[d], DirDJ[d]), DirStepCost(d));
+    EXPECT_EQ(map.CanMove(2, 2, DirDI[d], DirDJ[d], 0), DirStepCost(d));
+  }
+  EXPECT_EQ(StraightStepCost, 2);
+  EXPECT_EQ(DiagonalStepCost, 3);
+  TPath path;
+  ASSERT_TRUE(map.GeneratePath(&path, 0, 0, 3, 1));
+  EXPECT_EQ(PathCost(path), 7);
+  EXPECT_EQ(PathCost(TPath{}), 0);
+}
+
+// The lift clears one tile's mark while it lasts and puts back exactly what
+// was there when it ends, however the scope is left.
+TEST(MaskLift, ClearsOneTileWhileItLastsAndRestoresIt) {
+  TMap map(nullptr);
+  MakeOpenMap(&map, 6, 6);
+  map.HMMask[2 * 6 + 3] = 7;
+  const std::vector<int32_t> before = map.HMMask;
+  {
+    const TMaskLift lift(&map, 2, 3);
+    EXPECT_EQ(map.GetHMMask(2, 3), 0);
+    EXPECT_EQ(map.IsPath(0, 0, 2, 3), 8);  // the unit's tile can be reached
+    {
+      const TMaskLift again(&map, 2, 3);
+      EXPECT_EQ(map.GetHMMask(2, 3), 0);
+    }
+    EXPECT_EQ(map.GetHMMask(2, 3), 0);
+  }
+  EXPECT_EQ(map.HMMask, before);
+  EXPECT_EQ(map.IsPath(0, 0, 2, 3), 0);
+  for (const auto& [i, j] : {std::pair{-1, 0}, {0, -1}, {6, 0}, {0, 6}}) {
+    const TMaskLift outside(&map, i, j);
+    EXPECT_EQ(map.HMMask, before) << i << "," << j;
+  }
+  EXPECT_EQ(map.HMMask, before);
+  auto planWithLift = [&](bool fail) {
+    const TMaskLift lift(&map, 2, 3);
+    if (fail) throw std::runtime_error("planning failed");
+  };
+  EXPECT_THROW(planWithLift(true), std::runtime_error);
+  EXPECT_EQ(map.HMMask, before);
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 // Unit construction, skins, orders and step processing.
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include "map/map.h"
 #include "platform/platform.h"
 #include "resource/resource.h"
@@ -288,6 +290,26 @@ TEST_F(Unit, AttackWalksUpToTheEnemyAndFacesIt) {
   EXPECT_EQ(u->Attack, 0);
   EXPECT_EQ(u->AttackDir, -1);
   EXPECT_EQ(map.GetHMMask(5, 5), 2);  // restored after every planning
+}
+
+// The enemy's mark is lifted for every planning and put back whether a path
+// was found or not.
+TEST_F(Unit, AnAttackWithoutAPathCancelsAndLeavesTheEnemysMark) {
+  THM* u = Make(0, 2, 5, 3);
+  Make(1, 6, 5, 5);
+  // The enemy's tile walled in on all four edges.
+  Tile(&map, 6, 5).LWall = Tile(&map, 7, 5).LWall = 1;
+  Tile(&map, 6, 5).RWall = Tile(&map, 6, 6).RWall = 1;
+  u->AttackTo(6, 5);
+  u->Process(1);
+  EXPECT_EQ(u->ToI, -1);
+  EXPECT_EQ(u->Attack, 0);
+  EXPECT_EQ(std::make_pair(u->PosI, u->PosJ), std::make_pair(2, 5));
+  EXPECT_EQ(map.GetHMMask(6, 5), 2);
+  u->AttackTo(20, 3);  // a target off the map: nothing to lift
+  u->Process(1);
+  EXPECT_EQ(u->ToI, -1);
+  EXPECT_EQ(map.GetHMMask(6, 5), 2);
 }
 
 TEST_F(Unit, AnAttackCutShortDoesNotTurnTheNextWalkIntoOne) {
