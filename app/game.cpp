@@ -113,6 +113,7 @@ void CreateBattle() {
   static const char* const names[2][2] = {{"Human 1", "Computer 1"}, {"Human 2", "Computer 2"}};
   static const int32_t firstSlot[2] = {0, 3}, units[2] = {3, 2};
   Battle = new TBattle();
+  Battle->Map = Map;
   for (int32_t k = 0; k < 2; k++) {
     const bool human = g_kinds[k] == PlayerKind::Human;
     TVornPlayer* p = human ? static_cast<TVornPlayer*>(new THumanPlayer(Map, names[k][0]))

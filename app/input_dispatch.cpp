@@ -65,14 +65,11 @@ void DispatchTo(TGUIObject* obj, int32_t x, int32_t y, int32_t lb, int32_t rb) {
     obj->MouseRBUp(lx, ly);
 }
 
-// The human player on turn, or null when no human is on turn.
-THumanPlayer* HumanOnTurn() {
-  if (!Battle || Battle->ActivePlayer != Battle->ActiveHumanPlayer) return nullptr;
+// True when the player on turn is a human at the keys.
+bool HumanOnTurn() {
+  if (!Battle || Battle->ActivePlayer != Battle->ActiveHumanPlayer) return false;
   const int32_t p = Battle->ActivePlayer;
-  if (p < 0 || p >= Battle->Players || p >= MaxPlayers) return nullptr;
-  TVornPlayer* player = Battle->Player[p];
-  if (!player || !player->IsHuman()) return nullptr;
-  return static_cast<THumanPlayer*>(player);
+  return p >= 0 && p < Battle->Players && p < MaxPlayers && Battle->Player[p] && Battle->Player[p]->IsHuman();
 }
 
 }  // namespace
@@ -115,6 +112,6 @@ void ProcessMouse() {
 void ProcessInput() {
   ProcessMouse();
   if (!DoneButton || !DoneButton->WasPressed()) return;
-  if (Battle && Battle->GameOver()) return;  // no turn passes any more
-  if (THumanPlayer* human = HumanOnTurn()) human->Finish();
+  // The battle refuses it once the game is over: no turn passes any more.
+  if (HumanOnTurn()) Battle->Issue({TCommandKind::EndTurn, Battle->ActivePlayer});
 }

@@ -102,6 +102,20 @@ void TBattle::Process() {
   if (Players <= 0 || ActivePlayer < 0 || ActivePlayer >= Players) return;
   TVornPlayer* p = Player[ActivePlayer];
   if (!p) return;
+  TMap* map = PlayedMap();
+  const int32_t first = map ? map->Events.Count() : 0;
+  Advance(p);
+  if (map) LogEvents(map->Events, first);
+}
+
+TMap* TBattle::PlayedMap() const {
+  if (Map) return Map;
+  for (int32_t k = 0; k < Players && k < MaxPlayers; k++)
+    if (Player[k] && Player[k]->Map) return Player[k]->Map;
+  return nullptr;
+}
+
+void TBattle::Advance(TVornPlayer* p) {
   if (HumanOnTurn()) {
     p->Process(-1);
   } else {
@@ -113,9 +127,7 @@ void TBattle::Process() {
 }
 
 void TBattle::CheckForWinner() {
-  TMap* map = nullptr;
-  for (int32_t k = 0; k < Players && !map; k++)
-    if (Player[k]) map = Player[k]->Map;
+  TMap* map = PlayedMap();
   if (!map) return;
   int32_t only = -1;
   for (int32_t s = 0; s < MaxHM; s++) {
@@ -126,9 +138,27 @@ void TBattle::CheckForWinner() {
   }
   if (only < 0 || only >= Players || !Player[only]) return;
   Winner = only;
+  map->Events.Push({.Kind = TEventKind::Win, .Player = only, .Value = Turns});
+}
+
+// The lines of "messages.txt" that tell what the match did: every order of a
+// computer player and the win.
+void TBattle::LogEvents(const TEventLog& events, int32_t first) const {
+  static const char* const what[] = {"walks to", "throws at", "turns to", "opens the door to"};
   char line[160];
-  std::snprintf(line, sizeof line, "%s wins after %d turns.\n", Player[only]->Name, Turns);
-  PrintMsg(line);
+  for (int32_t k = first; k < events.Count(); k++) {
+    const TEvent& e = events[k];
+    const bool named = e.Player >= 0 && e.Player < Players && Player[e.Player];
+    if (!named) continue;
+    if (e.Kind == TEventKind::Win) {
+      std::snprintf(line, sizeof line, "%s wins after %d turns.\n", Player[e.Player]->Name, e.Value);
+      PrintMsg(line);
+    } else if (e.Kind == TEventKind::Ordered && !Player[e.Player]->IsHuman() && e.Value >= 0 && e.Value < 4) {
+      std::snprintf(line, sizeof line, "%s: unit %d %s (%d, %d).\n", Player[e.Player]->Name, e.Unit,
+                    what[e.Value], e.I, e.J);
+      PrintMsg(line);
+    }
+  }
 }
 
 void TBattle::StartNewTurn() {
@@ -139,5 +169,7 @@ void TBattle::StartNewTurn() {
   TVornPlayer* p = Player[ActivePlayer];
   if (!p) return;
   if (p->IsHuman()) ActiveHumanPlayer = ActivePlayer;
+  if (TMap* map = PlayedMap())
+    map->Events.Push({.Kind = TEventKind::TurnBegun, .Player = ActivePlayer, .Value = Turns});
   p->NewTurn();
 }

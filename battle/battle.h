@@ -127,7 +127,8 @@ class TComputerPlayer : public TVornPlayer {
   int32_t WayTo(int32_t goal, int32_t* way, int32_t room) const;
   bool IsEnemyUnit(const THM* hm) const;
   void SizeBuffers();  // the search buffers for the map's size
-  void Log(const THM* hm, const char* what, int32_t i, int32_t j) const;
+  // Issues a command for the unit on this player's behalf; true when the battle took it.
+  bool Command(TCommandKind kind, const THM* hm, int32_t i, int32_t j);
 
   int32_t Slices = 0;           // slices processed this turn
   bool PlanDone = false;        // every unit has done what it will this turn
@@ -173,9 +174,15 @@ class TBattle {
   bool GameOver() const { return Winner >= 0; }
 
  private:
-  // Declares the winner (and logs "<name> wins after <N> turns.") when the
-  // units of only one player remain.
+  // The map played on: Map, or the players' one where Map was not set.
+  TMap* PlayedMap() const;
+  // The player's processing of this frame, the winner and the next turn.
+  void Advance(TVornPlayer* p);
+  // Declares the winner (a Win event) when the units of only one player remain.
   void CheckForWinner();
+  // Logs in "messages.txt" what the events from `first` on tell of the
+  // computers' orders and the win ("<name> wins after <N> turns.").
+  void LogEvents(const TEventLog& events, int32_t first) const;
 };
 
 // The one battle, created by the start-up.

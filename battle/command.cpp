@@ -35,7 +35,8 @@ TRefusal TBattle::Check(const TCommand& c) const {
     if (!onTurn) return TRefusal::NotOnTurn;
     return Player[c.Player]->IsHuman() ? TRefusal::None : TRefusal::NotHuman;
   }
-  const THM* hm = Map ? Map->GetHM(c.Unit) : nullptr;
+  const TMap* map = PlayedMap();
+  const THM* hm = map ? map->GetHM(c.Unit) : nullptr;
   if (!hm) return TRefusal::NoUnit;
   const bool ownTile = c.I == hm->PosI && c.J == hm->PosJ;
   switch (c.Kind) {
@@ -43,7 +44,7 @@ TRefusal TBattle::Check(const TCommand& c) const {
     case TCommandKind::Throw:
       if (!onTurn) return TRefusal::NotOnTurn;
       if (hm->Player != c.Player) return TRefusal::NotOwnUnit;
-      if (!Map->Inside(c.I, c.J)) return TRefusal::OffMap;
+      if (!map->Inside(c.I, c.J)) return TRefusal::OffMap;
       if (c.Kind == TCommandKind::Walk && ownTile) return TRefusal::OwnTile;
       return TRefusal::None;
     case TCommandKind::Turn:
@@ -51,7 +52,7 @@ TRefusal TBattle::Check(const TCommand& c) const {
     case TCommandKind::OpenDoor:
       if (ownTile) return TRefusal::OwnTile;
       if (hm->Direction != Delta2Direction(c.I - hm->PosI, c.J - hm->PosJ)) return TRefusal::NotFacing;
-      return Map->ClosedDoorBetween(hm->PosI, hm->PosJ, c.I, c.J) ? TRefusal::None : TRefusal::NoDoor;
+      return map->ClosedDoorBetween(hm->PosI, hm->PosJ, c.I, c.J) ? TRefusal::None : TRefusal::NoDoor;
     case TCommandKind::EndTurn:
       break;
   }
@@ -62,14 +63,15 @@ TRefusal TBattle::Issue(const TCommand& c) {
   const TRefusal r = Check(c);
   if (r != TRefusal::None) return r;
   // The order first, then whatever it does at once (an opened door).
-  if (Map)
-    Map->Events.Push({.Kind = TEventKind::Ordered,
+  TMap* map = PlayedMap();
+  if (map)
+    map->Events.Push({.Kind = TEventKind::Ordered,
                       .Player = c.Player,
                       .Unit = c.Unit,
                       .I = c.I,
                       .J = c.J,
                       .Value = static_cast<int32_t>(c.Kind)});
-  THM* hm = Map ? Map->GetHM(c.Unit) : nullptr;
+  THM* hm = map ? map->GetHM(c.Unit) : nullptr;  // there is one unless the command ends a turn
   switch (c.Kind) {
     case TCommandKind::Walk:
       hm->GoTo(c.I, c.J);
@@ -81,7 +83,7 @@ TRefusal TBattle::Issue(const TCommand& c) {
       hm->RotateTo(Delta2Direction(c.I - hm->PosI, c.J - hm->PosJ));
       break;
     case TCommandKind::OpenDoor:
-      Map->OpenDoorBetween(hm->PosI, hm->PosJ, c.I, c.J);
+      map->OpenDoorBetween(hm->PosI, hm->PosJ, c.I, c.J);
       break;
     case TCommandKind::EndTurn:
       static_cast<THumanPlayer*>(Player[c.Player])->Finish();

@@ -120,9 +120,8 @@ bool TComputerPlayer::Decide(THM* hm, int32_t slot) {
 bool TComputerPlayer::ThrowFromHere(THM* hm, int32_t slot) {
   int32_t ti = -1, tj = -1;
   if (!VictimFrom(hm, hm->PosI, hm->PosJ, &ti, &tj)) return false;
-  hm->FireTo(ti, tj);
+  if (!Command(TCommandKind::Throw, hm, ti, tj)) return false;
   Throws[slot]++;
-  Log(hm, "throws at", ti, tj);
   return true;
 }
 
@@ -136,9 +135,7 @@ bool TComputerPlayer::WalkToFiringTile(THM* hm) {
     const int32_t i = t / Map->SizeJ, j = t % Map->SizeJ;
     int32_t ti = -1, tj = -1;
     if (!VictimFrom(hm, i, j, &ti, &tj) || WalkCost(hm, i, j, hm->AP) < 0) continue;
-    hm->GoTo(i, j);
-    Log(hm, "walks to", i, j);
-    return true;
+    return Command(TCommandKind::Walk, hm, i, j);
   }
   return false;
 }
@@ -171,9 +168,7 @@ bool TComputerPlayer::CloseIn(THM* hm) {
   for (int32_t k = walkable - 1; k >= 0; k--) {
     const int32_t i = way[k] / sj, j = way[k] % sj;
     if (WalkCost(hm, i, j, hm->AP) < 0) continue;
-    hm->GoTo(i, j);
-    Log(hm, "walks to", i, j);
-    return true;
+    return Command(TCommandKind::Walk, hm, i, j);
   }
   return false;
 }
@@ -198,14 +193,11 @@ int32_t TComputerPlayer::WayTo(int32_t goal, int32_t* way, int32_t room) const {
 // As the right button does: turn toward the door first, open it once facing it.
 bool TComputerPlayer::OpenDoorAhead(THM* hm, int32_t ti, int32_t tj) {
   const int32_t d = Delta2Direction(ti - hm->PosI, tj - hm->PosJ);
-  if (hm->GetDir() != d) {
-    hm->RotateTo(d);
-    Log(hm, "turns to", ti, tj);
-    return true;
-  }
-  if (!Map->OpenDoorBetween(hm->PosI, hm->PosJ, ti, tj)) return false;
-  Log(hm, "opens the door to", ti, tj);
-  return true;
+  return Command(hm->GetDir() != d ? TCommandKind::Turn : TCommandKind::OpenDoor, hm, ti, tj);
+}
+
+bool TComputerPlayer::Command(TCommandKind kind, const THM* hm, int32_t i, int32_t j) {
+  return Battle && Battle->Issue({kind, hm->Player, hm->Tag - 1, i, j}) == TRefusal::None;
 }
 
 // ---- Rules ----------------------------------------------------------------------
@@ -303,10 +295,4 @@ int32_t TComputerPlayer::Search(const THM* hm, bool doors, int32_t limit) {
     }
   }
   return reached;
-}
-
-void TComputerPlayer::Log(const THM* hm, const char* what, int32_t i, int32_t j) const {
-  char line[160];
-  std::snprintf(line, sizeof line, "%s: unit %d %s (%d, %d).\n", Name, hm->Tag - 1, what, i, j);
-  PrintMsg(line);
 }

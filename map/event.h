@@ -39,7 +39,7 @@ struct TEvent {
 // allocated in play (what does not fit is counted in Dropped).
 class TEventLog {
  public:
-  static constexpr int32_t Capacity = 1024;
+  static constexpr int32_t Capacity = 4096;
   void Push(const TEvent& e) {
     if (count_ < Capacity)
       events_[static_cast<size_t>(count_++)] = e;

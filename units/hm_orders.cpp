@@ -88,7 +88,18 @@ int THM::ProcessStep(int time) {
   const int left = diagonal ? static_cast<int>(time - (delta * 2 * DiagonalStepMs / StepUnits) / 2.0)
                             : time - delta * StraightStepMs / StepUnits;
   ShiftAlongStep(delta);
-  if (SmallStep == StepUnits) SmallStep = -1;
+  if (SmallStep == StepUnits) {
+    SmallStep = -1;
+    const int32_t di = ValidDir(Direction) ? DirDI[Direction] : 0,
+                  dj = ValidDir(Direction) ? DirDJ[Direction] : 0;
+    Map->Events.Push({.Kind = TEventKind::Step,
+                      .Player = Player,
+                      .Unit = Tag - 1,
+                      .I = PosI,
+                      .J = PosJ,
+                      .FromI = PosI - di,
+                      .FromJ = PosJ - dj});
+  }
   return left;
 }
 
@@ -118,6 +129,13 @@ void THM::Throw() {
   if (!b) return;  // all projectile slots in use: the throw is dropped
   b->LoadSkin(Map->RM, FireballSkin);
   b->FlyTo(FireI, FireJ);
+  Map->Events.Push({.Kind = TEventKind::Throw,
+                    .Player = Player,
+                    .Unit = Tag - 1,
+                    .I = FireI,
+                    .J = FireJ,
+                    .FromI = PosI,
+                    .FromJ = PosJ});
   b->Process(TBullet::HeadStartMs);
 }
 
@@ -213,6 +231,7 @@ void THM::ProcessEnemy(int time) {
   if (Health <= 0 && Death == 0 && !Dead) {
     Death = DeathSteps;
     LastTime = now;
+    Map->Events.Push({.Kind = TEventKind::Death, .Player = Player, .Unit = Tag - 1, .I = PosI, .J = PosJ});
   }
   if (time == -1 && Death > 0) {
     // The frame's time: one turn per 16 ms, so dying lasts as long at every frame rate.

@@ -85,14 +85,14 @@ void TMapWindow::MouseLBDown(int32_t x, int32_t y) {
     if (IsActivePlayersUnit(U) || !TBattle::IsEnemys(Battle->ActivePlayer, U->Player)) {
       SW->SetHM(U);
     } else if (IsActivePlayersUnit(S) && HumanCommands()) {
-      S->FireTo(ci, cj);  // needs no human turn, no action points and no range
+      Command(TCommandKind::Throw, S, ci, cj);
     }
     return;
   }
   int32_t fi = 0, fj = 0;
   S->GetPos(&fi, &fj);
   if (Battle->HumanOnTurn() && HumanCommands() && IsActivePlayersUnit(S) && (ci != fi || cj != fj))
-    S->GoTo(ci, cj);
+    Command(TCommandKind::Walk, S, ci, cj);
 }
 
 void TMapWindow::MouseRBDown(int32_t x, int32_t y) {
@@ -104,9 +104,11 @@ void TMapWindow::MouseRBDown(int32_t x, int32_t y) {
   S->GetPos(&fi, &fj);
   if (ti == fi && tj == fj) return;
   const int32_t d = Delta2Direction(ti - fi, tj - fj);
-  if (S->GetDir() != d) {
-    S->RotateTo(d);
-    return;
-  }
-  Map->OpenDoorBetween(fi, fj, ti, tj);
+  Command(S->GetDir() != d ? TCommandKind::Turn : TCommandKind::OpenDoor, S, ti, tj);
+}
+
+// The mouse speaks for the player on turn; the battle decides whether the
+// command stands (a refusal changes nothing).
+void TMapWindow::Command(TCommandKind kind, const THM* unit, int32_t i, int32_t j) {
+  if (Battle) Battle->Issue({kind, Battle->ActivePlayer, unit->Tag - 1, i, j});
 }

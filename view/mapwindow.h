@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <string>
 
+#include "battle/command.h"
 #include "gui/guiobject.h"
 #include "view/flicker.h"
 
@@ -237,6 +238,8 @@ class TMapWindow final : public TGUIObject {
   MYSURFACE* BG = nullptr;      // background picture; none is ever given, so the area is cleared
   TStatusWindow* SW = nullptr;  // not owned
 
+  // Issues a command for `unit` at tile (i, j) on behalf of the player on turn.
+  void Command(TCommandKind kind, const THM* unit, int32_t i, int32_t j);
   // One frame of the smooth scroll, tFrame ms after the previous one.
   void ScrollStep(int32_t x, int32_t y, int32_t tFrame);
 
