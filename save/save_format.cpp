@@ -353,12 +353,25 @@ bool TSavedGame::operator==(const TSavedGame& o) const {
          (!HasLook || LookBytes(Look) == LookBytes(o.Look));
 }
 
+namespace {
+void WriteMatch(TWriter& w, const TSavedGame& g) {
+  WriteTiles(w, g);
+  WriteObjects(w, g);
+  WriteUnitsAndBullets(w, g);
+  WriteBattle(w, g);
+}
+}  // namespace
+
+uint32_t MatchStateHash(const TSavedGame& g) {
+  TWriter w;
+  WriteMatch(w, g);
+  const std::vector<uint8_t> b = w.Take();
+  return Crc(b.data(), b.size());
+}
+
 std::vector<uint8_t> EncodeSave(const TSavedGame& g, uint32_t mapCrc) {
   TWriter body;
-  WriteTiles(body, g);
-  WriteObjects(body, g);
-  WriteUnitsAndBullets(body, g);
-  WriteBattle(body, g);
+  WriteMatch(body, g);
   WriteView(body, g);
   WriteLook(body, g);
   const std::vector<uint8_t> b = body.Take();

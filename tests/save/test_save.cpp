@@ -382,6 +382,23 @@ TEST_F(SaveTest, DamagedSavesAreRefusedWithTheirReason) {
   }
 }
 
+// The match's hash follows the match, not what the view shows of it.
+TEST_F(SaveTest, TheMatchHashFollowsTheMatchNotTheView) {
+  auto game = Start(MidGameScript());
+  game->RunTo(SaveFrame);
+  const uint32_t now = platform::GetTickCount();
+  const uint32_t h = save::MatchStateHash(save::CaptureGame(now));
+  EXPECT_EQ(save::MatchStateHash(save::CaptureGame(now)), h);
+  MW->Scroll(30, 20);
+  SW->SetHM(GameSession::Unit(1));
+  SW->TransparentWalls = 1 - SW->TransparentWalls;
+  EXPECT_EQ(save::MatchStateHash(save::CaptureGame(now)), h) << "the view changed, not the match";
+  GameSession::Unit(3)->AP -= 1;
+  EXPECT_NE(save::MatchStateHash(save::CaptureGame(now)), h);
+  GameSession::Unit(3)->AP += 1;
+  EXPECT_NE(save::MatchStateHash(save::CaptureGame(now + 16)), h) << "the clocks run on";
+}
+
 // A file of the first version has no look section: it loads with everything
 // else, and the look goes on as the loading game's.
 TEST_F(SaveTest, AFirstVersionSaveLoadsWithoutItsLook) {
