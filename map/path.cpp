@@ -1,7 +1,7 @@
 // Movement rules and the wave search, to one target tile (IsPath,
 // GeneratePath) or over the whole map (CostField). The search works in the
 // map's work buffers and step cache, sized once at load: no allocation per
-// search (a cost field's own buffers are sized by its first search).
+// search (a cost field keeps its own buffers, sized once for the map).
 #include <algorithm>
 #include <cstdlib>
 
@@ -88,14 +88,11 @@ uint8_t TMap::AllSteps(int32_t p) {
   return steps8_[p] = bits;
 }
 
-void TMap::makeonestep(int32_t* b1, int32_t* b2, const int32_t* cs1, int32_t* cs2) {
-  WavePass<false>(b1, b2, cs1, cs2);
-}
-
 // A cost field keeps one cost buffer (b1 == b2), so a cost that drops is seen
 // at once, bounds its costs by the limit and lists a tile once per pass.
 template <bool Field>
-void TMap::WavePass(int32_t* b1, int32_t* b2, const int32_t* cs1, int32_t* cs2) {
+[[gnu::always_inline]] inline void TMap::WavePass(int32_t* b1, int32_t* b2, const int32_t* cs1,
+                                                  int32_t* cs2) {
   const int32_t room = SizeI * SizeJ;
   const int32_t count = ToCheck;
   const int32_t offset[8] = {-SizeJ, SizeJ, -1, 1, -SizeJ - 1, SizeJ - 1, -SizeJ + 1, SizeJ + 1};
@@ -125,6 +122,10 @@ void TMap::WavePass(int32_t* b1, int32_t* b2, const int32_t* cs1, int32_t* cs2) 
     }
   }
   ToCheck = n;
+}
+
+void TMap::makeonestep(int32_t* b1, int32_t* b2, const int32_t* cs1, int32_t* cs2) {
+  WavePass<false>(b1, b2, cs1, cs2);
 }
 
 void TMap::SizeSearchCache() {
@@ -309,11 +310,8 @@ int32_t TMap::CostField(TCostField* field, int fromi, int fromj, const TFieldRul
   ToCheck = 1;
   int32_t* cost = field->Cost.data();
   // A tile is listed only when its cost drops, and costs are whole numbers of at least 0: the wave dies out.
-  while (ToCheck > 0) {
-    WavePass<true>(cost, cost, buf3.data(), buf4.data());
-    if (ToCheck == 0) break;
-    WavePass<true>(cost, cost, buf4.data(), buf3.data());
-  }
+  int32_t* list[2] = {buf3.data(), buf4.data()};
+  for (int from = 0; ToCheck > 0; from ^= 1) WavePass<true>(cost, cost, list[from], list[from ^ 1]);
   field_ = {};
   OrderByCost(field);
   return field->Reached;
