@@ -5,8 +5,6 @@
 #pragma once
 
 #include <cstdint>
-#include <utility>
-#include <vector>
 
 #include "battle/command.h"
 #include "map/map.h"
@@ -119,14 +117,11 @@ class TComputerPlayer : public TVornPlayer {
   // Action points the unit would really pay walking to (ti, tj) as its
   // orders do (the path planned anew before every step); -1 beyond `limit` or without a path.
   int32_t WalkCost(THM* hm, int32_t ti, int32_t tj, int32_t limit);
-  // Cheapest costs from the unit's tile over the movement rules into Cost and
-  // Prev (tile indices; -1 none); with doors, closed doors count as passable.
-  // Returns the number of tiles reached, listed in Order by cost.
+  // The cheapest costs from the unit's tile, as far as `limit`, into Field
+  // (TMap::CostField); with doors, closed doors count as open and enemies'
+  // tiles may be entered. Returns the number of tiles reached.
   int32_t Search(const THM* hm, bool doors, int32_t limit);
-  int32_t StepCost(int32_t i, int32_t j, int32_t dir, bool doors);
-  int32_t WayTo(int32_t goal, int32_t* way, int32_t room) const;
   bool IsEnemyUnit(const THM* hm) const;
-  void SizeBuffers();  // the search buffers for the map's size
   // Issues a command for the unit on this player's behalf; true when the battle took it.
   bool Command(TCommandKind kind, const THM* hm, int32_t i, int32_t j);
 
@@ -135,10 +130,9 @@ class TComputerPlayer : public TVornPlayer {
   int32_t Throws[MaxHM] = {};   // per unit slot: fireballs thrown this turn
   int32_t Actions[MaxHM] = {};  // per unit slot: orders given this turn
   bool Done[MaxHM] = {};        // per unit slot: nothing more to do this turn
-  // Search buffers, sized for the map when the player is made (again only if
-  // the map's size changes).
-  std::vector<int32_t> Cost, Prev, Order;
-  std::vector<std::pair<int32_t, int32_t>> Heap;  // (cost, tile) of the search front
+  // The last search, sized for the map when the player is made (again only
+  // if the map's size changes).
+  TCostField Field;
 };
 
 // The battle. A game is over once the units of only one player remain on

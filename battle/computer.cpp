@@ -13,22 +13,12 @@ namespace {
 
 constexpr int32_t Unlimited = NoPath - 1;
 
-bool Diagonal(int32_t dir) { return dir % 2 == 0; }
-
 }  // namespace
 
 TComputerPlayer::TComputerPlayer(TMap* map, const char* name) {
   Map = map;
   Name = name ? name : "";
-  if (Map) SizeBuffers();
-}
-
-void TComputerPlayer::SizeBuffers() {
-  const size_t S = static_cast<size_t>(Map->SizeI) * static_cast<size_t>(Map->SizeJ);
-  Cost.assign(S, NoPath);
-  Prev.assign(S, -1);
-  Order.assign(S, -1);
-  Heap.reserve(S * 8 + 1);  // a tile enters the front at most once per neighbour
+  if (Map) Field.Size(static_cast<size_t>(Map->SizeI) * static_cast<size_t>(Map->SizeJ));
 }
 
 // ---- Turn -------------------------------------------------------------------
@@ -130,7 +120,7 @@ bool TComputerPlayer::WalkToFiringTile(THM* hm) {
   const int32_t reached = Search(hm, false, hm->AP);
   const int32_t start = hm->PosI * Map->SizeJ + hm->PosJ;
   for (int32_t n = 0; n < reached; n++) {
-    const int32_t t = Order[n];
+    const int32_t t = Field.Order[n];
     if (t == start) continue;
     const int32_t i = t / Map->SizeJ, j = t % Map->SizeJ;
     int32_t ti = -1, tj = -1;
@@ -146,13 +136,13 @@ bool TComputerPlayer::CloseIn(THM* hm) {
   const int32_t reached = Search(hm, true, Unlimited);
   int32_t goal = -1;
   for (int32_t n = 0; n < reached && goal < 0; n++) {
-    const int32_t m = Map->HMMask[Order[n]];
+    const int32_t m = Map->HMMask[Field.Order[n]];
     const THM* u = m > 0 ? Map->GetHM(m - 1) : nullptr;
-    if (u && IsEnemyUnit(u) && u->Health > 0) goal = Order[n];
+    if (u && IsEnemyUnit(u) && u->Health > 0) goal = Field.Order[n];
   }
   if (goal < 0) return false;
   int32_t way[MaxPathLen + 1];  // the tiles from the unit to the enemy, both excluded
-  const int32_t len = WayTo(goal, way, MaxPathLen + 1);
+  const int32_t len = Map->WayTo(Field, goal, way, MaxPathLen + 1);
   const int32_t sj = Map->SizeJ;
   // The first closed door on the way: the unit walks up to it, then opens it.
   int32_t walkable = len, from = hm->PosI * sj + hm->PosJ;
@@ -173,23 +163,6 @@ bool TComputerPlayer::CloseIn(THM* hm) {
   return false;
 }
 
-// The first `room` tiles of the last search's way to `goal`, from the start
-// (excluded) on, the goal excluded; returns how many were written.
-int32_t TComputerPlayer::WayTo(int32_t goal, int32_t* way, int32_t room) const {
-  int32_t len = 0;
-  for (int32_t t = Prev[goal]; t >= 0 && Prev[t] >= 0; t = Prev[t]) len++;
-  int32_t skip = len > room ? len - room : 0;
-  int32_t n = std::min(len, room);
-  for (int32_t t = Prev[goal]; t >= 0 && Prev[t] >= 0; t = Prev[t]) {
-    if (skip > 0) {
-      skip--;
-      continue;
-    }
-    way[--n] = t;
-  }
-  return std::min(len, room);
-}
-
 // As the right button does: turn toward the door first, open it once facing it.
 bool TComputerPlayer::OpenDoorAhead(THM* hm, int32_t ti, int32_t tj) {
   const int32_t d = Delta2Direction(ti - hm->PosI, tj - hm->PosJ);
@@ -201,27 +174,6 @@ bool TComputerPlayer::Command(TCommandKind kind, const THM* hm, int32_t i, int32
 }
 
 // ---- Rules ----------------------------------------------------------------------
-
-// The movement rules; with doors, a closed door counts as open and an
-// enemy's tile may be entered (as the goal of the way).
-int32_t TComputerPlayer::StepCost(int32_t i, int32_t j, int32_t d, bool doors) {
-  const int32_t di = DirDI[d], dj = DirDJ[d], ni = i + di, nj = j + dj;
-  if (!doors) return Map->CanMove(i, j, di, dj, 0);
-  const int32_t m = Map->GetHMMask(ni, nj);
-  if (m > 0 && !IsEnemyUnit(Map->GetHM(m - 1))) return 0;
-  TMaskLift lift(Map, ni, nj);
-  const int32_t c = Map->CanMove(i, j, di, dj, 0);
-  if (c != 0 || Diagonal(d) || !Map->ClosedDoorBetween(i, j, ni, nj)) return c;
-  TMapEntry F{}, T{};
-  Map->GetMapEntry(&F, i, j);
-  Map->GetMapEntry(&T, ni, nj);
-  TMapEntry& holder = (di > 0 || dj > 0) ? T : F;  // the record that holds the wall
-  if (dj == 0)
-    holder.LWObj = WallDoorOpen;
-  else
-    holder.RWObj = WallDoorOpen;
-  return Map->CanMoveStrite(i, j, di, dj, &F, &T) ? StraightStepCost : 0;
-}
 
 bool TComputerPlayer::IsEnemyUnit(const THM* hm) const {
   const int32_t me = Battle ? Battle->ActivePlayer : -1;
@@ -258,41 +210,14 @@ int32_t TComputerPlayer::WalkCost(THM* hm, int32_t ti, int32_t tj, int32_t limit
   return cost;
 }
 
-// Cheapest costs in a binary heap over preallocated buffers; ties go to the
-// lower tile index, so the order is fixed by the map alone.
+// With doors, closed doors count as open and the enemies' tiles may be
+// entered (each one ends the way: it is a goal).
 int32_t TComputerPlayer::Search(const THM* hm, bool doors, int32_t limit) {
-  const int32_t sj = Map->SizeJ;
-  if (Cost.size() != static_cast<size_t>(Map->SizeI) * static_cast<size_t>(sj)) SizeBuffers();
-  std::fill(Cost.begin(), Cost.end(), NoPath);
-  std::fill(Prev.begin(), Prev.end(), -1);
-  Heap.clear();
-  const int32_t start = hm->PosI * sj + hm->PosJ;
-  Cost[start] = 0;
-  Heap.push_back({0, start});
-  const auto later = [](const std::pair<int32_t, int32_t>& a, const std::pair<int32_t, int32_t>& b) {
-    return a > b;
-  };
-  int32_t reached = 0;
-  while (!Heap.empty()) {
-    std::pop_heap(Heap.begin(), Heap.end(), later);
-    const auto [c, p] = Heap.back();
-    Heap.pop_back();
-    if (c != Cost[p]) continue;
-    Order[reached++] = p;
-    const int32_t m = Map->HMMask[p];
-    if (p != start && m > 0) continue;  // a unit's tile ends the way (an enemy: the goal)
-    const int32_t i = p / sj, j = p % sj;
-    for (int32_t d = 1; d <= 8; d++) {
-      const int32_t ni = i + DirDI[d], nj = j + DirDJ[d];
-      if (!Map->Inside(ni, nj)) continue;
-      const int32_t q = ni * sj + nj;
-      const int32_t step = StepCost(i, j, d, doors);
-      if (step == 0 || c + step > limit || c + step >= Cost[q]) continue;
-      Cost[q] = c + step;
-      Prev[q] = p;
-      Heap.push_back({c + step, q});
-      std::push_heap(Heap.begin(), Heap.end(), later);
-    }
+  TFieldRule rule;
+  if (doors) {
+    rule.closedDoorsOpen = true;
+    for (int32_t s = 0; s < MaxHM; s++)
+      if (IsEnemyUnit(Map->GetHM(s))) rule.enterableTags |= 1u << (s + 1);  // the mask holds slot + 1
   }
-  return reached;
+  return Map->CostField(&Field, hm->PosI, hm->PosJ, rule, limit);
 }

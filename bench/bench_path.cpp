@@ -1,6 +1,7 @@
 // Path search cost: one GeneratePath on the game's level and on open maps of
 // growing size, for a near target, a far target and an unreachable one (the
-// full 160 passes). Run: build/bench/vorn_bench --benchmark_filter=Path
+// full 160 passes); one cost field over the whole map as the computer player
+// asks for it. Run: build/bench/vorn_bench --benchmark_filter='Path|CostField'
 #include <benchmark/benchmark.h>
 #include <sys/stat.h>
 
@@ -137,5 +138,74 @@ void BM_PathTestMap(benchmark::State& state) {
   state.counters["steps"] = path.len;
 }
 BENCHMARK(BM_PathTestMap)->Arg(0)->Arg(1)->ArgName("unreachable")->Unit(benchmark::kMicrosecond);
+
+// One cost field from (0, 0) of an open size x size map, every tile reached.
+void BM_CostFieldOpenMap(benchmark::State& state) {
+  TMap map(nullptr);
+  const int size = static_cast<int>(state.range(0));
+  OpenMap(&map, size, size);
+  TCostField field;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(map.CostField(&field, 0, 0, TFieldRule{}, NoPath - 1));
+    benchmark::ClobberMemory();
+  }
+  state.counters["tiles"] = static_cast<double>(size) * size;
+}
+BENCHMARK(BM_CostFieldOpenMap)->Arg(64)->Arg(128)->ArgName("size")->Unit(benchmark::kMicrosecond);
+
+void BM_CostFieldOpenMapReference(benchmark::State& state) {
+  TMap map(nullptr);
+  const int size = static_cast<int>(state.range(0));
+  OpenMap(&map, size, size);
+  ReferenceField ref;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(ref.Run(map, 0, 0, TFieldRule{}, NoPath - 1));
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(BM_CostFieldOpenMapReference)->Arg(64)->Arg(128)->ArgName("size")->Unit(benchmark::kMicrosecond);
+
+// The computer's two fields from the first unit of the game's level:
+// 0 within its action points by the walking rules, 1 the whole level with
+// closed doors open and the other side's units enterable.
+TFieldRule TestMapRule(const TMap& map, int kind) {
+  TFieldRule rule;
+  if (kind == 0) return rule;
+  rule.closedDoorsOpen = true;
+  for (int s = 0; s < MaxHM; s++)
+    if (const THM* u = map.GetHM(s); u && u->Player != map.GetHM(0)->Player)
+      rule.enterableTags |= 1u << (s + 1);
+  return rule;
+}
+
+template <bool Reference>
+void CostFieldTestMap(benchmark::State& state) {
+  TestLevel* level = LoadTestLevel();
+  if (!level) {
+    state.SkipWithError("test.map or vornmain.res not built");
+    for (auto _ : state) {
+    }
+    return;
+  }
+  TMap* map = level->map.get();
+  const THM* hm = map->GetHM(0);
+  const int kind = static_cast<int>(state.range(0));
+  const TFieldRule rule = TestMapRule(*map, kind);
+  const int32_t limit = kind == 0 ? hm->MaxAP : NoPath - 1;
+  TCostField field;
+  ReferenceField ref;
+  int32_t reached = 0;
+  for (auto _ : state) {
+    reached = Reference ? ref.Run(*map, hm->PosI, hm->PosJ, rule, limit)
+                        : map->CostField(&field, hm->PosI, hm->PosJ, rule, limit);
+    benchmark::DoNotOptimize(reached);
+    benchmark::ClobberMemory();
+  }
+  state.counters["reached"] = reached;
+}
+void BM_CostFieldTestMap(benchmark::State& state) { CostFieldTestMap<false>(state); }
+void BM_CostFieldTestMapReference(benchmark::State& state) { CostFieldTestMap<true>(state); }
+BENCHMARK(BM_CostFieldTestMap)->Arg(0)->Arg(1)->ArgName("doors")->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CostFieldTestMapReference)->Arg(0)->Arg(1)->ArgName("doors")->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -183,6 +183,31 @@ constexpr int32_t MaxBullets = 10;  // projectile slots
 constexpr int32_t NoPath = 100000;  // cost of an unreachable tile
 constexpr int32_t MaxPathLen = 79;  // steps a path may hold
 
+// What the ways of a cost field may pass beyond the movement rules (TMap::CostField).
+struct TFieldRule {
+  bool closedDoorsOpen = false;  // a closed door lets a straight step through as an open one would
+  uint32_t enterableTags = 0;    // bit t: the tile of the unit with Tag t may be entered; the way ends there
+};
+
+// The cheapest cost of every tile from one start tile, as TMap::CostField
+// leaves it: a search's answer that the caller keeps while other searches run.
+struct TCostField {
+  // Sizes the buffers for `tiles` tiles (CostField does when the map's size differs).
+  void Size(size_t tiles) {
+    Cost.assign(tiles, NoPath);
+    Order.assign(tiles, -1);
+    Work.assign(tiles, -1);
+    Reached = 0;
+  }
+  std::vector<int32_t> Cost;  // per tile: NoPath when unreachable within the limit
+  // Entries 0..Reached-1: the tiles reached, cheapest first, equal costs by tile index.
+  std::vector<int32_t> Order;
+  std::vector<int32_t> Work;  // CostField's scratch for ordering, one entry per tile
+  int32_t Reached = 0;        // tiles reached, the start included; 0 when the start is outside the map
+  int32_t Start = -1;         // tile index of the start
+  TFieldRule Rule;            // the rule the field was searched with
+};
+
 class TMap {
  public:
   explicit TMap(TVideo* video);  // an empty map; LoadFromFile fills it
@@ -244,9 +269,22 @@ class TMap {
   // 1 when the straight step from (i, j), record MEf, by (di, dj) into the record MEt is permitted, else 0.
   int CanMoveStrite(int i, int j, int di, int dj, const TMapEntry* MEf, const TMapEntry* MEt) const;
   // Cost with which the wave search from `from` reached `to`, 0 when unreachable (or to == from).
+  // The search stops in the first pair of passes that reaches the target, after 160 passes at most.
   int IsPath(int fromi, int fromj, int toi, int toj);
   // 1 and a filled path, or 0 with exist 0 and len 0.
   int GeneratePath(TPath* path, int fromi, int fromj, int toi, int toj);
+  // The cheapest cost of every tile from (fromi, fromj), as far as `limit`,
+  // into `field` (sized for the map if it is not): the wave search run in one
+  // cost buffer until its wave dies out. The steps are CanMove's, and the
+  // rule's: a unit's tile is left only by the start, entered only where the
+  // rule lets it be. Returns field->Reached. Uses the work lists, not buf1/buf2.
+  int32_t CostField(TCostField* field, int fromi, int fromj, const TFieldRule& rule, int32_t limit);
+  // The tiles of the field's cheapest way from its start to `goal`, both
+  // excluded: the first `room` of them from the start on, into `way`; returns
+  // how many were written. Each tile is entered from its cheapest neighbour
+  // that the field's rule lets it be entered from, the lower tile index among
+  // equals. Needs the map as it was when the field was searched.
+  int32_t WayTo(const TCostField& field, int32_t goal, int32_t* way, int32_t room);
 
   // Lighting: static light plus flickering lights, units and projectiles, capped at 255.
   // The result equals a fresh copy of the static light with every light added,
@@ -284,7 +322,7 @@ class TMap {
   std::vector<int32_t> HMMask;  // unit mask: 0 or the Tag of the unit on the tile
   TVideo* Video;                // not owned; releases the pictures' surfaces
   // Path-finding work buffers, one element per tile, sized once at load:
-  // buf1/buf2 costs, buf3/buf4 wave lists of tile indices.
+  // buf1/buf2 costs of IsPath, buf3/buf4 wave lists of tile indices.
   std::vector<int32_t> buf1, buf2, buf3, buf4;
   int32_t ToCheck = 0;               // entries in the current wave list
   THM* HM[MaxHM] = {};               // unit slots, owned; null = empty
@@ -304,6 +342,9 @@ class TMap {
  private:
   // One wave pass: costs b1 -> b2, list cs1 (ToCheck entries) -> cs2.
   void makeonestep(int32_t* b1, int32_t* b2, const int32_t* cs1, int32_t* cs2);
+  // The wave pass of both searches; Field: CostField's, with b1 == b2.
+  template <bool Field>
+  void WavePass(int32_t* b1, int32_t* b2, const int32_t* cs1, int32_t* cs2);
   void Clear();  // deletes units, projectiles and pictures (releasing their surfaces)
   void AddFlickeringLights(const TFlickerDraw& flicker);
   // Tiles some light added to since the last CalculateLight, kept so the
@@ -350,6 +391,19 @@ class TMap {
   std::vector<uint8_t> steps4_, steps8_;
   std::vector<uint32_t> stepStamp4_, stepStamp8_;
   uint32_t searchStamp_ = 0;
+  // The cost field's search: its steps from tile p (wave order), and the one step by (di, dj).
+  uint8_t FieldSteps(int32_t p);
+  int32_t FieldStep(int i, int j, int di, int dj, const TFieldRule& rule);
+  bool PlainRule() const { return !field_.rule->closedDoorsOpen && field_.rule->enterableTags == 0; }
+  struct FieldSearch {
+    const TFieldRule* rule = nullptr;
+    int32_t start = -1;
+    int32_t limit = 0;
+  };
+  FieldSearch field_;
+  // A tile enters a cost field's next list once per pass: listStamp_[q] is the pass that listed it.
+  std::vector<uint32_t> listStamp_;
+  uint32_t passStamp_ = 0;
   void CheckPictures(const std::string& file) const;
   void CreateUnits();
 };

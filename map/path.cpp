@@ -1,5 +1,7 @@
-// Movement rules and the wave search for paths. The search works in the map's
-// four work buffers, sized once at load: no allocation per search.
+// Movement rules and the wave search, to one target tile (IsPath,
+// GeneratePath) or over the whole map (CostField). The search works in the
+// map's work buffers and step cache, sized once at load: no allocation per
+// search (a cost field keeps its own buffers, sized once for the map).
 #include <algorithm>
 #include <cstdlib>
 
@@ -86,28 +88,44 @@ uint8_t TMap::AllSteps(int32_t p) {
   return steps8_[p] = bits;
 }
 
-void TMap::makeonestep(int32_t* b1, int32_t* b2, const int32_t* cs1, int32_t* cs2) {
+// A cost field keeps one cost buffer (b1 == b2), so a cost that drops is seen
+// at once, bounds its costs by the limit and lists a tile once per pass.
+template <bool Field>
+[[gnu::always_inline]] inline void TMap::WavePass(int32_t* b1, int32_t* b2, const int32_t* cs1,
+                                                  int32_t* cs2) {
   const int32_t room = SizeI * SizeJ;
   const int32_t count = ToCheck;
   const int32_t offset[8] = {-SizeJ, SizeJ, -1, 1, -SizeJ - 1, SizeJ - 1, -SizeJ + 1, SizeJ + 1};
+  if constexpr (Field) {
+    if (++passStamp_ == 0) {
+      std::fill(listStamp_.begin(), listStamp_.end(), 0);
+      passStamp_ = 1;
+    }
+  }
   int32_t n = 0;
   for (int32_t e = 0; e < count; e++) {
     const int32_t p = cs1[e];
     const int32_t cost = b1[p];
     if (cost >= NoPath) continue;
     b2[p] = cost;
-    const uint8_t steps = AllSteps(p);
+    const uint8_t steps = Field ? FieldSteps(p) : AllSteps(p);
     for (int k = 0; k < 8; k++) {
       if (!(steps & (1u << k))) continue;
       const int32_t q = p + offset[k];
       const int32_t c = cost + (k < 4 ? StraightStepCost : DiagonalStepCost);
-      if (b2[q] > c) {
+      if (b2[q] > c && (!Field || c <= field_.limit)) {
         b2[q] = c;
+        if (Field && listStamp_[q] == passStamp_) continue;
+        if (Field) listStamp_[q] = passStamp_;
         if (n < room) cs2[n++] = q;  // a list never holds more entries than tiles
       }
     }
   }
   ToCheck = n;
+}
+
+void TMap::makeonestep(int32_t* b1, int32_t* b2, const int32_t* cs1, int32_t* cs2) {
+  WavePass<false>(b1, b2, cs1, cs2);
 }
 
 void TMap::SizeSearchCache() {
@@ -118,6 +136,8 @@ void TMap::SizeSearchCache() {
   stepStamp4_.assign(S, 0);
   stepStamp8_.assign(S, 0);
   searchStamp_ = 0;
+  listStamp_.assign(S, 0);
+  passStamp_ = 0;
 }
 
 // Sizes the step cache to the map (the loader already has) and starts a new search generation.
@@ -188,4 +208,147 @@ int32_t PathCost(const TPath& path) {
   int32_t cost = 0;
   for (int32_t k = 0; k < path.len; ++k) cost += DirStepCost(path.dirs[k]);
   return cost;
+}
+
+// ---- Cost field -------------------------------------------------------------
+
+namespace {
+// The steps of the wave order W, E, N, S, NW, NE, SW, SE.
+constexpr int WaveDI[8] = {-1, 1, 0, 0, -1, 1, -1, 1};
+constexpr int WaveDJ[8] = {0, 0, -1, 1, -1, -1, 1, 1};
+
+bool Enterable(const TFieldRule& rule, int32_t tag) {
+  return tag < 32 && ((rule.enterableTags >> tag) & 1u) != 0;
+}
+}  // namespace
+
+// CanMove's step with the rule's exceptions; 0 when forbidden.
+int32_t TMap::FieldStep(int i, int j, int di, int dj, const TFieldRule& rule) {
+  const int ni = i + di, nj = j + dj;
+  const int32_t m = GetHMMask(ni, nj);
+  if (m > 0 && !Enterable(rule, m)) return 0;
+  const TMaskLift lift(this, ni, nj);  // an enterable unit's tile is entered as if it were free
+  const int32_t c = CanMove(i, j, di, dj, 0);
+  if (c != 0 || !rule.closedDoorsOpen || (di != 0 && dj != 0) || !ClosedDoorBetween(i, j, ni, nj)) return c;
+  TMapEntry F{}, T{};
+  GetMapEntry(&F, i, j);
+  GetMapEntry(&T, ni, nj);
+  TMapEntry& holder = (di > 0 || dj > 0) ? T : F;  // the record that holds the wall
+  if (dj == 0)
+    holder.LWObj = WallDoorOpen;
+  else
+    holder.RWObj = WallDoorOpen;
+  return CanMoveStrite(i, j, di, dj, &F, &T) ? StraightStepCost : 0;
+}
+
+// The steps a cost field's way takes from tile p (bits in wave order). The
+// rule only adds steps to the walking rules': into an enterable unit's tile,
+// and straight through a closed door. Those are asked of FieldStep; the rest
+// come from the step cache.
+uint8_t TMap::FieldSteps(int32_t p) {
+  if (p != field_.start && HMMask[p] > 0) return 0;  // a unit's tile ends the way
+  const uint8_t plain = AllSteps(p);
+  if (PlainRule()) return plain;
+  const TFieldRule& rule = *field_.rule;
+  const int32_t i = p / SizeJ, j = p % SizeJ;
+  uint8_t bits = plain;
+  for (int k = 0; k < 8; k++) {
+    if (plain & (1u << k)) continue;
+    const int di = WaveDI[k], dj = WaveDJ[k];
+    if (!Inside(i + di, j + dj)) continue;
+    const int32_t m = HMMask[p + di * SizeJ + dj];
+    const bool enter = m > 0 && Enterable(rule, m);
+    const bool door = k < 4 && rule.closedDoorsOpen && ClosedDoorBetween(i, j, i + di, j + dj);
+    if ((enter || (door && m == 0)) && FieldStep(i, j, di, dj, rule) != 0)
+      bits |= static_cast<uint8_t>(1u << k);
+  }
+  return bits;
+}
+
+namespace {
+// Order = the reached tiles by cost, equal costs by tile index: the tiles in
+// index order, then a stable counting sort by cost, 8 bits of it a pass.
+void OrderByCost(TCostField* f) {
+  const int32_t S = static_cast<int32_t>(f->Cost.size());
+  const int32_t* cost = f->Cost.data();
+  int32_t n = 0, maxCost = 0;
+  for (int32_t t = 0; t < S; t++) {
+    if (cost[t] >= NoPath) continue;
+    f->Work[n++] = t;
+    maxCost = std::max(maxCost, cost[t]);
+  }
+  f->Reached = n;
+  constexpr int Bits = 8, Digits = 1 << Bits;
+  for (int shift = 0;; shift += Bits) {
+    int32_t at[Digits + 1] = {};
+    for (int32_t e = 0; e < n; e++) at[((cost[f->Work[e]] >> shift) & (Digits - 1)) + 1]++;
+    for (int d = 0; d < Digits; d++) at[d + 1] += at[d];
+    for (int32_t e = 0; e < n; e++) {
+      const int32_t t = f->Work[e];
+      f->Order[at[(cost[t] >> shift) & (Digits - 1)]++] = t;
+    }
+    if ((maxCost >> shift) < Digits) break;
+    f->Order.swap(f->Work);
+  }
+}
+}  // namespace
+
+int32_t TMap::CostField(TCostField* field, int fromi, int fromj, const TFieldRule& rule, int32_t limit) {
+  const size_t S = static_cast<size_t>(SizeI) * SizeJ;
+  if (field->Cost.size() != S || field->Order.size() != S || field->Work.size() != S) field->Size(S);
+  std::fill(field->Cost.begin(), field->Cost.end(), NoPath);
+  field->Reached = 0;
+  field->Start = -1;
+  field->Rule = rule;
+  if (!Inside(fromi, fromj) || buf3.size() < S || buf4.size() < S) return 0;
+  NewSearch();
+  const int32_t start = fromi * SizeJ + fromj;
+  field_ = {&field->Rule, start, limit};
+  field->Start = start;
+  field->Cost[start] = 0;
+  buf3[0] = start;
+  ToCheck = 1;
+  int32_t* cost = field->Cost.data();
+  // A tile is listed only when its cost drops, and costs are whole numbers of at least 0: the wave dies out.
+  int32_t* list[2] = {buf3.data(), buf4.data()};
+  for (int from = 0; ToCheck > 0; from ^= 1) WavePass<true>(cost, cost, list[from], list[from ^ 1]);
+  field_ = {};
+  OrderByCost(field);
+  return field->Reached;
+}
+
+int32_t TMap::WayTo(const TCostField& field, int32_t goal, int32_t* way, int32_t room) {
+  const int32_t S = SizeI * SizeJ;
+  if (goal < 0 || goal >= S || field.Start < 0 || static_cast<int32_t>(field.Cost.size()) != S) return 0;
+  const int32_t* cost = field.Cost.data();
+  // The neighbour tile q is entered from on its cheapest way; -1 for none.
+  auto from = [&](int32_t q) {
+    const int32_t qi = q / SizeJ, qj = q % SizeJ;
+    int32_t best = -1;
+    for (int k = 0; k < 8; k++) {
+      const int32_t pi = qi - WaveDI[k], pj = qj - WaveDJ[k];
+      if (!Inside(pi, pj)) continue;
+      const int32_t p = pi * SizeJ + pj;
+      if (cost[p] + StepCost(WaveDI[k], WaveDJ[k]) != cost[q]) continue;
+      if (best >= 0 && (cost[best] < cost[p] || (cost[best] == cost[p] && best < p))) continue;
+      if (p != field.Start && HMMask[p] > 0) continue;
+      if (FieldStep(pi, pj, WaveDI[k], WaveDJ[k], field.Rule) == 0) continue;
+      best = p;
+    }
+    return best;
+  };
+  if (cost[goal] >= NoPath || goal == field.Start) return 0;
+  int32_t len = 0;
+  for (int32_t t = from(goal); t >= 0 && t != field.Start; t = from(t)) len++;
+  const int32_t n = std::min(len, room);
+  int32_t skip = len - n;  // the tiles nearest the goal that find no room
+  int32_t k = n;
+  for (int32_t t = from(goal); t >= 0 && t != field.Start; t = from(t)) {
+    if (skip > 0) {
+      skip--;
+      continue;
+    }
+    way[--k] = t;
+  }
+  return n;
 }

@@ -1,10 +1,11 @@
-// The wave search written out directly on TMap::CanMove, with no step cache:
-// the reference the map's own search must equal (tests) and is measured
-// against (benchmarks). The buffers are sized on first use and reused.
+// The map's searches written out directly on TMap::CanMove, with no step
+// cache: the references the map's own searches must equal (tests) and are
+// measured against (benchmarks). The buffers are sized on first use and reused.
 #pragma once
 
 #include <algorithm>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "map/map.h"
@@ -53,5 +54,78 @@ struct ReferenceSearch {
       if (b1[t] < NoPath || toCheck == 0) break;
     }
     return b1[t] >= NoPath ? 0 : b1[t];
+  }
+};
+
+// The cheapest costs from one tile under CanMove and a field rule, written
+// out as a priority-queue search that asks the rules anew at every step: the
+// reference TMap::CostField and TMap::WayTo must equal (tests) and are
+// measured against (benchmarks). Prev is the tile each one was first reached
+// from at its final cost; ties in the queue go to the lower tile index.
+struct ReferenceField {
+  std::vector<int32_t> cost, prev, order;
+  std::vector<std::pair<int32_t, int32_t>> heap;  // (cost, tile)
+  int32_t reached = 0;
+
+  static int32_t Step(TMap& m, int i, int j, int di, int dj, const TFieldRule& rule) {
+    const int ni = i + di, nj = j + dj;
+    const int32_t mask = m.GetHMMask(ni, nj);
+    if (mask > 0 && !(mask < 32 && ((rule.enterableTags >> mask) & 1u))) return 0;
+    const TMaskLift lift(&m, ni, nj);
+    const int32_t c = m.CanMove(i, j, di, dj, 0);
+    if (c != 0 || !rule.closedDoorsOpen || (di != 0 && dj != 0) || !m.ClosedDoorBetween(i, j, ni, nj))
+      return c;
+    TMapEntry f{}, t{};
+    m.GetMapEntry(&f, i, j);
+    m.GetMapEntry(&t, ni, nj);
+    TMapEntry& holder = (di > 0 || dj > 0) ? t : f;
+    if (dj == 0)
+      holder.LWObj = WallDoorOpen;
+    else
+      holder.RWObj = WallDoorOpen;
+    return m.CanMoveStrite(i, j, di, dj, &f, &t) ? StraightStepCost : 0;
+  }
+
+  int32_t Run(TMap& m, int fi, int fj, const TFieldRule& rule, int32_t limit) {
+    const size_t S = static_cast<size_t>(m.SizeI) * m.SizeJ;
+    cost.assign(S, NoPath);
+    prev.assign(S, -1);
+    order.assign(S, -1);
+    heap.clear();
+    const int32_t start = fi * m.SizeJ + fj;
+    cost[start] = 0;
+    heap.push_back({0, start});
+    const auto later = [](const std::pair<int32_t, int32_t>& a, const std::pair<int32_t, int32_t>& b) {
+      return a > b;
+    };
+    reached = 0;
+    while (!heap.empty()) {
+      std::pop_heap(heap.begin(), heap.end(), later);
+      const auto [c, p] = heap.back();
+      heap.pop_back();
+      if (c != cost[p]) continue;
+      order[reached++] = p;
+      if (p != start && m.HMMask[p] > 0) continue;
+      const int i = p / m.SizeJ, j = p % m.SizeJ;
+      for (int d = 1; d <= 8; d++) {
+        const int ni = i + DirDI[d], nj = j + DirDJ[d];
+        if (!m.Inside(ni, nj)) continue;
+        const int32_t q = ni * m.SizeJ + nj;
+        const int32_t step = Step(m, i, j, DirDI[d], DirDJ[d], rule);
+        if (step == 0 || c + step > limit || c + step >= cost[q]) continue;
+        cost[q] = c + step;
+        prev[q] = p;
+        heap.push_back({c + step, q});
+        std::push_heap(heap.begin(), heap.end(), later);
+      }
+    }
+    return reached;
+  }
+
+  // The tiles between the start and `goal`, both excluded, from the start on.
+  std::vector<int32_t> Way(int32_t goal) const {
+    std::vector<int32_t> way;
+    for (int32_t t = prev[goal]; t >= 0 && prev[t] >= 0; t = prev[t]) way.insert(way.begin(), t);
+    return way;
   }
 };

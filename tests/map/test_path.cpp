@@ -1,5 +1,5 @@
 // Direction of a vector, the step rules and costs for units, the unit-mask
-// lift, and the wave search.
+// lift, and the wave search to a target and over the whole map.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -281,6 +281,105 @@ TEST(MaskLift, ClearsOneTileWhileItLastsAndRestoresIt) {
   };
   EXPECT_THROW(planWithLift(true), std::runtime_error);
   EXPECT_EQ(map.HMMask, before);
+}
+
+// A random level for the cost field: walls of every kind, void, objects and units.
+void RandomLevel(TMap* map, std::mt19937* rng) {
+  const int si = 4 + static_cast<int>((*rng)() % 24), sj = 4 + static_cast<int>((*rng)() % 24);
+  MakeOpenMap(map, si, sj);
+  map->SC.TotalObjects = 2;
+  map->SC.Objects = std::make_unique<TMapObject[]>(2);
+  map->SC.Objects[0].Pos = 0;
+  map->SC.Objects[1].Pos = 1;
+  for (TMapEntry& e : map->Map) {
+    const uint32_t r = static_cast<uint32_t>((*rng)());
+    if (r % 11 == 0) e.Visible = 0;
+    if (r % 4 == 1) e.LWall = 1 + (r >> 8) % 3, e.LWObj = (r >> 12) % 4;
+    if (r % 5 == 2) e.RWall = 1 + (r >> 9) % 3, e.RWObj = (r >> 14) % 4;
+    if (r % 17 == 3) e.Object = 1 + (r >> 16) % 3;
+  }
+  for (int32_t& m : map->HMMask) m = (*rng)() % 9 == 0 ? 1 + static_cast<int32_t>((*rng)() % 10) : 0;
+}
+
+// The wave over the whole map answers what a priority-queue search answers:
+// the same costs, the same tiles in the same order, the same ways back.
+TEST(CostField, SameAsAPriorityQueueSearchOnRandomLevels) {
+  std::mt19937 rng(2024);
+  ReferenceField ref;
+  ReferenceSearch wave;
+  TCostField field;
+  const int32_t limits[] = {NoPath - 1, 0, 2, 9, 24, 40};
+  for (int round = 0; round < 400; round++) {
+    SCOPED_TRACE(round);
+    TMap map(nullptr);
+    RandomLevel(&map, &rng);
+    TFieldRule rule;
+    rule.closedDoorsOpen = rng() % 2 == 0;
+    rule.enterableTags = rng() % 3 == 0 ? 0 : static_cast<uint32_t>(rng()) & 0x7fe;
+    const int32_t limit = limits[rng() % 6];
+    const int fi = static_cast<int>(rng() % map.SizeI), fj = static_cast<int>(rng() % map.SizeJ);
+    const std::vector<int32_t> mask = map.HMMask;
+    const int32_t reached = map.CostField(&field, fi, fj, rule, limit);
+    ASSERT_EQ(map.HMMask, mask);
+    ASSERT_EQ(reached, ref.Run(map, fi, fj, rule, limit));
+    ASSERT_EQ(field.Cost, ref.cost);
+    ASSERT_EQ(std::vector<int32_t>(field.Order.begin(), field.Order.begin() + reached),
+              std::vector<int32_t>(ref.order.begin(), ref.order.begin() + reached));
+    for (int32_t n = 0; n < reached; n++) {
+      const int32_t goal = field.Order[n];
+      const std::vector<int32_t> expected = ref.Way(goal);
+      int32_t way[MaxPathLen + 1];
+      const int32_t room = n % 2 ? MaxPathLen + 1 : 3;  // a short room keeps the tiles nearest the start
+      const int32_t len = map.WayTo(field, goal, way, room);
+      const size_t kept = std::min(expected.size(), static_cast<size_t>(room));
+      ASSERT_EQ(std::vector<int32_t>(way, way + len),
+                std::vector<int32_t>(expected.begin(), expected.begin() + kept))
+          << "goal " << goal;
+    }
+    ASSERT_EQ(map.HMMask, mask);
+    // The field's rule does not leak into the next search to a target.
+    const int ti = static_cast<int>(rng() % map.SizeI), tj = static_cast<int>(rng() % map.SizeJ);
+    ASSERT_EQ(map.IsPath(fi, fj, ti, tj), wave.Run(map, fi, fj, ti, tj));
+    ASSERT_EQ(map.buf1, wave.b1);
+  }
+}
+
+// Costs of 256 and more are ordered as the small ones are.
+TEST(CostField, FarTilesKeepTheOrderOfTheirCosts) {
+  std::mt19937 rng(7);
+  TMap map(nullptr);
+  MakeOpenMap(&map, 130, 100);
+  for (TMapEntry& e : map.Map)
+    if (rng() % 4 == 0) e.LWall = 1, e.LWObj = rng() % 2 ? WallDoorClosed : WallPlain;
+  ReferenceField ref;
+  TCostField field;
+  for (const bool doors : {false, true}) {
+    SCOPED_TRACE(doors);
+    TFieldRule rule;
+    rule.closedDoorsOpen = doors;
+    const int32_t reached = map.CostField(&field, 0, 0, rule, NoPath - 1);
+    ASSERT_EQ(reached, ref.Run(map, 0, 0, rule, NoPath - 1));
+    ASSERT_GT(field.Cost[field.Order[reached - 1]], 256);
+    ASSERT_EQ(field.Cost, ref.cost);
+    ASSERT_EQ(std::vector<int32_t>(field.Order.begin(), field.Order.begin() + reached),
+              std::vector<int32_t>(ref.order.begin(), ref.order.begin() + reached));
+  }
+}
+
+TEST(CostField, AStartOutsideTheMapReachesNothing) {
+  TMap map(nullptr);
+  MakeOpenMap(&map, 4, 4);
+  TCostField field;
+  EXPECT_EQ(map.CostField(&field, -1, 0, TFieldRule{}, NoPath - 1), 0);
+  EXPECT_EQ(field.Cost, std::vector<int32_t>(16, NoPath));
+  int32_t way[4];
+  EXPECT_EQ(map.WayTo(field, 5, way, 4), 0);
+  EXPECT_EQ(map.CostField(&field, 0, 0, TFieldRule{}, NoPath - 1), 16);
+  EXPECT_EQ(map.WayTo(field, 0, way, 4), 0);   // the start itself
+  EXPECT_EQ(map.WayTo(field, 16, way, 4), 0);  // no tile of the map
+  EXPECT_EQ(map.WayTo(field, 15, way, 4), 2);  // (3, 3): (1, 1), (2, 2)
+  EXPECT_EQ(way[0], 5);
+  EXPECT_EQ(way[1], 10);
 }
 
 }  // namespace
