@@ -31,7 +31,7 @@ void TVornPlayer::ProcessArmy(int time) {
 
 void TVornPlayer::ProcessOthers(int time) {
   if (!Map) return;
-  const int active = Battle ? Battle->ActivePlayer : -1;
+  const int active = Battle ? Battle->ActivePlayer : -1;  // the player's own battle
   for (int s = 0; s < MaxHM; s++) {
     THM* hm = Map->GetHM(s);
     if (hm && active >= 0 && hm->Player != active) hm->ProcessEnemy(time);
@@ -104,6 +104,7 @@ void TBattle::Process() {
   if (!p) return;
   TMap* map = PlayedMap();
   const int32_t first = map ? map->Events.Count() : 0;
+  p->Battle = this;
   Advance(p);
   if (map) LogEvents(map->Events, first);
 }

@@ -10,6 +10,7 @@
 #include "map/map.h"
 
 class THM;
+class TBattle;
 
 constexpr int32_t MaxPlayers = 8;
 constexpr int32_t MaxArmy = 20;
@@ -25,6 +26,7 @@ class TVornPlayer {
   virtual bool IsHuman() { return false; }
 
   TMap* Map = nullptr;         // not owned
+  TBattle* Battle = nullptr;   // the battle it plays in, not owned; the battle sets it before processing it
   const char* Name = "";       // not owned; shown nowhere
   int32_t Army[MaxArmy] = {};  // unit slots 0..9; -1 = entry without a unit
   int32_t InArmy = 0;          // entries of Army in use

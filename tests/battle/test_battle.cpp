@@ -26,6 +26,7 @@ class Turns : public ::testing::Test {
     battle.Player[0] = &h1;
     battle.Player[1] = &h2;
     battle.Players = 2;
+    h1.Battle = h2.Battle = &battle;  // the players are processed here directly
     Battle = &battle;
   }
   void TearDown() override { Battle = nullptr; }
@@ -122,6 +123,7 @@ TEST_F(Turns, APlayerWithoutUnitsFinishesAtOnce) {
   h2.InArmy = 1;
   h3.Army[0] = 4, h3.InArmy = 1;
   battle.Player[2] = &h3;
+  h3.Battle = &battle;
   battle.Players = 3;
   map.KillHM(3);
   h1.Finish();
