@@ -20,9 +20,9 @@ class TGUIObject {
   virtual void MouseRBDown(int32_t x, int32_t y) { (void)x, (void)y; }
   virtual void MouseRBUp(int32_t x, int32_t y) { (void)x, (void)y; }
 
- protected:
-  // No virtual destructor: every object is deleted through a pointer of its own class.
-  ~TGUIObject() = default;
+  // Last, so the nine operations keep their slots: whoever owns a screen
+  // object may delete it through this protocol.
+  virtual ~TGUIObject() = default;
 };
 
 // True when (x, y) lies in rect (right and bottom edges outside).
