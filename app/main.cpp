@@ -41,7 +41,7 @@ int main(int argc, char** argv) {
   platform::Configure(options.config);
   SetScreenshots(options.screenshots);
   SetStartSave(options.loadFile);
-  SetPlayerKinds(options.players[0], options.players[1]);
+  SetPlayerKinds(options.players, options.playersGiven);
   int32_t status = RunGame();
   if (!platform::StopRecording(&error)) {
     std::fprintf(stderr, "vorn: %s\n", error.c_str());

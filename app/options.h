@@ -15,7 +15,10 @@ struct GameOptions {
   std::string recordFile;                // --record, already made absolute; empty: no recording
   std::vector<Screenshot> screenshots;   // --screenshot, files already made absolute
   std::string loadFile;                  // --load, already made absolute
-  PlayerKind players[2] = {PlayerKind::Human, PlayerKind::Human};  // --players
+  // --players: the kinds of the first playersGiven sides (0 when not given); the rest human.
+  PlayerKind players[MaxPlayerKinds] = {PlayerKind::Human, PlayerKind::Human, PlayerKind::Human,
+                                        PlayerKind::Human};
+  int32_t playersGiven = 0;
   bool help = false;
 };
 
