@@ -41,9 +41,10 @@ struct LoopState {
 LoopState g_loop;
 PlayerKind g_kinds[MaxPlayerKinds] = {PlayerKind::Human, PlayerKind::Human, PlayerKind::Human,
                                       PlayerKind::Human};
-int32_t g_kindsGiven = 0;    // --players: the sides whose kinds were given
-int32_t g_startFailure = 1;  // the exit code of a failed start-up
-std::string g_startSave;     // --load: the saved game to start from; empty for a new game
+int32_t g_kindsGiven = 0;                    // --players: the sides whose kinds were given
+int32_t g_startFailure = 1;                  // the exit code of a failed start-up
+std::string g_startSave;                     // --load: the saved game to start from; empty for a new game
+std::string g_levelFile = DefaultLevelFile;  // --level
 
 template <class T>
 void Release(T*& object, const char* logLine = nullptr) {
@@ -259,7 +260,7 @@ bool GameStartUp() {
   PrintMsg("Loading map.\n");
   Map->Now = platform::GetTickCount();
   MW->SetTime(Map->Now);
-  Map->LoadFromFile("test.map", RM);
+  Map->LoadFromFile(g_levelFile.c_str(), RM);
   if (!PlayersFitTheLevel()) return false;
   MW->SetMap(Map);
   MW->ResetView();  // the level's start view
@@ -281,7 +282,8 @@ void GameStartNew() {
   SW->SetHM(nullptr);
   DeleteBattle();
   Map->Now = platform::GetTickCount();
-  Map->LoadFromFile("test.map", RM);  // releases the old level's units, projectiles and pictures first
+  Map->LoadFromFile(g_levelFile.c_str(),
+                    RM);  // releases the old level's units, projectiles and pictures first
   CreateBattle();
   ReleaseBanners(Video);  // the sides may have other names now
   LoadBanners(RM, *Battle);
@@ -356,6 +358,8 @@ void SetPlayerKinds(PlayerKind first, PlayerKind second) {
 int32_t StartUpFailureStatus() { return g_startFailure; }
 
 void SetStartSave(const std::string& path) { g_startSave = path; }
+
+void SetLevelFile(const std::string& path) { g_levelFile = path.empty() ? DefaultLevelFile : path; }
 
 bool LoadStartSave() {
   if (g_startSave.empty()) return true;

@@ -18,6 +18,11 @@ void SetPlayerKinds(const PlayerKind* kinds, int32_t count);
 // The first two sides' kinds.
 void SetPlayerKinds(PlayerKind first, PlayerKind second);
 
+// The map file the game plays (--level), at start-up and at every new game;
+// a relative name is found in the working directory.
+inline constexpr const char* DefaultLevelFile = "test.map";
+void SetLevelFile(const std::string& path);
+
 // Runs the whole program (start-up, loop, statistics, shut-down); returns the exit code.
 int32_t RunGame();
 // The exit code for a start-up that failed: 2 when the command line does not

@@ -41,6 +41,7 @@ int main(int argc, char** argv) {
   platform::Configure(options.config);
   SetScreenshots(options.screenshots);
   SetStartSave(options.loadFile);
+  SetLevelFile(options.levelFile.empty() ? DefaultLevelFile : options.levelFile);
   SetPlayerKinds(options.players, options.playersGiven);
   int32_t status = RunGame();
   if (!platform::StopRecording(&error)) {

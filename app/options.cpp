@@ -117,6 +117,7 @@ const char* UsageText() {
          "  --players A,B        who plays the level's sides (two to four), each human or computer\n"
          "                       (default human,human; sides not named are human)\n"
          "  --load FILE          start from the saved game FILE (F5 saves to save.vsg, F9 loads it)\n"
+         "  --level FILE         play the map file FILE (default test.map of the data folder)\n"
          "  --help               show this text\n";
 }
 
@@ -162,10 +163,13 @@ bool ParseOptions(int argc, char** argv, GameOptions* o, std::string* error) {
     } else if (a == "--players") {
       const char* v = value("two to four sides, as in human,computer");
       if (!v || !ParsePlayers(v, o->players, &o->playersGiven, error)) return false;
-    } else if (a == "--input" || a == "--record" || a == "--load") {
+    } else if (a == "--input" || a == "--record" || a == "--load" || a == "--level") {
       const char* v = value("a file");
       if (!v) return false;
-      std::string& file = a == "--input" ? o->inputFile : a == "--record" ? o->recordFile : o->loadFile;
+      std::string& file = a == "--input"    ? o->inputFile
+                          : a == "--record" ? o->recordFile
+                          : a == "--load"   ? o->loadFile
+                                            : o->levelFile;
       file = Absolute(v);
     } else if (a == "--screenshot") {
       const char* v = value("FRAME:FILE");

@@ -50,6 +50,7 @@ void Start() {
   platform::Configure(g_options.config);
   SetScreenshots(g_options.screenshots);
   SetStartSave(g_options.loadFile);
+  SetLevelFile(g_options.levelFile.empty() ? DefaultLevelFile : g_options.levelFile);
   SetPlayerKinds(g_options.players, g_options.playersGiven);
   if (!GameBegin()) Finish(StartUpFailureStatus());
   platform::web::RunFrameLoop(Step);

@@ -129,6 +129,8 @@ void CheckGridEdges(const TLegend& legend, const TLevelGrid& g, TDiagnostics* di
 }
 
 void CheckUnits(const TLegend& legend, const TLevelGrid& g, TDiagnostics* diag) {
+  // A level with a roster of its own refuses default units altogether (CheckLevelPart).
+  if (!legend.part.sides.empty() || !legend.part.roster.empty()) return;
   for (const TUnit& u : legend.units) CheckUnitTile(u, g, diag);
   if (!diag->Empty()) return;
   const std::vector<TUnit>& units = legend.units;
