@@ -282,8 +282,8 @@ void GameStartNew() {
   SW->SetHM(nullptr);
   DeleteBattle();
   Map->Now = platform::GetTickCount();
-  Map->LoadFromFile(g_levelFile.c_str(),
-                    RM);  // releases the old level's units, projectiles and pictures first
+  // Releases the old level's units, projectiles and pictures first.
+  Map->LoadFromFile(g_levelFile.c_str(), RM);
   CreateBattle();
   ReleaseBanners(Video);  // the sides may have other names now
   LoadBanners(RM, *Battle);

@@ -483,6 +483,7 @@ void CheckPictures(TMapReader& in, const TMap& m) {
 
 TMapLoadResult TMap::Load(const char* name, TResourceManager* rm) {
   Clear();
+  SizeTiles(0, 0);
   Level = DefaultLevel();
   FileName.clear();
   FileCrc = 0;

@@ -74,6 +74,11 @@ class TReader {
     p_ += n;
     return true;
   }
+  void Skip(size_t n) {
+    if (!Ok()) return;
+    if (n > Remaining()) return Fail("the " + section_ + " ends early");
+    p_ += n;
+  }
   uint32_t U32() {
     uint8_t b[4] = {};
     Bytes(b, 4);
@@ -348,8 +353,7 @@ std::string SavedLevelName(const uint8_t* body, size_t size) {
   in.EnterSection("TILE", "tile");
   const int64_t tiles = int64_t{in.Ranged("", 1, INT32_MAX)} * in.Ranged("", 1, INT32_MAX);
   if (!in.Ok() || tiles > static_cast<int64_t>(in.Remaining() / 5)) return "";
-  std::vector<uint8_t> skip(static_cast<size_t>(tiles) * 5);
-  in.Bytes(skip.data(), skip.size());
+  in.Skip(static_cast<size_t>(tiles) * 5);  // the doors and the mask
   if (!in.Ok() || in.Remaining() == 0) return "";
   const int32_t n = in.Count("", MaxLevelNameBytes, 1);
   std::string name(static_cast<size_t>(in.Ok() ? n : 0), '\0');

@@ -326,6 +326,9 @@ TEST_F(LevelcTest, BadLevelPartLinesAreRejectedWithTheirPlace) {
       {"no health", unit2("4 2 \"Bob\" \"Foto 1\" \"Hero 2\" side=2 health=0/10"), 11, 6,
        "health must be H/MOST with MOST 1..1000 and H 1..MOST"},
       {"a roster unit without names", unit2("4 2 \"Bob\" side=2"), 11, 1, "unit takes N I J, or N I J"},
+      // A zero would end the name in the map file (found by fuzzing).
+      {"a zero byte in a name", unit2(std::string("4 2 \"B\0b\" \"Foto 1\" \"Hero 2\" side=2", 34)), 11, 12,
+       "a unit's name, portrait and skin have 1..99 characters, none a control character"},
       {"unknown portrait", unit2("4 2 \"Bob\" \"No Face\" \"Hero 2\" side=2"), 11, 18,
        "no picture named \"No Face\""},
       {"unknown skin", unit2("4 2 \"Bob\" \"Foto 1\" \"Nobody\" side=2"), 11, 27,

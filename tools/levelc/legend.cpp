@@ -136,6 +136,15 @@ void TLegendReader::Light(const std::vector<TToken>& t, int32_t line) {
   l_.lights.push_back(l);
 }
 
+// A name the map file can hold: 1..99 bytes before its zero, and none of
+// them a control character (a zero would end it early).
+bool StorableName(const std::string& s) {
+  if (s.empty() || s.size() > size_t(MaxLevelNameBytes)) return false;
+  for (char c : s)
+    if (static_cast<unsigned char>(c) < 32 || c == 127) return false;
+  return true;
+}
+
 // Unit N placed at most once, by a digit, a unit line or a roster line.
 bool TLegendReader::NumberedOnce(const TToken& t, int32_t line, int32_t n) {
   bool twice = false;
@@ -220,8 +229,9 @@ void TLegendReader::RosterUnit(const std::vector<TToken>& t, int32_t line) {
   for (size_t k = 7; k < t.size(); ++k)
     if (!UnitSetting(t[k], line, &u)) return;
   for (const TName* n : {&u.name, &u.foto, &u.skin})
-    if (n->text.empty() || n->text.size() > size_t(MaxLevelNameBytes)) {
-      Error(line, n->column, "a unit's name, portrait and skin have 1..99 characters");
+    if (!StorableName(n->text)) {
+      Error(line, n->column,
+            "a unit's name, portrait and skin have 1..99 characters, none a control character");
       return;
     }
   if (u.side == 0) {
@@ -247,8 +257,8 @@ void TLegendReader::Side(const std::vector<TToken>& t, int32_t line) {
     Error(line, t[0].column, "side takes one name in quotes");
     return;
   }
-  if (t[1].text.empty() || t[1].text.size() > size_t(MaxLevelNameBytes)) {
-    Error(line, t[1].column, "a side's name has 1..99 characters");
+  if (!StorableName(t[1].text)) {
+    Error(line, t[1].column, "a side's name has 1..99 characters, none a control character");
     return;
   }
   if (static_cast<int32_t>(l_.part.sides.size()) == MaxSides) {
