@@ -1,5 +1,6 @@
 #include "app/game.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <new>
@@ -38,8 +39,12 @@ struct LoopState {
 };
 
 LoopState g_loop;
-PlayerKind g_kinds[2] = {PlayerKind::Human, PlayerKind::Human};
-std::string g_startSave;  // --load: the saved game to start from; empty for a new game
+PlayerKind g_kinds[MaxPlayerKinds] = {PlayerKind::Human, PlayerKind::Human, PlayerKind::Human,
+                                      PlayerKind::Human};
+int32_t g_kindsGiven = 0;                    // --players: the sides whose kinds were given
+int32_t g_startFailure = 1;                  // the exit code of a failed start-up
+std::string g_startSave;                     // --load: the saved game to start from; empty for a new game
+std::string g_levelFile = DefaultLevelFile;  // --level
 
 template <class T>
 void Release(T*& object, const char* logLine = nullptr) {
@@ -106,24 +111,46 @@ void CreatePanels() {
   DoneButton = new TButton(310, 400, 55, 45, RM, "Button EndTurn normal", "Button EndTurn pressed");
 }
 
-// "Human 1" (or "Computer 1") with unit slots 0, 1, 2 moves first; "Human 2"
-// (or "Computer 2") has slots 3, 4. Until a human has come on turn none is
-// the active human player.
+PlayerKind KindOfSide(int32_t side) {
+  return side < g_kindsGiven && side < MaxPlayerKinds ? g_kinds[side] : PlayerKind::Human;
+}
+
+// One player per side of the level, in turn order: "Human N" or "Computer N"
+// (N = 1..4), its army the roster's units of that side in slot order (on the
+// default level "Human 1" has slots 0, 1, 2 and moves first, "Human 2" slots
+// 3, 4). Until a human has come on turn none is the active human player.
 void CreateBattle() {
-  static const char* const names[2][2] = {{"Human 1", "Computer 1"}, {"Human 2", "Computer 2"}};
-  static const int32_t firstSlot[2] = {0, 3}, units[2] = {3, 2};
+  static const char* const names[MaxSides][2] = {{"Human 1", "Computer 1"},
+                                                 {"Human 2", "Computer 2"},
+                                                 {"Human 3", "Computer 3"},
+                                                 {"Human 4", "Computer 4"}};
+  static_assert(MaxSides <= MaxPlayers && MaxPlayerKinds == MaxSides);
+  const TLevel& level = Map->Level;
+  const int32_t sides = std::min(static_cast<int32_t>(level.sides.size()), MaxSides);
   Battle = new TBattle();
   Battle->Map = Map;
-  for (int32_t k = 0; k < 2; k++) {
-    const bool human = g_kinds[k] == PlayerKind::Human;
+  for (int32_t k = 0; k < sides; k++) {
+    const bool human = KindOfSide(k) == PlayerKind::Human;
     TVornPlayer* p = human ? static_cast<TVornPlayer*>(new THumanPlayer(Map, names[k][0]))
                            : new TComputerPlayer(Map, names[k][1]);
-    for (int32_t n = 0; n < units[k]; n++) p->Army[n] = firstSlot[k] + n;
-    p->InArmy = units[k];
+    for (size_t slot = 0; slot < level.units.size() && p->InArmy < MaxArmy; slot++)
+      if (level.units[slot].side == k) p->Army[p->InArmy++] = static_cast<int32_t>(slot);
     Battle->Player[k] = p;
   }
-  Battle->Players = 2;
-  Battle->ActiveHumanPlayer = g_kinds[0] == PlayerKind::Human ? 0 : -1;
+  Battle->Players = sides;
+  Battle->ActiveHumanPlayer = KindOfSide(0) == PlayerKind::Human ? 0 : -1;
+}
+
+// --players may name no more sides than the level has.
+bool PlayersFitTheLevel() {
+  const int32_t sides = static_cast<int32_t>(Map->Level.sides.size());
+  if (g_kindsGiven <= sides) return true;
+  const std::string line = "--players names " + std::to_string(g_kindsGiven) + " sides, but the level " +
+                           Map->FileName + " has " + std::to_string(sides);
+  PrintMsg((line + ".\n").c_str());
+  std::fprintf(stderr, "vorn: %s\n", line.c_str());
+  g_startFailure = 2;
+  return false;
 }
 
 // The battle of a game that is over, with its players.
@@ -192,6 +219,7 @@ void RenderFrame() {
 
 bool GameStartUp() {
   g_loop = LoopState{};
+  g_startFailure = 1;
   ClearMsg("");
   WriteBanner();
 
@@ -234,8 +262,10 @@ bool GameStartUp() {
   PrintMsg("Loading map.\n");
   Map->Now = platform::GetTickCount();
   MW->SetTime(Map->Now);
-  Map->LoadFromFile("test.map", RM);
+  Map->LoadFromFile(g_levelFile.c_str(), RM);
+  if (!PlayersFitTheLevel()) return false;
   MW->SetMap(Map);
+  MW->ResetView();  // the level's start view
   SW->SetHM(Map->GetHM(0));
   MW->SetSW(SW);
 
@@ -254,7 +284,8 @@ void GameStartNew() {
   SW->SetHM(nullptr);
   DeleteBattle();
   Map->Now = platform::GetTickCount();
-  Map->LoadFromFile("test.map", RM);  // releases the old level's units, projectiles and pictures first
+  // Releases the old level's units, projectiles and pictures first.
+  Map->LoadFromFile(g_levelFile.c_str(), RM);
   CreateBattle();
   ReleaseBanners(Video);  // the sides may have other names now
   LoadBanners(RM, *Battle);
@@ -316,12 +347,21 @@ void GameShutDown() {
 
 int32_t GameTotalFrames() { return g_loop.TotalFrames; }
 
-void SetPlayerKinds(PlayerKind first, PlayerKind second) {
-  g_kinds[0] = first;
-  g_kinds[1] = second;
+void SetPlayerKinds(const PlayerKind* kinds, int32_t count) {
+  g_kindsGiven = std::clamp(count, 0, MaxPlayerKinds);
+  for (int32_t k = 0; k < MaxPlayerKinds; k++) g_kinds[k] = k < g_kindsGiven ? kinds[k] : PlayerKind::Human;
 }
 
+void SetPlayerKinds(PlayerKind first, PlayerKind second) {
+  const PlayerKind kinds[2] = {first, second};
+  SetPlayerKinds(kinds, 2);
+}
+
+int32_t StartUpFailureStatus() { return g_startFailure; }
+
 void SetStartSave(const std::string& path) { g_startSave = path; }
+
+void SetLevelFile(const std::string& path) { g_levelFile = path.empty() ? DefaultLevelFile : path; }
 
 bool LoadStartSave() {
   if (g_startSave.empty()) return true;
@@ -355,7 +395,7 @@ std::optional<int32_t> GameStep() {
 
 int32_t RunGame() {
   try {
-    if (!GameBegin()) return 1;
+    if (!GameBegin()) return StartUpFailureStatus();
   } catch (...) {
     PrintMsg("Exception !");
     return int32_t(g_loop.msg.wParam);

@@ -7,13 +7,27 @@
 #include <optional>
 #include <string>
 
-// Who plays each of the two sides: "Human N" or "Computer N" (N = 1, 2).
+// Who plays each side of the level: "Human N" or "Computer N" (N = 1..4,
+// the side's place in turn order).
 enum class PlayerKind { Human, Computer };
-// Chosen before start-up (--players); both human unless set.
+constexpr int32_t MaxPlayerKinds = 4;  // a level's most sides
+// Chosen before start-up (--players): the kinds of the first `count` sides
+// (0..4); the level's other sides are human. A level of fewer sides than
+// `count` is refused at start-up (exit status 2). Every side human unless set.
+void SetPlayerKinds(const PlayerKind* kinds, int32_t count);
+// The first two sides' kinds.
 void SetPlayerKinds(PlayerKind first, PlayerKind second);
+
+// The map file the game plays (--level), at start-up and at every new game;
+// a relative name is found in the working directory.
+inline constexpr const char* DefaultLevelFile = "test.map";
+void SetLevelFile(const std::string& path);
 
 // Runs the whole program (start-up, loop, statistics, shut-down); returns the exit code.
 int32_t RunGame();
+// The exit code for a start-up that failed: 2 when the command line does not
+// fit the level (--players names more sides than it has), else 1.
+int32_t StartUpFailureStatus();
 // The saved game RunGame starts from (--load); empty for a new game. A save
 // that cannot be loaded ends the program after start-up with exit code 1.
 void SetStartSave(const std::string& path);

@@ -41,7 +41,8 @@ int main(int argc, char** argv) {
   platform::Configure(options.config);
   SetScreenshots(options.screenshots);
   SetStartSave(options.loadFile);
-  SetPlayerKinds(options.players[0], options.players[1]);
+  SetLevelFile(options.levelFile.empty() ? DefaultLevelFile : options.levelFile);
+  SetPlayerKinds(options.players, options.playersGiven);
   int32_t status = RunGame();
   if (!platform::StopRecording(&error)) {
     std::fprintf(stderr, "vorn: %s\n", error.c_str());

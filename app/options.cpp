@@ -50,21 +50,31 @@ std::string Absolute(const std::string& path) {
   return std::string(buf) + "/" + path;
 }
 
-// "human,computer" and the like: exactly two sides.
-bool ParsePlayers(const std::string& text, PlayerKind* kinds, std::string* error) {
-  const size_t comma = text.find(',');
-  const std::string side[2] = {text.substr(0, comma),
-                               comma == std::string::npos ? "" : text.substr(comma + 1)};
-  for (int k = 0; k < 2; k++) {
-    if (side[k] == "human") {
-      kinds[k] = PlayerKind::Human;
-    } else if (side[k] == "computer") {
-      kinds[k] = PlayerKind::Computer;
-    } else {
-      *error = "--players takes two sides, each human or computer, as in human,computer, not '" + text + "'";
+// "human,computer" and the like: two to four sides.
+bool ParsePlayers(const std::string& text, PlayerKind* kinds, int32_t* count, std::string* error) {
+  PlayerKind parsed[MaxPlayerKinds] = {};
+  int32_t n = 0;
+  size_t from = 0;
+  for (;;) {
+    const size_t comma = text.find(',', from);
+    const std::string side = text.substr(from, comma == std::string::npos ? std::string::npos : comma - from);
+    const bool known = side == "human" || side == "computer";
+    if (!known || n == MaxPlayerKinds) {
+      *error = "--players takes two to four sides, each human or computer, as in human,computer, not '" +
+               text + "'";
       return false;
     }
+    parsed[n++] = side == "human" ? PlayerKind::Human : PlayerKind::Computer;
+    if (comma == std::string::npos) break;
+    from = comma + 1;
   }
+  if (n < 2) {
+    *error =
+        "--players takes two to four sides, each human or computer, as in human,computer, not '" + text + "'";
+    return false;
+  }
+  for (int32_t k = 0; k < MaxPlayerKinds; k++) kinds[k] = k < n ? parsed[k] : PlayerKind::Human;
+  *count = n;
   return true;
 }
 
@@ -104,8 +114,10 @@ const char* UsageText() {
          "  --input FILE         headless: scripted input, lines of 'FRAME EVENT ARGS'\n"
          "  --screenshot F:FILE  write frame F (0-based) as a 24-bit BMP; repeatable\n"
          "  --record FILE        write the session's input as a script that --headless --input replays\n"
-         "  --players A,B        who plays the two sides, each human or computer (default human,human)\n"
+         "  --players A,B        who plays the level's sides (two to four), each human or computer\n"
+         "                       (default human,human; sides not named are human)\n"
          "  --load FILE          start from the saved game FILE (F5 saves to save.vsg, F9 loads it)\n"
+         "  --level FILE         play the map file FILE (default test.map of the data folder)\n"
          "  --help               show this text\n";
 }
 
@@ -149,12 +161,15 @@ bool ParseOptions(int argc, char** argv, GameOptions* o, std::string* error) {
         return false;
       }
     } else if (a == "--players") {
-      const char* v = value("two sides, as in human,computer");
-      if (!v || !ParsePlayers(v, o->players, error)) return false;
-    } else if (a == "--input" || a == "--record" || a == "--load") {
+      const char* v = value("two to four sides, as in human,computer");
+      if (!v || !ParsePlayers(v, o->players, &o->playersGiven, error)) return false;
+    } else if (a == "--input" || a == "--record" || a == "--load" || a == "--level") {
       const char* v = value("a file");
       if (!v) return false;
-      std::string& file = a == "--input" ? o->inputFile : a == "--record" ? o->recordFile : o->loadFile;
+      std::string& file = a == "--input"    ? o->inputFile
+                          : a == "--record" ? o->recordFile
+                          : a == "--load"   ? o->loadFile
+                                            : o->levelFile;
       file = Absolute(v);
     } else if (a == "--screenshot") {
       const char* v = value("FRAME:FILE");

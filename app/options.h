@@ -15,12 +15,16 @@ struct GameOptions {
   std::string recordFile;                // --record, already made absolute; empty: no recording
   std::vector<Screenshot> screenshots;   // --screenshot, files already made absolute
   std::string loadFile;                  // --load, already made absolute
-  PlayerKind players[2] = {PlayerKind::Human, PlayerKind::Human};  // --players
+  std::string levelFile;                 // --level, already made absolute; empty: "test.map"
+  // --players: the kinds of the first playersGiven sides (0 when not given); the rest human.
+  PlayerKind players[MaxPlayerKinds] = {PlayerKind::Human, PlayerKind::Human, PlayerKind::Human,
+                                        PlayerKind::Human};
+  int32_t playersGiven = 0;
   bool help = false;
 };
 
 // Parses argv[1..argc-1]. On a bad command line returns false with the
-// reason in *error. Paths given for --input, --record, --load and --screenshot are made
+// reason in *error. Paths given for --input, --record, --load, --level and --screenshot are made
 // absolute against the current directory, so -C does not move them.
 bool ParseOptions(int argc, char** argv, GameOptions* options, std::string* error);
 const char* UsageText();

@@ -41,9 +41,9 @@ void LoadCompiled(const std::vector<uint8_t>& map) {
   const std::string path = Scratch().Write("level.map", map.data(), map.size());
   TMap loaded(&video);
   try {
-    loaded.LoadFromFile(path.c_str(), &archive);
+    if (!loaded.Load(path.c_str(), &archive)) __builtin_trap();  // the compiler wrote a map the game refuses
   } catch (const FuzzRejected&) {
-    __builtin_trap();  // the compiler wrote a map the game refuses
+    __builtin_trap();
   }
 }
 

@@ -1,8 +1,9 @@
 // Writes the fuzz targets' seed corpora from the game's real files:
 //
-//   make_seeds DATA_DIR LEVEL_SOURCE OUT_DIR
+//   make_seeds DATA_DIR LEVEL_SOURCE OUT_DIR [SOURCE MAP]...
 //
-// OUT_DIR/<target>/ gets the map file, the level source, small archives made
+// OUT_DIR/<target>/ gets the map file, the level source (and each further
+// level source and its compiled map: levels with a level part), small archives made
 // of real entries (stored raw and as zlib streams), the smallest real
 // pictures and masks decompressed, and command lines and scripts of every
 // option and event, and a saved game a few frames into play.
@@ -133,8 +134,8 @@ bool CopyFile(const fs::path& from, const fs::path& dir) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 4) {
-    std::fprintf(stderr, "usage: make_seeds DATA_DIR LEVEL_SOURCE OUT_DIR\n");
+  if (argc < 4 || argc % 2 != 0) {
+    std::fprintf(stderr, "usage: make_seeds DATA_DIR LEVEL_SOURCE OUT_DIR [SOURCE MAP]...\n");
     return 2;
   }
   const fs::path data = argv[1], level = argv[2], out = argv[3];
@@ -143,8 +144,10 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "make_seeds: %s\n", archive.Describe(e).c_str());
     return 1;
   }
-  const bool ok = ArchiveSeeds(SmallestEntries(archive, 4), out) &&
-                  CopyFile(data / "demo.res", out / "archive") && CopyFile(data / "test.map", out / "map") &&
-                  CopyFile(level, out / "level") && TextSeeds(out) && SaveSeeds(data, out);
+  bool ok = ArchiveSeeds(SmallestEntries(archive, 4), out) && CopyFile(data / "demo.res", out / "archive") &&
+            CopyFile(data / "test.map", out / "map") && CopyFile(level, out / "level") && TextSeeds(out) &&
+            SaveSeeds(data, out);
+  for (int k = 4; ok && k + 1 < argc; k += 2)
+    ok = CopyFile(argv[k], out / "level") && CopyFile(argv[k + 1], out / "map");
   return ok ? 0 : 1;
 }

@@ -1,10 +1,9 @@
-// Corner lighting: static light from the map file plus point lights (three
-// flickering lights of the level, one per unit, one per projectile), capped at 255.
+// Corner lighting: static light from the map file plus point lights (the
+// level's flickering lights, one per unit, one per projectile), capped at 255.
 #include "map/light.h"
 
 #include <algorithm>
 #include <cmath>
-#include <iterator>
 
 #include "map/map.h"
 #include "units/bullet.h"
@@ -16,20 +15,6 @@ constexpr int32_t MaxLight = 255;
 constexpr int MaxRadius = 1000;  // tiles; keeps the visited square's bounds in range
 constexpr int UnitBright = 140, UnitRadius = 5;
 constexpr int BulletBright = 90, BulletRadius = 4;
-
-struct FlickerLight {
-  float i, j;  // base position, tiles
-  int bright;  // base brightness
-  int radius;
-  int minI, minJ, maxI, maxJ;  // tiles it may light
-};
-
-// The three flickering lights of the level "test.map".
-constexpr FlickerLight Flicker[3] = {
-    {36.4f, 21.0f, 90, 6, 25, 21, 38, 27},
-    {32.4f, 21.0f, 90, 6, 25, 21, 38, 27},
-    {28.4f, 1.0f, 110, 6, 20, 1, 38, 10},
-};
 
 }  // namespace
 
@@ -160,9 +145,9 @@ void TMap::AddUnitLight(int slot, float i, float j) {
 }
 
 void TMap::AddFlickeringLights(const TFlickerDraw& flicker) {
-  static_assert(std::size(Flicker) == FlickerLights);
-  for (int k = 0; k < FlickerLights; k++) {
-    const FlickerLight& l = Flicker[k];
+  const int lights = std::min(static_cast<int>(Level.lights.size()), MaxFlickerLights);
+  for (int k = 0; k < lights; k++) {
+    const TFlickerLight& l = Level.lights[static_cast<size_t>(k)];
     const int32_t r1 = flicker[k][0], r2 = flicker[k][1], r3 = flicker[k][2];
     const float i = l.i + 0.002f * static_cast<float>(r3 % 100);
     const float j = l.j + 0.002f * static_cast<float>(r2 % 100);

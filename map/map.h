@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "map/event.h"
+#include "map/level.h"
 
 class TVideo;
 class TResourceManager;
@@ -178,10 +179,19 @@ constexpr int32_t DirStepCost(int32_t dir) { return dir % 2 == 0 ? DiagonalStepC
 // The action points of walking the whole path.
 int32_t PathCost(const TPath& path);
 
-constexpr int32_t MaxHM = 10;       // unit slots
-constexpr int32_t MaxBullets = 10;  // projectile slots
-constexpr int32_t NoPath = 100000;  // cost of an unreachable tile
-constexpr int32_t MaxPathLen = 79;  // steps a path may hold
+constexpr int32_t MaxHM = MaxLevelUnits;  // unit slots
+constexpr int32_t MaxBullets = 10;        // projectile slots
+constexpr int32_t NoPath = 100000;        // cost of an unreachable tile
+constexpr int32_t MaxPathLen = 79;        // steps a path may hold
+
+// What loading a level gave: nothing, or its refusal. The reason names the
+// file ("Map file NAME: what is wrong.\n"); Code is the line number the
+// fatal report of that refusal shows, one fixed number per check.
+struct TMapLoadResult {
+  std::string Reason;  // empty: the level was loaded
+  int32_t Code = 0;
+  explicit operator bool() const { return Reason.empty(); }
+};
 
 // What the ways of a cost field may pass beyond the movement rules (TMap::CostField).
 struct TFieldRule {
@@ -215,9 +225,14 @@ class TMap {
   TMap(const TMap&) = delete;
   TMap& operator=(const TMap&) = delete;
 
-  // Loads the level file `name` and its pictures from `_RM` (kept as RM),
-  // then creates the five units of the level. Every failure is fatal. A map
-  // loaded before is emptied first (units, projectiles and pictures released).
+  // Loads the level file `name` and its pictures from `rm` (kept as RM),
+  // then creates the units of the level's roster in slots 0..n-1. A map
+  // loaded before is emptied first (units, projectiles and pictures
+  // released). A file that is not a level, or not one these pictures can
+  // show, is refused: the map is then left empty (no tiles, no units, the
+  // default level) and can be loaded again.
+  TMapLoadResult Load(const char* name, TResourceManager* rm);
+  // Load, with a refusal ending the program through _assert (its reason and code).
   void LoadFromFile(const char* name, TResourceManager* _RM);
 
   // Sets the grid size and sizes the fourteen per-tile arrays, every element
@@ -250,12 +265,10 @@ class TMap {
   int GetHMMask(int i, int j) const;    // 0 outside
   THM* GetHM(int i) const;              // slot i, null when empty or i outside 0..9
   void KillHM(int i);                   // deletes the unit of slot i and empties the slot
-  // Makes the level's unit of slot 0..LevelUnitCount-1 as the loader does (at its
-  // starting tile, with its skin and player) in that slot, which must be
-  // empty; null otherwise.
+  // Makes the roster's unit of slot 0..Level.units.size()-1 as the loader
+  // does (at its starting tile, with its skin, side, action points and
+  // health) in that slot, which must be empty; null otherwise.
   THM* CreateLevelUnit(int slot);
-  static constexpr int32_t LevelUnitCount =
-      5;  // the units every level starts with, slots 0..4 (level_units.h)
   // Called by KillHM with a unit just before it is deleted, so
   // holders of unit pointers (the status window) can let go of it. May be null.
   void (*UnitRemoved)(THM* hm) = nullptr;
@@ -289,11 +302,11 @@ class TMap {
   // Lighting: static light plus flickering lights, units and projectiles, capped at 255.
   // The result equals a fresh copy of the static light with every light added,
   // but only the tiles that the previous lights touched are restored, so the
-  // cost follows the lights, not the size of the map. The flickering lights
-  // stand where `flicker` puts them; without it, at their base.
-  static constexpr int FlickerLights = 3;
-  // Per flickering light three random numbers (0..2^31-1): brightness, j, i.
-  using TFlickerDraw = std::array<std::array<int32_t, 3>, FlickerLights>;
+  // cost follows the lights, not the size of the map. The level's
+  // flickering lights stand where `flicker` puts them; without it, at their base.
+  // Per flickering light of the level (entry k for Level.lights[k]; the
+  // entries beyond them unused) three random numbers (0..2^31-1): brightness, j, i.
+  using TFlickerDraw = std::array<std::array<int32_t, 3>, MaxFlickerLights>;
   void CalculateLight(const TFlickerDraw& flicker);
   void CalculateLight() { CalculateLight(TFlickerDraw{}); }
   // Makes the next CalculateLight start from a full copy of the static light
@@ -332,6 +345,10 @@ class TMap {
   TSpriteCollection SC;              // the level's pictures and objects
   TPictureCache Pictures;            // the skins of units and projectiles, shared
   uint32_t FileCrc = 0;              // CRC-32 (zlib) of the whole map file loaded
+  std::string FileName;              // the file name of the map file loaded, without its folders
+  // The loaded level's sides, roster, flickering lights and start view; a
+  // map not loaded from a file has the default level.
+  TLevel Level = DefaultLevel();
   // The game time (ms) of the match played on the map: what its units,
   // projectiles and objects pace themselves by. The game moves it once per
   // frame; no rule reads a clock of its own.
@@ -404,7 +421,6 @@ class TMap {
   // A tile enters a cost field's next list once per pass: listStamp_[q] is the pass that listed it.
   std::vector<uint32_t> listStamp_;
   uint32_t passStamp_ = 0;
-  void CheckPictures(const std::string& file) const;
   void CreateUnits();
 };
 

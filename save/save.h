@@ -10,16 +10,20 @@
 //   file the game was played on, u32 body length, u32 CRC-32 of the body;
 //   body: seven sections in this order, each a 4-character tag, a u32 payload
 //   length and the payload of i32 fields (doors as one byte per tile):
-//     "TILE" grid size, door state of every tile, unit mask
+//     "TILE" grid size, door state of every tile, unit mask, then the file
+//            name of the level (u32 length 1..255, its bytes)
 //     "OBJS" animation clock of every map object
 //     "UNIT" the units on the map, one record per occupied slot
 //     "BULL" the projectiles in their slot order
 //     "BATL" players, turn state, turn count, winner, armies
 //     "VIEW" scroll position and motion, tile cursor, selection, wall mode
 //     "LOOK" what the view shows of its own: its clock and the torches'
-//            flicker (its generator's state, last numbers and clock)
+//            flicker (its clock, its last numbers, three for each of the
+//            level's flickering lights, and its generator's state)
 // Version 1 files, which end after "VIEW", load too: their look goes on from
-// where the loading game's stands.
+// where the loading game's stands. Files written before the level's name was
+// kept end the tile section after the mask: the map's CRC alone tells their
+// level.
 // Clocks are stored as the milliseconds elapsed since they were last set.
 #pragma once
 
@@ -98,6 +102,8 @@ struct TSavedGame {
   TStatusWindow::TBars Bars;
   bool HasLook = false;  // false for a version 1 file
   TMapWindow::TLookState Look;
+  int32_t FlickerLights = 0;  // the lights of the look's flicker numbers (Look.Flicker.Draw[0..n-1])
+  std::string Level;          // the level's file name, without its folders; empty in older files
   bool operator==(const TSavedGame&) const;
 };
 

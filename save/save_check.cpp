@@ -120,9 +120,23 @@ std::string CheckView(const TSavedGame& g) {
   return "";
 }
 
+// The flicker numbers are the level's lights'; a version 1 file has none.
+std::string CheckLook(const TSavedGame& g) {
+  const int32_t lights = static_cast<int32_t>(Map->Level.lights.size());
+  if (g.HasLook && g.FlickerLights != lights)
+    return "its torches' flicker is of " + std::to_string(g.FlickerLights) + " lights; the level has " +
+           std::to_string(lights);
+  return "";
+}
+
 }  // namespace
 
+std::string OtherLevel(const std::string& saved) {
+  return "it belongs to the level " + saved + ", not to " + (Map ? Map->FileName : std::string("this one"));
+}
+
 std::string CheckAgainstGame(const TSavedGame& g) {
+  if (Map && !g.Level.empty() && g.Level != Map->FileName) return OtherLevel(g.Level);
   if (!Map || g.SizeI != Map->SizeI || g.SizeJ != Map->SizeJ) return "its grid is not the map's";
   std::string why = CheckDoors(g);
   for (size_t k = 0; why.empty() && k < g.Units.size(); k++)
@@ -132,6 +146,7 @@ std::string CheckAgainstGame(const TSavedGame& g) {
   if (why.empty()) why = CheckObjects(g);
   if (why.empty()) why = CheckBattle(g);
   if (why.empty()) why = CheckView(g);
+  if (why.empty()) why = CheckLook(g);
   return why;
 }
 

@@ -15,6 +15,10 @@ using detail::kBulletFields;
 using detail::kUnitFields;
 
 constexpr char Magic[4] = {'V', 'S', 'A', 'V'};
+constexpr uint32_t MaxLevelNameBytes = 255;  // a file name's bytes
+// Bytes of the look section besides the flicker numbers: clock, drawn flag,
+// flicker clock; the generator's 34 words and its position.
+constexpr size_t LookFixedBytes = 3 * 4 + 34 * 4 + 4;
 // i32 fields of a player record: kind, turn state, plan flag, three per-slot tables, army size and army.
 constexpr size_t PlayerFields = 3 + 3 * MaxHM + 1 + MaxArmy;
 
@@ -69,6 +73,11 @@ class TReader {
     if (n) std::memcpy(dst, p_, n);
     p_ += n;
     return true;
+  }
+  void Skip(size_t n) {
+    if (!Ok()) return;
+    if (n > Remaining()) return Fail("the " + section_ + " ends early");
+    p_ += n;
   }
   uint32_t U32() {
     uint8_t b[4] = {};
@@ -135,6 +144,10 @@ void WriteTiles(TWriter& w, const TSavedGame& g) {
   w.I32(g.SizeJ);
   for (uint8_t d : g.Doors) w.U8(d);
   for (int32_t m : g.Mask) w.I32(m);
+  if (!g.Level.empty()) {
+    w.U32(static_cast<uint32_t>(g.Level.size()));
+    for (char c : g.Level) w.U8(static_cast<uint8_t>(c));
+  }
   w.EndSection();
 }
 
@@ -195,8 +208,8 @@ void WriteLook(TWriter& w, const TSavedGame& g) {
   w.U32(l.Clock);
   w.I32(l.Flicker.Drawn ? 1 : 0);
   w.U32(l.Flicker.Elapsed);
-  for (const auto& light : l.Flicker.Draw)
-    for (int32_t r : light) w.I32(r);
+  for (int32_t k = 0; k < g.FlickerLights; k++)
+    for (int32_t r : l.Flicker.Draw[static_cast<size_t>(k)]) w.I32(r);
   for (uint32_t word : l.Flicker.Rand.r) w.U32(word);
   w.I32(l.Flicker.Rand.pos);
   w.EndSection();
@@ -214,6 +227,12 @@ void ReadTiles(TReader& in, TSavedGame* g) {
   in.Bytes(g->Doors.data(), g->Doors.size());
   g->Mask.resize(static_cast<size_t>(tiles));
   for (int32_t& m : g->Mask) m = in.Ranged("a unit mask entry", 0, MaxHM);
+  if (in.Ok() && in.Remaining() > 0) {
+    const int32_t n = in.Count("the level's name length", MaxLevelNameBytes, 1);
+    if (in.Ok() && n == 0) in.Fail("the level's name is empty");
+    g->Level.assign(static_cast<size_t>(in.Ok() ? n : 0), '\0');
+    in.Bytes(g->Level.data(), g->Level.size());
+  }
   in.LeaveSection();
 }
 
@@ -232,9 +251,13 @@ void ReadObjects(TReader& in, TSavedGame* g) {
 void ReadUnits(TReader& in, TSavedGame* g) {
   in.EnterSection("UNIT", "unit");
   const int32_t n = in.Count("the unit count", MaxHM, sizeof(kUnitFields) / sizeof(kUnitFields[0]) * 4);
+  // The slots of the roster of the level played.
+  const int32_t slots = Map ? static_cast<int32_t>(Map->Level.units.size()) : MaxHM;
   for (int32_t k = 0; k < n && in.Ok(); k++) {
     TSavedUnit u;
     ReadFields(in, "a unit's", &u, kUnitFields);
+    if (in.Ok() && u.Slot >= slots)
+      in.Fail("a unit's slot " + std::to_string(u.Slot) + " lies outside 0.." + std::to_string(slots - 1));
     if (in.Ok() && !g->Units.empty() && u.Slot <= g->Units.back().Slot)
       in.Fail("the units are not in ascending slots");
     g->Units.push_back(u);
@@ -307,12 +330,35 @@ void ReadLook(TReader& in, TSavedGame* g) {
   l.Clock = in.U32();
   l.Flicker.Drawn = in.Ranged("the flicker's drawn flag", 0, 1) != 0;
   l.Flicker.Elapsed = static_cast<uint32_t>(in.Ranged("the flicker's clock", 0, INT32_MAX));
-  for (auto& light : l.Flicker.Draw)
-    for (int32_t& r : light) r = in.Ranged("a flicker number", 0, INT32_MAX);
+  // The numbers of as many lights as the section has room for besides its other fields.
+  const size_t numbers =
+      in.Remaining() > LookFixedBytes - 12 ? (in.Remaining() - (LookFixedBytes - 12)) / 12 : 0;
+  if (in.Ok() && numbers > size_t(MaxFlickerLights))
+    in.Fail("the look section holds the flicker of more than " + std::to_string(MaxFlickerLights) +
+            " lights");
+  g->FlickerLights = in.Ok() ? static_cast<int32_t>(numbers) : 0;
+  l.Flicker.Draw = {};
+  for (int32_t k = 0; k < g->FlickerLights; k++)
+    for (int32_t& r : l.Flicker.Draw[static_cast<size_t>(k)]) r = in.Ranged("a flicker number", 0, INT32_MAX);
   for (uint32_t& word : l.Flicker.Rand.r) word = in.U32();
   l.Flicker.Rand.pos = in.Ranged("the flicker generator's position", 0, 33);
   in.LeaveSection();
   g->HasLook = in.Ok();
+}
+
+// The level's file name a body holds at the end of its tile section; empty
+// when it holds none or the section cannot be read.
+std::string SavedLevelName(const uint8_t* body, size_t size) {
+  TReader in(body, size);
+  in.EnterSection("TILE", "tile");
+  const int64_t tiles = int64_t{in.Ranged("", 1, INT32_MAX)} * in.Ranged("", 1, INT32_MAX);
+  if (!in.Ok() || tiles > static_cast<int64_t>(in.Remaining() / 5)) return "";
+  in.Skip(static_cast<size_t>(tiles) * 5);  // the doors and the mask
+  if (!in.Ok() || in.Remaining() == 0) return "";
+  const int32_t n = in.Count("", MaxLevelNameBytes, 1);
+  std::string name(static_cast<size_t>(in.Ok() ? n : 0), '\0');
+  in.Bytes(name.data(), name.size());
+  return in.Ok() ? name : "";
 }
 
 // The header: "" when it announces a body of a version this game reads, for this map.
@@ -325,7 +371,14 @@ std::string CheckHeader(const uint8_t* data, size_t size, uint32_t* versionOut) 
     return "it was written in format version " + std::to_string(version) + "; this game reads versions " +
            std::to_string(OldestFormatVersion) + " to " + std::to_string(FormatVersion);
   *versionOut = version;
-  if (!Map || mapCrc != Map->FileCrc) return "it belongs to another map";
+  if (!Map || mapCrc != Map->FileCrc) {
+    // A save of another level says which, when its body is whole.
+    if (Map && length == size - HeaderBytes && crc == Crc(data + HeaderBytes, length)) {
+      const std::string level = SavedLevelName(data + HeaderBytes, length);
+      if (!level.empty() && level != Map->FileName) return detail::OtherLevel(level);
+    }
+    return "it belongs to another map";
+  }
   if (length != size - HeaderBytes)
     return length > size - HeaderBytes ? "the file ends early" : "the file goes on after the saved game";
   if (crc != Crc(data + HeaderBytes, length)) return "its checksum does not match: the file is damaged";
@@ -335,9 +388,10 @@ std::string CheckHeader(const uint8_t* data, size_t size, uint32_t* versionOut) 
 }  // namespace
 
 // The look as the file holds it, for comparisons.
-static std::vector<uint8_t> LookBytes(const TMapWindow::TLookState& l) {
+static std::vector<uint8_t> LookBytes(const TSavedGame& game) {
   TSavedGame g;
-  g.Look = l;
+  g.Look = game.Look;
+  g.FlickerLights = game.FlickerLights;
   TWriter w;
   WriteLook(w, g);
   return w.Take();
@@ -349,8 +403,8 @@ bool TSavedGame::operator==(const TSavedGame& o) const {
          ActiveHumanPlayer == o.ActiveHumanPlayer && Turns == o.Turns && Winner == o.Winner &&
          Players == o.Players && View == o.View && Selected == o.Selected &&
          TransparentWalls == o.TransparentWalls && Bars.AP == o.Bars.AP &&
-         Bars.HealthColumns == o.Bars.HealthColumns && HasLook == o.HasLook &&
-         (!HasLook || LookBytes(Look) == LookBytes(o.Look));
+         Bars.HealthColumns == o.Bars.HealthColumns && HasLook == o.HasLook && Level == o.Level &&
+         (!HasLook || LookBytes(*this) == LookBytes(o));
 }
 
 namespace {

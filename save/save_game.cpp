@@ -226,6 +226,8 @@ TSavedGame CaptureGame(uint32_t now) {
   g.Bars = SW->PaintedBars();
   g.HasLook = true;
   g.Look = MW->GetLookState(now);
+  g.FlickerLights = static_cast<int32_t>(Map->Level.lights.size());
+  g.Level = Map->FileName;
   return g;
 }
 

@@ -28,7 +28,8 @@ using BulletField = TField<TSavedBullet, TBullet>;
 
 // Field order in the file.
 inline constexpr UnitField kUnitFields[] = {
-    {"slot", &TSavedUnit::Slot, nullptr, 0, TMap::LevelUnitCount - 1},
+    // A slot of the level's roster besides: checked against the map as the file is read.
+    {"slot", &TSavedUnit::Slot, nullptr, 0, MaxHM - 1},
     {"tile i", &TSavedUnit::PosI, &THM::PosI, 0, INT32_MAX},
     {"tile j", &TSavedUnit::PosJ, &THM::PosJ, 0, INT32_MAX},
     {"direction", &TSavedUnit::Direction, &THM::Direction, 1, 8},
@@ -74,5 +75,7 @@ inline constexpr BulletField kBulletFields[] = {
 // Checks of a decoded game against the running one (save_check.cpp); empty
 // when it fits, otherwise what is wrong.
 std::string CheckAgainstGame(const TSavedGame& g);
+// The refusal of a save of the level `saved` (a file name) on the running one.
+std::string OtherLevel(const std::string& saved);
 
 }  // namespace save::detail

@@ -1,8 +1,11 @@
 #include "view/flicker.h"
 
+#include <algorithm>
+
 namespace view {
 
-const TMap::TFlickerDraw& TFlicker::At(uint32_t now) {
+const TMap::TFlickerDraw& TFlicker::At(uint32_t now, int32_t lights) {
+  const size_t n = static_cast<size_t>(std::clamp(lights, 0, MaxFlickerLights));
   uint32_t draws = 1;
   if (drawn_) {
     uint32_t elapsed = now - tick_;
@@ -17,8 +20,8 @@ const TMap::TFlickerDraw& TFlicker::At(uint32_t now) {
     tick_ = now;
   }
   for (uint32_t k = 0; k < draws; k++)
-    for (auto& light : draw_)
-      for (int32_t& r : light) r = rand_.Next();  // brightness, j, i
+    for (size_t light = 0; light < n; light++)
+      for (int32_t& r : draw_[light]) r = rand_.Next();  // brightness, j, i
   return draw_;
 }
 

@@ -18,15 +18,17 @@ class TFlicker {
   static constexpr uint32_t FrameMs = 16;
   static constexpr uint32_t MaxCatchUpMs = 1000;  // a longer pause draws as if it lasted this long
 
-  // The numbers for a frame at game time `now` (ms): the first call draws
-  // once; later ones draw once for every 16 ms since the last draw, showing
-  // the last draw (so a long frame keeps the sequence in step with game time).
-  const TMap::TFlickerDraw& At(uint32_t now);
+  // The numbers for a frame at game time `now` (ms) of a level with `lights`
+  // flickering lights (0..16; three numbers each, drawn in light order): the
+  // first call draws once; later ones draw once for every 16 ms since the
+  // last draw, showing the last draw (so a long frame keeps the sequence in
+  // step with game time).
+  const TMap::TFlickerDraw& At(uint32_t now, int32_t lights);
 
   // What a saved game keeps; `Elapsed` is the ms since the time the last draw stood for.
   struct TState {
     platform::GnuRand::TState Rand;
-    TMap::TFlickerDraw Draw;
+    TMap::TFlickerDraw Draw;  // the numbers of the lights drawn for, zeros beyond them
     bool Drawn;
     uint32_t Elapsed;
   };

@@ -73,8 +73,10 @@ void TMapWindow::SetLookState(const TLookState& s, uint32_t now) {
 std::string TMapWindow::CheckViewState(const view::TMapViewState& s) const {
   const int32_t sizeI = Map ? Map->SizeI : 0, sizeJ = Map ? Map->SizeJ : 0;
   // Until the first scroll the window may still stand at its start position beyond the limits.
-  const int32_t maxX = std::max(view::MaxMapPosX(sizeI, sizeJ, WinXSize), StartMapPosX);
-  const int32_t maxY = std::max(view::MaxMapPosY(sizeI, sizeJ, WinYSize), StartMapPosY);
+  const int32_t startX = Map ? Map->Level.startX : DefaultStartX,
+                startY = Map ? Map->Level.startY : DefaultStartY;
+  const int32_t maxX = std::max(view::MaxMapPosX(sizeI, sizeJ, WinXSize), startX);
+  const int32_t maxY = std::max(view::MaxMapPosY(sizeI, sizeJ, WinYSize), startY);
   if (s.MapPosX < 0 || s.MapPosX > maxX || s.MapPosY < 0 || s.MapPosY > maxY)
     return "the scroll position lies outside the map";
   if (std::abs(s.ScrollSpeedX) > view::MaxScrollSpeed || std::abs(s.ScrollSpeedY) > view::MaxScrollSpeed)

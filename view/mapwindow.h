@@ -118,8 +118,8 @@ class TMapWindow final : public TGUIObject {
   // Scrolls so that the centre of tile (i, j) lies in the middle of the
   // window, as far as the scroll limits allow.
   void CentreOn(int32_t i, int32_t j);
-  // The view of a new game: the start-up scroll position, no scrolling under
-  // way, no tile cursor and no path preview.
+  // The view of a new game: the level's start view (the default level's
+  // without a map), no scrolling under way, no tile cursor and no path preview.
   void ResetView();
 
   // Tab: selects the active player's next living unit after the selected one
@@ -225,11 +225,11 @@ class TMapWindow final : public TGUIObject {
   int32_t WinXSize, WinYSize;    // pixels
   int32_t TransparentWalls = 0;  // 1: walls half transparent, unshaded; copied from SW every full draw
   int32_t ScrollSpeedX = 0, ScrollSpeedY = 0;  // pixels per 30 ms, -20..20
-  static constexpr int32_t StartMapPosX = 700, StartMapPosY = 800;
-  int32_t LastMapPosX = StartMapPosX,
-          LastMapPosY = StartMapPosY;  // scroll position at the end of the last draw
-  int32_t MapPosX = StartMapPosX,
-          MapPosY = StartMapPosY;                // world pixel at the top-left corner; never negative
+  // Until ResetView takes the level's start view, the window stands at the default level's.
+  int32_t LastMapPosX = DefaultStartX,
+          LastMapPosY = DefaultStartY;  // scroll position at the end of the last draw
+  int32_t MapPosX = DefaultStartX,
+          MapPosY = DefaultStartY;               // world pixel at the top-left corner; never negative
   int32_t BlockCursorI = -1, BlockCursorJ = -1;  // tile under the mouse; -1, -1 none
   int32_t BlockCursorType = 0;                   // picture variant of the tile cursor; always 0
   int32_t PathLen = 0;          // previewed action-point cost; negative: unaffordable; 0: none

@@ -48,7 +48,7 @@ void TMapWindow::DrawBackground() {
 }
 
 void TMapWindow::FullDraw() {
-  Map->CalculateLight(Flicker.At(Time));
+  Map->CalculateLight(Flicker.At(Time, static_cast<int32_t>(Map->Level.lights.size())));
   TransparentWalls = SW ? SW->TransparentWalls : 0;
   DrawRows(true);
   DrawRows(false);

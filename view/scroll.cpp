@@ -75,8 +75,8 @@ void TMapWindow::CentreOn(int32_t i, int32_t j) {
 }
 
 void TMapWindow::ResetView() {
-  MapPosX = LastMapPosX = StartMapPosX;
-  MapPosY = LastMapPosY = StartMapPosY;
+  MapPosX = LastMapPosX = Map ? Map->Level.startX : DefaultStartX;
+  MapPosY = LastMapPosY = Map ? Map->Level.startY : DefaultStartY;
   ScrollSpeedX = ScrollSpeedY = 0;
   BlockCursorI = BlockCursorJ = -1;
   PathLen = 0;

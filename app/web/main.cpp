@@ -50,8 +50,9 @@ void Start() {
   platform::Configure(g_options.config);
   SetScreenshots(g_options.screenshots);
   SetStartSave(g_options.loadFile);
-  SetPlayerKinds(g_options.players[0], g_options.players[1]);
-  if (!GameBegin()) Finish(1);
+  SetLevelFile(g_options.levelFile.empty() ? DefaultLevelFile : g_options.levelFile);
+  SetPlayerKinds(g_options.players, g_options.playersGiven);
+  if (!GameBegin()) Finish(StartUpFailureStatus());
   platform::web::RunFrameLoop(Step);
 }
 

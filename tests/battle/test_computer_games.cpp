@@ -58,6 +58,33 @@ TEST_P(ComputerGame, EndsWithAWinnerWithinTheBoundAndPlaysTheSameMovesAgain) {
 
 INSTANTIATE_TEST_SUITE_P(Levels, ComputerGame, ::testing::Values("test", "arena", "halls"));
 
+// A level of three sides with a roster of its own: three computers play it
+// to a winner within the bound, every side has its turns, the winner's
+// banner shows, and the same game gives the same moves.
+TEST(ComputerGameLevels, ThreeComputersOnALevelOfThreeSidesEndWithAWinner) {
+  auto play = [] {
+    GameSetup setup;
+    for (int32_t k = 0; k < 3; k++) setup.players[k] = PlayerKind::Computer;
+    setup.playersGiven = 3;
+    setup.levelFile = LevelFile("three_sides");
+    GameSession game("0 move 600 460\n", 16, setup);
+    EXPECT_EQ(Battle->Players, 3);
+    for (int32_t f = 0; f < 4 * TurnBound && !Battle->GameOver(); f++) game.RunFrames(1);
+    EXPECT_TRUE(Battle->GameOver());
+    EXPECT_LE(Battle->Turns, TurnBound);
+    game.RunFrames(1);
+    const std::string banner = "Banner Computer " + std::to_string(Battle->Winner + 1);
+    EXPECT_TRUE(gametest::BannerShown(banner.c_str())) << banner;
+    game.ShutDown();
+    return Moves(game.Messages());
+  };
+  const std::string moves = play();
+  for (const char* side : {"Computer 1: ", "Computer 2: ", "Computer 3: "})
+    EXPECT_NE(moves.find(side), std::string::npos) << side << "\n" << moves;
+  EXPECT_NE(moves.find(" wins after "), std::string::npos) << moves;
+  EXPECT_EQ(play(), moves);
+}
+
 TEST(ComputerGameLevels, TheHallsGameOpensItsDoorFirst) {
   GameSetup setup;
   setup.players[0] = setup.players[1] = PlayerKind::Computer;

@@ -1,5 +1,6 @@
 // The compiled level "test.map" against what the program expects of it.
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 #include <cmath>
 #include <queue>
@@ -86,6 +87,15 @@ TEST_F(LevelTest, FileIsWholeWithVoidAroundTheDungeon) {
     EXPECT_FALSE(M().Visible(0, j));
     EXPECT_FALSE(M().Visible(M().sizeI - 1, j));
   }
+}
+
+// The source gives no level part (the game's default level is this one),
+// so "test.map" is byte for byte the file it always was: its CRC-32 is what
+// every saved game of it holds.
+TEST_F(LevelTest, TheShippedMapIsTheFileItAlwaysWas) {
+  const std::vector<uint8_t> bytes = ReadBytes(VORN_DATA_DIR "/test.map");
+  EXPECT_EQ(bytes.size(), 26444u);
+  EXPECT_EQ(crc32(crc32(0, Z_NULL, 0), bytes.data(), static_cast<uInt>(bytes.size())), 0x5ED1DE6Fu);
 }
 
 TEST_F(LevelTest, PicturesAreInTheArchiveAndObjectsAtIndices1To255) {

@@ -35,7 +35,12 @@ grep -q "^Cannot load $work/cut.vsg: the file ends early.$" "$work/messages.txt"
 [ $? -eq 0 ] || fail "computer game did not exit 0"
 grep -Eq "^Computer [12] wins after [0-9]+ turns\.$" "$work/messages.txt" || fail "no winner in messages.txt"
 "$vorn" --players human,robot 2>"$work/err"; [ $? -eq 2 ] || fail "a bad --players must give status 2"
-grep -q "players takes two sides" "$work/err" || fail "bad --players message: $(cat "$work/err")"
+grep -q "players takes two to four sides" "$work/err" || fail "bad --players message: $(cat "$work/err")"
+# More sides than the level has: refused once the level is known.
+"$vorn" -C "$work" --headless --frames 3 --players computer,computer,human 2>"$work/err"; rc=$?
+[ $rc -eq 2 ] || fail "--players of three sides on a level of two must give status 2, not $rc"
+grep -q "players names 3 sides, but the level test.map has 2" "$work/err" ||
+  fail "too many sides message: $(cat "$work/err")"
 
 "$vorn" --bogus 2>"$work/err"; [ $? -eq 2 ] || fail "unknown option must give status 2"
 grep -q "usage:" "$work/err" || fail "no usage message"

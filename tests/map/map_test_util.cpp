@@ -92,6 +92,7 @@ std::vector<uint8_t> MapFileLayout::Build() const {
   const size_t S = static_cast<size_t>(sizeI > 0 ? sizeI : 0) * static_cast<size_t>(sizeJ > 0 ? sizeJ : 0);
   for (const auto* block : {&tiles, &nw, &ne, &se, &sw})
     for (size_t k = 0; k < S; k++) w.U32(k < block->size() ? (*block)[k] : 0);
+  w.b.insert(w.b.end(), tail.begin(), tail.end());
   return w.b;
 }
 

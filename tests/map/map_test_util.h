@@ -73,6 +73,7 @@ struct MapFileLayout {
   int32_t starts[10] = {};
   std::vector<Object> objects;
   std::vector<uint32_t> tiles, nw, ne, se, sw;  // empty: zeros
+  std::vector<uint8_t> tail;                    // bytes after the light blocks: a level part
 
   std::vector<uint8_t> Build() const;
 };

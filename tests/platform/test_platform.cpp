@@ -222,19 +222,25 @@ TEST(Options, ClockStepTakesMillisecondsWithUpToThreeDecimals) {
   }
 }
 
-TEST(Options, PlayersNameTheTwoSides) {
+TEST(Options, PlayersNameTwoToFourSides) {
   using K = PlayerKind;
   const struct {
     const char* value;
     bool ok;
     K first, second;
+    int32_t given = 2;
+    K third = K::Human, fourth = K::Human;
   } cases[] = {
       {"human,human", true, K::Human, K::Human},
       {"human,computer", true, K::Human, K::Computer},
       {"computer,human", true, K::Computer, K::Human},
       {"computer,computer", true, K::Computer, K::Computer},
       {"human", false, K::Human, K::Human},
-      {"human,computer,human", false, K::Human, K::Human},
+      // A level may have up to four sides.
+      {"human,computer,human", true, K::Human, K::Computer, 3},
+      {"computer,computer,human,computer", true, K::Computer, K::Computer, 4, K::Human, K::Computer},
+      {"human,human,human,human,human", false, K::Human, K::Human},
+      {"human,computer,", false, K::Human, K::Human},
       {"Human,computer", false, K::Human, K::Human},
       {",computer", false, K::Human, K::Human},
       {"human,", false, K::Human, K::Human},
@@ -246,17 +252,21 @@ TEST(Options, PlayersNameTheTwoSides) {
     std::string err;
     EXPECT_EQ(ParseOptions(3, const_cast<char**>(argv), &o, &err), c.ok) << c.value;
     if (!c.ok) {
-      EXPECT_EQ(
-          err, std::string("--players takes two sides, each human or computer, as in human,computer, not '") +
-                   c.value + "'");
+      EXPECT_EQ(err, std::string("--players takes two to four sides, each human or computer, as in "
+                                 "human,computer, not '") +
+                         c.value + "'");
       continue;
     }
     EXPECT_EQ(o.players[0], c.first) << c.value;
     EXPECT_EQ(o.players[1], c.second) << c.value;
+    EXPECT_EQ(o.playersGiven, c.given) << c.value;
+    EXPECT_EQ(o.players[2], c.third) << c.value;
+    EXPECT_EQ(o.players[3], c.fourth) << c.value;
   }
   GameOptions o;
   EXPECT_EQ(o.players[0], K::Human);  // the default: two humans
   EXPECT_EQ(o.players[1], K::Human);
+  EXPECT_EQ(o.playersGiven, 0);  // none given: every side of the level human
   EXPECT_NE(std::string(UsageText()).find("--players A,B"), std::string::npos);
 }
 

@@ -13,11 +13,15 @@
 #include "platform/platform.h"
 #include "tests/support/temp_dir.h"
 
-// What a session plays besides its script: the sides (--players) and the
-// level file it copies in as "test.map" (empty: the built one).
+// What a session plays besides its script: the sides (--players: the first
+// playersGiven of players) and the level file it links in as "test.map"
+// (empty: the built one), or under its own file name (levelFile, --level).
 struct GameSetup {
-  PlayerKind players[2] = {PlayerKind::Human, PlayerKind::Human};
+  PlayerKind players[MaxPlayerKinds] = {PlayerKind::Human, PlayerKind::Human, PlayerKind::Human,
+                                        PlayerKind::Human};
+  int32_t playersGiven = 2;
   std::string mapFile;
+  std::string levelFile;
   int32_t clockStepUs =
       -1;  // when 0 or more: the virtual clock step in microseconds, in place of clockStepMs
 };
@@ -33,7 +37,10 @@ class GameSession {
                                           ? std::filesystem::path(VORN_DATA_DIR) / "test.map"
                                           : std::filesystem::path(setup.mapFile);
     std::filesystem::create_symlink(map, dir_.path() / "test.map");
-    SetPlayerKinds(setup.players[0], setup.players[1]);
+    const std::filesystem::path level(setup.levelFile);
+    if (!setup.levelFile.empty()) std::filesystem::create_symlink(level, dir_.path() / level.filename());
+    SetLevelFile(setup.levelFile.empty() ? DefaultLevelFile : level.filename().string());
+    SetPlayerKinds(setup.players, setup.playersGiven);
     platform::Config cfg;
     cfg.headless = true;
     cfg.clockStepUs = setup.clockStepUs >= 0 ? setup.clockStepUs : clockStepMs * 1000;

@@ -223,6 +223,156 @@ TEST_F(LevelcTest, UnitsMustStandOnOpenFloorWhereTheGamePutsThem) {
   EXPECT_EQ(Compile(UnitMap("unit 1 30 10", 'T')).status, 0);
 }
 
+// A room of 4 x 2 tiles (i 1..4, j 1..2) in a 6 x 4 map; the level part's
+// lines start at line 8, after the size and the six legend lines.
+std::string PartSource(const std::string& part, const std::string& row1 = "  |. . . .|",
+                       const std::string& row2 = "  |. . . .|") {
+  return std::string("size 6 4\n") + Legend + part + "grid\n\n\n  +-+-+-+-+\n" + row1 + "\n\n" + row2 +
+         "\n  +-+-+-+-+\n\n\nend\n";
+}
+
+const char* const GoodPart =
+    "side \"Red\"\n"                                                               // 8
+    "side \"Blue\"\n"                                                              // 9
+    "unit 1 1 1 \"Ann\" \"Foto 2\" \"Hero 1\" side=1\n"                            // 10
+    "unit 2 4 2 \"Bob\" \"Foto 1\" \"Hero 2\" side=2 dir=NW ap=20 health=40/50\n"  // 11
+    "torch 2.5 1.125 100 5 1 1 4 2\n"                                              // 12
+    "view 30 60\n";                                                                // 13
+
+// The level part follows the light blocks, field by field as map/level.h
+// lays it out; a source without its lines writes none.
+TEST_F(LevelcTest, LevelPartFollowsTheLightBlocks) {
+  const RunResult r = Compile(PartSource(GoodPart));
+  ASSERT_EQ(r.status, 0) << r.errors;
+  TestMap m;
+  ASSERT_TRUE(ParseTestMap(r.map, &m));
+  std::vector<uint8_t> want = {'L', 'E', 'V', 'L'};
+  auto i32 = [&want](int32_t v) {
+    for (int k = 0; k < 4; k++) want.push_back(uint8_t(uint32_t(v) >> (8 * k)));
+  };
+  auto name = [&want](const std::string& n) {
+    want.insert(want.end(), n.begin(), n.end());
+    want.push_back(0);
+  };
+  i32(1);  // version
+  i32(2), name("Red"), name("Blue");
+  i32(2);
+  name("Ann"), name("Foto 2"), name("Hero 1");
+  for (int32_t v : {1, 1, 5, 0, 30, 32, 90, 100}) i32(v);  // the defaults: facing S, 30/32, 90/100
+  name("Bob"), name("Foto 1"), name("Hero 2");
+  for (int32_t v : {4, 2, 8, 1, 20, 20, 40, 50}) i32(v);
+  i32(1);
+  for (int32_t v : {2500, 1125, 100, 5, 1, 1, 4, 2}) i32(v);  // position in 1/1000 tile
+  i32(30), i32(60);
+  EXPECT_EQ(std::vector<uint8_t>(r.map.begin() + std::ptrdiff_t(m.bytes), r.map.end()), want);
+
+  const RunResult plain = Compile(PartSource(""));
+  ASSERT_EQ(plain.status, 0) << plain.errors;
+  ASSERT_TRUE(ParseTestMap(plain.map, &m));
+  EXPECT_EQ(m.bytes, plain.map.size());
+  // The map before the part is the same.
+  EXPECT_EQ(std::vector<uint8_t>(r.map.begin(), r.map.begin() + std::ptrdiff_t(m.bytes)), plain.map);
+}
+
+TEST_F(LevelcTest, BadLevelPartLinesAreRejectedWithTheirPlace) {
+  const std::string sides = "side \"Red\"\nside \"Blue\"\n";  // 8, 9
+  const std::string units =
+      "unit 1 1 1 \"Ann\" \"Foto 2\" \"Hero 1\" side=1\n"   // 10
+      "unit 2 4 2 \"Bob\" \"Foto 1\" \"Hero 2\" side=2\n";  // 11
+  auto unit2 = [&sides](const std::string& rest) {
+    return PartSource(sides + "unit 1 1 1 \"Ann\" \"Foto 2\" \"Hero 1\" side=1\nunit 2 " + rest + "\n");
+  };
+  struct Case {
+    const char* what;
+    std::string source;
+    int32_t line, column;
+    const char* message;
+  };
+  const std::vector<Case> cases = {
+      {"sides without a roster", PartSource(sides), 8, 6, "sides need the level's own roster"},
+      {"a roster without sides", PartSource(units), 8, 8, "a roster needs its sides: 2 to 4 side lines"},
+      {"one side", PartSource("side \"Red\"\n" + units), 8, 6, "a level has 2 to 4 sides; this one has 1"},
+      {"five sides", PartSource(sides + sides + "side \"Green\"\n" + units), 12, 1, "at most 4 sides"},
+      {"side without quotes", PartSource("side Red\n" + sides + units), 8, 1,
+       "side takes one name in quotes"},
+      {"side without a name", PartSource("side \"\"\n" + sides + units), 8, 6,
+       "a side's name has 1..99 characters"},
+      {"side without a unit", PartSource(sides + "side \"Green\"\n" + units), 10, 6,
+       "side 3 (\"Green\") has no unit"},
+      {"unit of no side", unit2("4 2 \"Bob\" \"Foto 1\" \"Hero 2\" side=3"), 11, 8,
+       "unit 2 belongs to side 3, but the level has 2 sides"},
+      {"unit without its side", unit2("4 2 \"Bob\" \"Foto 1\" \"Hero 2\""), 11, 6, "unit 2 needs side=S"},
+      {"unit on void", unit2("5 2 \"Bob\" \"Foto 1\" \"Hero 2\" side=2"), 11, 8, "unit 2 stands on void"},
+      {"unit outside the map", unit2("6 2 \"Bob\" \"Foto 1\" \"Hero 2\" side=2"), 11, 8,
+       "unit 2 stands outside the map"},
+      {"unit on a blocking object", PartSource(sides + units, "  |. . . .|", "  |. . . P|"), 11, 8,
+       "unit 2 stands on a blocking object (\"Pillar\")"},
+      {"two units on one tile", unit2("1 1 \"Bob\" \"Foto 1\" \"Hero 2\" side=2"), 11, 8,
+       "unit 2 stands on the tile of unit 1"},
+      {"units that cannot meet", PartSource(sides + units, "  |. .|. .|", "  |. .|. .|"), 11, 1,
+       "unit 2 cannot reach unit 1, even through doors"},
+      {"a gap in the numbers",
+       PartSource(sides + "unit 1 1 1 \"Ann\" \"Foto 2\" \"Hero 1\" side=1\n"
+                          "unit 3 4 2 \"Bob\" \"Foto 1\" \"Hero 2\" side=2\n"),
+       11, 8, "unit 2 is missing: the roster's units are numbered from 1 without gaps"},
+      {"unit 11", PartSource(sides + units + "unit 11 2 1 \"Cy\" \"Foto 1\" \"Hero 2\" side=2\n"), 12, 6,
+       "unit number must be 1..10"},
+      {"unit twice", PartSource(sides + units + "unit 2 2 1 \"Cy\" \"Foto 1\" \"Hero 2\" side=2\n"), 12, 6,
+       "unit 2 is placed twice"},
+      {"unknown direction", unit2("4 2 \"Bob\" \"Foto 1\" \"Hero 2\" side=2 dir=UP"), 11, 43,
+       "unknown unit setting 'dir=UP'"},
+      {"more action points than most", unit2("4 2 \"Bob\" \"Foto 1\" \"Hero 2\" side=2 ap=40/32"), 11, 6,
+       "action points must be A/MOST with MOST 1..1000 and A 0..MOST"},
+      {"no health", unit2("4 2 \"Bob\" \"Foto 1\" \"Hero 2\" side=2 health=0/10"), 11, 6,
+       "health must be H/MOST with MOST 1..1000 and H 1..MOST"},
+      {"a roster unit without names", unit2("4 2 \"Bob\" side=2"), 11, 1, "unit takes N I J, or N I J"},
+      // A zero would end the name in the map file (found by fuzzing).
+      {"a zero byte in a name", unit2(std::string("4 2 \"B\0b\" \"Foto 1\" \"Hero 2\" side=2", 34)), 11, 12,
+       "a unit's name, portrait and skin have 1..99 characters, none a control character"},
+      {"unknown portrait", unit2("4 2 \"Bob\" \"No Face\" \"Hero 2\" side=2"), 11, 18,
+       "no picture named \"No Face\""},
+      {"unknown skin", unit2("4 2 \"Bob\" \"Foto 1\" \"Nobody\" side=2"), 11, 27,
+       "no skin named \"Nobody\" in the archive (no picture \"Nobody N\")"},
+      {"a digit beside a roster", PartSource(sides + units, "  |. 2 . .|"), 16, 6, "unit 2 is placed twice"},
+      {"a default unit beside a roster", PartSource(sides + units + "unit 3 30 16\n"), 12, 8,
+       "unit 3 is placed without its name, portrait, skin and side"},
+      {"torch outside the map", PartSource(sides + units + "torch 6.001 1 100 5 1 1 4 2\n"), 12, 7,
+       "torch stands outside the map"},
+      {"torch lighting beyond the map", PartSource(sides + units + "torch 2 1 100 5 1 1 6 2\n"), 12, 7,
+       "a torch lights the tiles I0..I1 x J0..J1 of the map"},
+      {"torch position of four decimals", PartSource(sides + units + "torch 2.0001 1 100 5 1 1 4 2\n"), 12, 7,
+       "torch position must be two numbers of at most three decimals"},
+      {"torch without brightness", PartSource(sides + units + "torch 2 1 0 5 1 1 4 2\n"), 12, 11,
+       "torch brightness must be 1..1000"},
+      {"torch of radius 51", PartSource(sides + units + "torch 2 1 100 51 1 1 4 2\n"), 12, 15,
+       "torch radius must be 1..50 tiles"},
+      {"torch of too few numbers", PartSource(sides + units + "torch 2 1 100 5\n"), 12, 1,
+       "torch takes I J BRIGHT RADIUS I0 J0 I1 J1"},
+      {"seventeen torches",
+       [&] {
+         std::string t;
+         for (int k = 0; k < 17; k++) t += "torch 2 1 100 5 1 1 4 2\n";
+         return PartSource(sides + units + t);
+       }(),
+       28, 1, "at most 16 torches"},
+      {"view outside the world", PartSource(sides + units + "view 301 0\n"), 12, 6,
+       "the view lies outside the map's world: x 0..300, y 0..280"},
+      {"a second view", PartSource(sides + units + "view 0 0\nview 1 1\n"), 13, 1, "a second view"},
+      // Without sides of its own the part holds the default roster, which must find its tiles free.
+      {"torch beside the default roster", PartSource("torch 2 1 100 5 1 1 4 2\n"), 8, 1,
+       "unit 1 of the default roster stands outside the map at (30, 10)"},
+  };
+  ASSERT_EQ(Compile(PartSource(GoodPart)).status, 0) << Compile(PartSource(GoodPart)).errors;
+  for (const Case& c : cases) {
+    const RunResult r = Compile(c.source);
+    EXPECT_EQ(r.status, 1) << c.what;
+    EXPECT_TRUE(r.map.empty()) << c.what << ": no map is written for a bad source";
+    const std::string where = "level.txt:" + std::to_string(c.line) + ":" + std::to_string(c.column) + ": ";
+    EXPECT_NE(r.errors.find(where + c.message), std::string::npos)
+        << c.what << "\nexpected: " << where << c.message << "\ngot: " << r.errors;
+  }
+}
+
 // A generated source from the command line compiles, and the generator
 // refuses sizes the units do not fit in.
 TEST_F(LevelcTest, GeneratedLevelsCompile) {

@@ -34,6 +34,9 @@ void AddScreen(TArtSet* art) {
   TileCursor(art);
   for (const char* winner : {"Human 1", "Human 2", "Computer 1", "Computer 2"})
     art->Picture(std::string("Banner ") + winner, WinnerBanner(winner), true);
+  // The sides a level of three or four sides adds.
+  for (const char* winner : {"Human 3", "Human 4", "Computer 3", "Computer 4"})
+    art->Picture(std::string("Banner ") + winner, WinnerBanner(winner), true);
 }
 
 void AddDemo(TArtSet* art) {

@@ -1,12 +1,24 @@
 // Generated level sources for tests and timings: rooms of 10 x 10 tiles
 // with walls, doors and windows between them, some rooms void, objects,
-// and lamps scattered at random. The five units stand on their fixed tiles.
+// and lamps scattered at random. The level's two sides and five units are
+// written as its own roster, the units in the rooms around (30, 10).
 #include <cstdio>
 
-#include "map/level_units.h"
 #include "tools/levelc/level.h"
 
 namespace {
+
+struct TGeneratedUnit {
+  const char* line;  // the roster line's words after "unit N"
+  int32_t i, j;
+};
+constexpr TGeneratedUnit Roster[] = {
+    {"30 10 \"Olaf\" \"Foto 2\" \"Hero 1\" side=1 dir=S", 30, 10},
+    {"28 16 \"Warrior\" \"Foto 1\" \"Hero 2\" side=1 dir=E", 28, 16},
+    {"30 16 \"Knight\" \"Foto 2\" \"Hero 3\" side=1 dir=N", 30, 16},
+    {"33 6 \"Bad Olaf1\" \"Foto 2\" \"Hero 1\" side=2 dir=S", 33, 6},
+    {"26 6 \"Bad Olaf2\" \"Foto 2\" \"Hero 1\" side=2 dir=S", 26, 6},
+};
 
 constexpr int32_t Room = 10;
 constexpr int32_t MaxObjects = 4000;  // the map format holds 4095
@@ -75,7 +87,7 @@ void TGenerator::Tiles() {
       }
       rows_[size_t(2 * j + 1)][size_t(2 * i + 1)] = c;
     }
-  for (const TLevelUnit& u : LevelUnits) rows_[size_t(2 * u.posj + 1)][size_t(2 * u.posi + 1)] = '.';
+  for (const TGeneratedUnit& u : Roster) rows_[size_t(2 * u.j + 1)][size_t(2 * u.i + 1)] = '.';
 }
 
 // The edge on a room boundary at `offset` along it: doors and windows only
@@ -121,7 +133,10 @@ std::string TGenerator::Source(int32_t lamps) {
   std::string s = "size " + std::to_string(si_) + " " + std::to_string(sj_) + "\nambient 30\n";
   s += Lamps(lamps);
   s += Legend;
-  s += "unit 1 30 10\nunit 2 28 16\nunit 3 30 16\nunit 4 33 6\nunit 5 26 6\ngrid\n";
+  s += "side \"Side 1\"\nside \"Side 2\"\n";
+  for (size_t k = 0; k < sizeof Roster / sizeof Roster[0]; ++k)
+    s += "unit " + std::to_string(k + 1) + " " + Roster[k].line + "\n";
+  s += "view 700 800\ngrid\n";
   for (const std::string& row : rows_) s += row + "\n";
   return s + "end\n";
 }

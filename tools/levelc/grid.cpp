@@ -85,6 +85,7 @@ void TGridReader::UnitDigit(char ch, int32_t i, int32_t j, int32_t line, int32_t
   const int32_t n = ch - '0';
   bool twice = false;
   for (const TUnit& u : l_.units) twice |= u.n == n;
+  for (const TRosterUnit& u : l_.part.roster) twice |= u.n == n;
   if (twice)
     Error(line, c + 1, "unit " + std::to_string(n) + " is placed twice");
   else

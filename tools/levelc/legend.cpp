@@ -1,6 +1,6 @@
-// The source's lines outside the grid: settings, lamps, units and the
-// symbols of floors, objects and edges. The grid's lines are kept for
-// ReadGrid.
+// The source's lines outside the grid: settings, lamps, units, the level
+// part's sides, torches and view, and the symbols of floors, objects and
+// edges. The grid's lines are kept for ReadGrid.
 #include <algorithm>
 #include <sstream>
 
@@ -21,6 +21,13 @@ class TLegendReader {
   void Ambient(const std::vector<TToken>& t, int32_t line);
   void Light(const std::vector<TToken>& t, int32_t line);
   void Unit(const std::vector<TToken>& t, int32_t line);
+  void RosterUnit(const std::vector<TToken>& t, int32_t line);
+  bool UnitSetting(const TToken& t, int32_t line, TRosterUnit* u);
+  bool NumberedOnce(const TToken& t, int32_t line, int32_t n);
+  void Side(const std::vector<TToken>& t, int32_t line);
+  void Torch(const std::vector<TToken>& t, int32_t line);
+  void View(const std::vector<TToken>& t, int32_t line);
+  void PartLine(int32_t line);
   void Floor(const std::vector<TToken>& t, int32_t line);
   void Object(const std::vector<TToken>& t, int32_t line);
   bool ObjectSetting(const TToken& t, int32_t line, TObjectDef* o);
@@ -70,6 +77,12 @@ void TLegendReader::Line(const std::vector<TToken>& t, int32_t line) {
     Light(t, line);
   else if (kw == "unit")
     Unit(t, line);
+  else if (kw == "side")
+    Side(t, line);
+  else if (kw == "torch")
+    Torch(t, line);
+  else if (kw == "view")
+    View(t, line);
   else if (kw == "floor")
     Floor(t, line);
   else if (kw == "object")
@@ -123,19 +136,210 @@ void TLegendReader::Light(const std::vector<TToken>& t, int32_t line) {
   l_.lights.push_back(l);
 }
 
+// A name the map file can hold: 1..99 bytes before its zero, and none of
+// them a control character (a zero would end it early).
+bool StorableName(const std::string& s) {
+  if (s.empty() || s.size() > size_t(MaxLevelNameBytes)) return false;
+  for (char c : s)
+    if (static_cast<unsigned char>(c) < 32 || c == 127) return false;
+  return true;
+}
+
+// Unit N placed at most once, by a digit, a unit line or a roster line.
+bool TLegendReader::NumberedOnce(const TToken& t, int32_t line, int32_t n) {
+  bool twice = false;
+  for (const TUnit& u : l_.units) twice |= u.n == n;
+  for (const TRosterUnit& u : l_.part.roster) twice |= u.n == n;
+  if (twice) Error(line, t.column, "unit " + std::to_string(n) + " is placed twice");
+  return !twice;
+}
+
 void TLegendReader::Unit(const std::vector<TToken>& t, int32_t line) {
+  if (t.size() > 4) return RosterUnit(t, line);
   int32_t v[3];
   if (!Ints(t, line, 3, v)) return;
   if (v[0] < 1 || v[0] > 5) {
     Error(line, t[1].column, "unit number must be 1..5");
     return;
   }
-  for (const TUnit& u : l_.units)
-    if (u.n == v[0]) {
-      Error(line, t[1].column, "unit " + std::to_string(v[0]) + " is placed twice");
+  if (!NumberedOnce(t[1], line, v[0])) return;
+  l_.units.push_back({v[0], v[1], v[2], line, t[2].column});
+}
+
+void TLegendReader::PartLine(int32_t line) {
+  if (!l_.part.wanted) l_.part.firstLine = line;
+  l_.part.wanted = true;
+}
+
+bool TLegendReader::UnitSetting(const TToken& t, int32_t line, TRosterUnit* u) {
+  static const char* const dirs[8] = {"N", "NE", "E", "SE", "S", "SW", "W", "NW"};
+  const size_t eq = t.text.find('=');
+  const std::string key = t.text.substr(0, eq), value = eq == std::string::npos ? "" : t.text.substr(eq + 1);
+  // A value of one number, or two as A/M: A of at most M.
+  auto pair = [&value](int32_t* a, int32_t* m) {
+    const size_t slash = value.find('/');
+    if (!ParseInt(value.substr(0, slash), a)) return false;
+    *m = *a;
+    return slash == std::string::npos || ParseInt(value.substr(slash + 1), m);
+  };
+  if (t.quoted) {
+    // a name where settings belong
+  } else if (key == "side" && ParseInt(value, &u->side)) {
+    return true;
+  } else if (key == "dir") {
+    for (int32_t d = 0; d < 8; ++d)
+      if (value == dirs[d]) {
+        u->dir = d + 1;
+        return true;
+      }
+  } else if (key == "ap" && pair(&u->ap, &u->maxAP)) {
+    return true;
+  } else if (key == "health" && pair(&u->health, &u->maxHealth)) {
+    return true;
+  }
+  Error(line, t.column,
+        "unknown unit setting '" + t.text +
+            "' (side=S, dir=N|NE|E|SE|S|SW|W|NW, ap=A[/MOST], health=H[/MOST])");
+  return false;
+}
+
+// unit N I J "Name" "Portrait" "Skin" side=S [dir=D] [ap=A[/M]] [health=H[/M]]: a unit of the level's own
+// roster.
+void TLegendReader::RosterUnit(const std::vector<TToken>& t, int32_t line) {
+  const char* usage = "unit takes N I J, or N I J \"Name\" \"Portrait\" \"Skin\" side=S and settings";
+  if (t.size() < 7 || !t[4].quoted || !t[5].quoted || !t[6].quoted) {
+    Error(line, t[0].column, usage);
+    return;
+  }
+  TRosterUnit u;
+  for (size_t k = 1; k <= 3; ++k)
+    if (t[k].quoted || !ParseInt(t[k].text, k == 1 ? &u.n : k == 2 ? &u.i : &u.j)) {
+      Error(line, t[k].column, "not a whole number: " + t[k].text);
       return;
     }
-  l_.units.push_back({v[0], v[1], v[2], line, t[2].column});
+  if (u.n < 1 || u.n > MaxLevelUnits) {
+    Error(line, t[1].column, "unit number must be 1..10");
+    return;
+  }
+  if (!NumberedOnce(t[1], line, u.n)) return;
+  u.name = {t[4].text, line, t[4].column};
+  u.foto = {t[5].text, line, t[5].column};
+  u.skin = {t[6].text, line, t[6].column};
+  u.side = 0;
+  for (size_t k = 7; k < t.size(); ++k)
+    if (!UnitSetting(t[k], line, &u)) return;
+  for (const TName* n : {&u.name, &u.foto, &u.skin})
+    if (!StorableName(n->text)) {
+      Error(line, n->column,
+            "a unit's name, portrait and skin have 1..99 characters, none a control character");
+      return;
+    }
+  if (u.side == 0) {
+    Error(line, t[1].column, "unit " + std::to_string(u.n) + " needs side=S, the number of its side line");
+    return;
+  }
+  if (u.maxAP < 1 || u.maxAP > MaxLevelStat || u.ap < 0 || u.ap > u.maxAP) {
+    Error(line, t[1].column, "action points must be A/MOST with MOST 1..1000 and A 0..MOST");
+    return;
+  }
+  if (u.maxHealth < 1 || u.maxHealth > MaxLevelStat || u.health < 1 || u.health > u.maxHealth) {
+    Error(line, t[1].column, "health must be H/MOST with MOST 1..1000 and H 1..MOST");
+    return;
+  }
+  u.line = line;
+  u.column = t[2].column;
+  PartLine(line);
+  l_.part.roster.push_back(u);
+}
+
+void TLegendReader::Side(const std::vector<TToken>& t, int32_t line) {
+  if (t.size() != 2 || !t[1].quoted) {
+    Error(line, t[0].column, "side takes one name in quotes");
+    return;
+  }
+  if (!StorableName(t[1].text)) {
+    Error(line, t[1].column, "a side's name has 1..99 characters, none a control character");
+    return;
+  }
+  if (static_cast<int32_t>(l_.part.sides.size()) == MaxSides) {
+    Error(line, t[0].column, "at most 4 sides");
+    return;
+  }
+  PartLine(line);
+  l_.part.sides.push_back({t[1].text, line, t[1].column});
+}
+
+// A number of at most three decimals, in thousandths: "36.4" is 36400.
+bool ParseThousandths(const std::string& s, int32_t* v) {
+  size_t k = 0;
+  const bool minus = !s.empty() && s[0] == '-';
+  if (minus) ++k;
+  int64_t whole = 0, frac = 0;
+  int32_t digits = 0, decimals = 0;
+  for (; k < s.size() && s[k] >= '0' && s[k] <= '9'; ++k, ++digits) {
+    whole = whole * 10 + (s[k] - '0');
+    if (whole > 1000000) return false;
+  }
+  if (k < s.size() && s[k] == '.')
+    for (++k; k < s.size() && s[k] >= '0' && s[k] <= '9'; ++k, ++decimals) {
+      if (decimals == 3) return false;
+      frac = frac * 10 + (s[k] - '0');
+    }
+  if (digits == 0 || k != s.size()) return false;
+  for (int32_t d = decimals; d < 3; ++d) frac *= 10;
+  *v = static_cast<int32_t>((whole * 1000 + frac) * (minus ? -1 : 1));
+  return true;
+}
+
+// torch I J BRIGHT RADIUS I0 J0 I1 J1: a flickering light at (I, J) lighting tiles I0..I1 x J0..J1.
+void TLegendReader::Torch(const std::vector<TToken>& t, int32_t line) {
+  if (t.size() != 9) {
+    Error(line, t[0].column, "torch takes I J BRIGHT RADIUS I0 J0 I1 J1");
+    return;
+  }
+  TTorch l{};
+  if (t[1].quoted || t[2].quoted || !ParseThousandths(t[1].text, &l.i) ||
+      !ParseThousandths(t[2].text, &l.j)) {
+    Error(line, t[1].column, "torch position must be two numbers of at most three decimals");
+    return;
+  }
+  int32_t* ints[6] = {&l.bright, &l.radius, &l.minI, &l.minJ, &l.maxI, &l.maxJ};
+  for (size_t k = 0; k < 6; ++k)
+    if (t[k + 3].quoted || !ParseInt(t[k + 3].text, ints[k])) {
+      Error(line, t[k + 3].column, "not a whole number: " + t[k + 3].text);
+      return;
+    }
+  if (l.bright < 1 || l.bright > MaxLightBright) {
+    Error(line, t[3].column, "torch brightness must be 1..1000");
+    return;
+  }
+  if (l.radius < 1 || l.radius > MaxLightRadius) {
+    Error(line, t[4].column, "torch radius must be 1..50 tiles");
+    return;
+  }
+  if (static_cast<int32_t>(l_.part.torches.size()) == MaxFlickerLights) {
+    Error(line, t[0].column, "at most 16 torches");
+    return;
+  }
+  l.line = line;
+  l.column = t[1].column;
+  PartLine(line);
+  l_.part.torches.push_back(l);
+}
+
+void TLegendReader::View(const std::vector<TToken>& t, int32_t line) {
+  int32_t v[2];
+  if (!Ints(t, line, 2, v)) return;
+  if (l_.part.hasView) {
+    Error(line, t[0].column, "a second view");
+    return;
+  }
+  PartLine(line);
+  l_.part.hasView = true;
+  l_.part.viewX = v[0];
+  l_.part.viewY = v[1];
+  l_.part.viewLine = line;
+  l_.part.viewColumn = t[1].column;
 }
 
 void TLegendReader::Floor(const std::vector<TToken>& t, int32_t line) {

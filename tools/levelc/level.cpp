@@ -1,5 +1,6 @@
 // The compiler's order: the legend, its checks against the archive, the
-// grid and its checks, the picture records, the baked light, the file.
+// grid and its checks, the level part, the picture records, the baked
+// light, the file.
 #include "tools/levelc/level.h"
 
 #include "resource/archive_format.h"
@@ -30,11 +31,13 @@ bool CompileLevel(const std::string& source, const std::vector<TPictureInfo>& pi
   SettleObjectFloors(&grid);
   CheckGridEdges(legend, grid, &diag);
   CheckUnits(legend, grid, &diag);
+  TLevel part;
+  if (legend.part.wanted) CheckLevelPart(legend, grid, pictures, &part, &diag);
   const TMapRecords records = CollectRecords(&legend, grid, &diag);
   if (!diag.Empty()) return false;
   TBakedLight light = BakeLight(grid, legend.lights, legend.ambient);
   SpreadLightToVoid(grid, &light);
-  WriteMapFile(grid, records, light, map);
+  WriteMapFile(grid, records, light, legend.part.wanted ? &part : nullptr, map);
   return true;
 }
 

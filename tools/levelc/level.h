@@ -5,8 +5,27 @@
 //   size I J                      tiles along i and j
 //   ambient A                     light of every corner before lamps, 0..255
 //   light I J BRIGHT RADIUS       a static lamp at tile coordinates (I, J)
-//   unit N I J                    unit N (1..5) stands on tile (I, J); or write
-//                                 the digit N in the grid on its tile
+//   unit N I J                    unit N (1..5) of the default roster stands
+//                                 on tile (I, J), where the game puts it; or
+//                                 write the digit N in the grid on its tile
+// The level part (map/level.h), all optional; a source with none of these
+// lines is a level of the game's default sides, roster, torches and view:
+//   side "Name"                   a side, in turn order (2..4 side lines)
+//   unit N I J "Name" "Portrait" "Skin" side=S [dir=D] [ap=A[/M]] [health=H[/M]]
+//                                 unit N (1..10, numbered without gaps) of the
+//                                 level's own roster on tile (I, J), of side
+//                                 S (1-based), facing D (N NE E SE S SW W NW;
+//                                 default S), with A of M action points
+//                                 (default 30/32) and H of M health (90/100)
+//   torch I J BRIGHT RADIUS I0 J0 I1 J1
+//                                 a flickering light at (I, J) (three
+//                                 decimals at most) lighting only the tiles
+//                                 I0..I1 x J0..J1; at most 16
+//   view X Y                      the start view: the world pixel at the map
+//                                 window's top-left corner (default 700 800)
+// Sides and the roster's units come together; torch and view lines without
+// them keep the default roster, whose tiles must then be free. A level with
+// a level part has only the torches its source lists.
 //   floor SYM "Name" ...          a floor; with several pictures each tile
 //                                 takes one by a hash of its position
 //   object SYM pos=P [delay=D] [floor=F] "Frame" ...

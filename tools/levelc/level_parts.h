@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "map/level.h"
 #include "tools/levelc/level.h"
 
 constexpr int32_t LevelMaxSide = 1000;
@@ -68,8 +69,39 @@ struct TLight {
   int32_t bright, radius;
 };
 
+// A unit placed by a digit or a unit line of three numbers: one of the
+// default roster, which must stand where the game puts it.
 struct TUnit {
   int32_t n, i, j, line, column;
+};
+
+// The level's own roster, sides, flickering lights and start view: what the
+// map file's level part holds (map/level.h). A source without any of these
+// lines gives no level part; the game then plays the default level.
+struct TSideDef {
+  std::string name;
+  int32_t line, column;
+};
+struct TRosterUnit {
+  int32_t n, i, j;  // unit number (1-based, its slot + 1) and tile
+  TName name, foto, skin;
+  int32_t dir = 5, side = 0;  // side 1-based, as written
+  int32_t ap = 30, maxAP = 32, health = 90, maxHealth = 100;
+  int32_t line, column;
+};
+struct TTorch {
+  int32_t i, j;  // 1/1000 tile
+  int32_t bright, radius, minI, minJ, maxI, maxJ;
+  int32_t line, column;
+};
+struct TLevelPartDef {
+  bool wanted = false;  // some line of the level part was given
+  int32_t firstLine = 0;
+  std::vector<TSideDef> sides;
+  std::vector<TRosterUnit> roster;
+  std::vector<TTorch> torches;
+  bool hasView = false;
+  int32_t viewX = 0, viewY = 0, viewLine = 0, viewColumn = 0;
 };
 
 // Everything the source says outside the grid, and the grid's lines.
@@ -78,6 +110,7 @@ struct TLegend {
   int32_t ambient = 0;
   std::vector<TLight> lights;
   std::vector<TUnit> units;  // from unit lines and, after ReadGrid, from digits in the grid
+  TLevelPartDef part;
   std::map<char, TFloorDef> floors;
   std::map<char, TObjectDef> objects;
   std::map<char, TEdgeDef> edges;
@@ -126,6 +159,11 @@ void SettleObjectFloors(TLevelGrid* grid);
 void CheckLegend(const TLegend& legend, const std::vector<TPictureInfo>& pictures, TDiagnostics* diag);
 void CheckGridEdges(const TLegend& legend, const TLevelGrid& grid, TDiagnostics* diag);
 void CheckUnits(const TLegend& legend, const TLevelGrid& grid, TDiagnostics* diag);
+// The level part's lines against each other, the grid and the archive; fills
+// *level with what the part holds (the default roster and sides where the
+// source gives none).
+void CheckLevelPart(const TLegend& legend, const TLevelGrid& grid, const std::vector<TPictureInfo>& pictures,
+                    TLevel* level, TDiagnostics* diag);
 
 // light.cpp: the static light of every tile corner, blocks NW, NE, SE, SW.
 struct TBakedLight {
@@ -161,5 +199,6 @@ struct TMapRecords {
   std::vector<int32_t> objectField;          // per tile: 1-based instance, 0 none
 };
 TMapRecords CollectRecords(TLegend* legend, const TLevelGrid& grid, TDiagnostics* diag);
+// With `part`, the level part follows the light blocks.
 void WriteMapFile(const TLevelGrid& grid, const TMapRecords& records, const TBakedLight& light,
-                  std::vector<uint8_t>* map);
+                  const TLevel* part, std::vector<uint8_t>* map);

@@ -1,5 +1,8 @@
 // The map file: header, picture records kind by kind, object instances, the
-// tile records and the four light blocks, in the order the loader reads them.
+// tile records, the four light blocks and the optional level part, in the
+// order the loader reads them.
+#include <cmath>
+
 #include "tools/levelc/level_parts.h"
 
 namespace {
@@ -84,6 +87,33 @@ void WriteHeaderAndRecords(const TLevelGrid& grid, const TMapRecords& r, std::ve
   }
 }
 
+void PutName(std::vector<uint8_t>* b, const std::string& s) {
+  b->insert(b->end(), s.begin(), s.end());
+  PutU8(b, 0);
+}
+
+// The level part (map/level.h), from a level the checks have passed.
+void WriteLevelPart(const TLevel& l, std::vector<uint8_t>* map) {
+  map->insert(map->end(), LevelPartTag, LevelPartTag + 4);
+  PutI32(map, static_cast<int32_t>(LevelPartVersion));
+  PutI32(map, static_cast<int32_t>(l.sides.size()));
+  for (const std::string& s : l.sides) PutName(map, s);
+  PutI32(map, static_cast<int32_t>(l.units.size()));
+  for (const TLevelUnit& u : l.units) {
+    for (const std::string* s : {&u.name, &u.foto, &u.skin}) PutName(map, *s);
+    for (int32_t v : {u.posi, u.posj, u.dir, u.side, u.ap, u.maxAP, u.health, u.maxHealth}) PutI32(map, v);
+  }
+  PutI32(map, static_cast<int32_t>(l.lights.size()));
+  for (const TFlickerLight& f : l.lights) {
+    // Thousandths as the source gave them: the float holds them to far better than half a unit.
+    PutI32(map, static_cast<int32_t>(std::lround(double{f.i} * LightPositionUnits)));
+    PutI32(map, static_cast<int32_t>(std::lround(double{f.j} * LightPositionUnits)));
+    for (int32_t v : {f.bright, f.radius, f.minI, f.minJ, f.maxI, f.maxJ}) PutI32(map, v);
+  }
+  PutI32(map, l.startX);
+  PutI32(map, l.startY);
+}
+
 }  // namespace
 
 TMapRecords CollectRecords(TLegend* legend, const TLevelGrid& grid, TDiagnostics* diag) {
@@ -101,7 +131,7 @@ TMapRecords CollectRecords(TLegend* legend, const TLevelGrid& grid, TDiagnostics
   return out;
 }
 
-void WriteMapFile(const TLevelGrid& grid, const TMapRecords& r, const TBakedLight& light,
+void WriteMapFile(const TLevelGrid& grid, const TMapRecords& r, const TBakedLight& light, const TLevel* part,
                   std::vector<uint8_t>* map) {
   map->clear();
   WriteHeaderAndRecords(grid, r, map);
@@ -119,4 +149,5 @@ void WriteMapFile(const TLevelGrid& grid, const TMapRecords& r, const TBakedLigh
   // The blocks in the order the loader reads them: NW, NE, SE, SW.
   for (int32_t k = 0; k < 4; ++k)
     for (int32_t v : light.corner[k]) PutI32(map, v);
+  if (part) WriteLevelPart(*part, map);
 }
