@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <new>
 #include <string>
 
@@ -45,6 +46,15 @@ int32_t g_kindsGiven = 0;                    // --players: the sides whose kinds
 int32_t g_startFailure = 1;                  // the exit code of a failed start-up
 std::string g_startSave;                     // --load: the saved game to start from; empty for a new game
 std::string g_levelFile = DefaultLevelFile;  // --level
+std::unique_ptr<TMatch> g_match;             // the match played; Map and Battle reach it
+
+// The level of --level with the sides of --players, at the frame's time; a
+// level that cannot be played ends the program with the loader's report.
+void StartMatch(TMatch& match) {
+  const TMapLoadResult loaded =
+      match.Start(g_levelFile.c_str(), RM, g_kinds, g_kindsGiven, platform::GetTickCount());
+  if (!loaded) FailLoad(loaded);
+}
 
 template <class T>
 void Release(T*& object, const char* logLine = nullptr) {
@@ -111,36 +121,6 @@ void CreatePanels() {
   DoneButton = new TButton(310, 400, 55, 45, RM, "Button EndTurn normal", "Button EndTurn pressed");
 }
 
-PlayerKind KindOfSide(int32_t side) {
-  return side < g_kindsGiven && side < MaxPlayerKinds ? g_kinds[side] : PlayerKind::Human;
-}
-
-// One player per side of the level, in turn order: "Human N" or "Computer N"
-// (N = 1..4), its army the roster's units of that side in slot order (on the
-// default level "Human 1" has slots 0, 1, 2 and moves first, "Human 2" slots
-// 3, 4). Until a human has come on turn none is the active human player.
-void CreateBattle() {
-  static const char* const names[MaxSides][2] = {{"Human 1", "Computer 1"},
-                                                 {"Human 2", "Computer 2"},
-                                                 {"Human 3", "Computer 3"},
-                                                 {"Human 4", "Computer 4"}};
-  static_assert(MaxSides <= MaxPlayers && MaxPlayerKinds == MaxSides);
-  const TLevel& level = Map->Level;
-  const int32_t sides = std::min(static_cast<int32_t>(level.sides.size()), MaxSides);
-  Battle = new TBattle();
-  Battle->Map = Map;
-  for (int32_t k = 0; k < sides; k++) {
-    const bool human = KindOfSide(k) == PlayerKind::Human;
-    TVornPlayer* p = human ? static_cast<TVornPlayer*>(new THumanPlayer(Map, names[k][0]))
-                           : new TComputerPlayer(Map, names[k][1]);
-    for (size_t slot = 0; slot < level.units.size() && p->InArmy < MaxArmy; slot++)
-      if (level.units[slot].side == k) p->Army[p->InArmy++] = static_cast<int32_t>(slot);
-    Battle->Player[k] = p;
-  }
-  Battle->Players = sides;
-  Battle->ActiveHumanPlayer = KindOfSide(0) == PlayerKind::Human ? 0 : -1;
-}
-
 // --players may name no more sides than the level has.
 bool PlayersFitTheLevel() {
   const int32_t sides = static_cast<int32_t>(Map->Level.sides.size());
@@ -151,14 +131,6 @@ bool PlayersFitTheLevel() {
   std::fprintf(stderr, "vorn: %s\n", line.c_str());
   g_startFailure = 2;
   return false;
-}
-
-// The battle of a game that is over, with its players.
-void DeleteBattle() {
-  if (!Battle) return;
-  for (int32_t k = 0; k < Battle->Players && k < MaxPlayers; k++) delete Battle->Player[k];
-  delete Battle;
-  Battle = nullptr;
 }
 
 void FillGUIList() {
@@ -193,13 +165,11 @@ void RenderFrame() {
   // The one clock reading of the frame: the match's time, the view's, the panels'.
   const uint32_t now = platform::GetTickCount();
   g_loop.rate.Frame(now);
-  Map->Now = now;
-  Map->Events.Clear();  // what the frame's events tell is what this frame did
   MW->SetTime(now);
   LeftWeapon->SetClock(MW->ViewClock(now));
   RightWeapon->SetClock(MW->ViewClock(now));
   for (int32_t i = 1; i < TotalGUIObjects; i++) GUIObject[i]->Draw();
-  Battle->Process();
+  g_match->AdvanceTo(now);
   ProcessInput();
   MW->ScrollDirection(ScrollX, ScrollY);
   GUIObject[0]->Draw();
@@ -237,7 +207,8 @@ bool GameStartUp() {
   RM2 = new TResourceManager("demo.res");
 
   PrintMsg("Creating Map\n");
-  Map = new TMap(Video);
+  g_match = std::make_unique<TMatch>(Video);
+  TMatch::MakeCurrent(g_match.get());
 
   PrintMsg("Creating MapWindow\n");
   MYSURFACE* digits = RM->GetSurface(RM->GetIndexByName("Path length indicators"));
@@ -260,16 +231,14 @@ bool GameStartUp() {
   Mouse->ShowCursor(1);
 
   PrintMsg("Loading map.\n");
-  Map->Now = platform::GetTickCount();
-  MW->SetTime(Map->Now);
-  Map->LoadFromFile(g_levelFile.c_str(), RM);
+  MW->SetTime(platform::GetTickCount());
+  StartMatch(*g_match);
   if (!PlayersFitTheLevel()) return false;
   MW->SetMap(Map);
   MW->ResetView();  // the level's start view
   SW->SetHM(Map->GetHM(0));
   MW->SetSW(SW);
 
-  CreateBattle();
   LoadBanners(RM, *Battle);
   FillGUIList();
 
@@ -282,11 +251,10 @@ bool GameStartUp() {
 void GameStartNew() {
   PrintMsg("New game.\n");
   SW->SetHM(nullptr);
-  DeleteBattle();
-  Map->Now = platform::GetTickCount();
-  // Releases the old level's units, projectiles and pictures first.
-  Map->LoadFromFile(g_levelFile.c_str(), RM);
-  CreateBattle();
+  // A match of its own: nothing of the last one is carried over.
+  g_match = std::make_unique<TMatch>(Video);
+  TMatch::MakeCurrent(g_match.get());
+  StartMatch(*g_match);
   ReleaseBanners(Video);  // the sides may have other names now
   LoadBanners(RM, *Battle);
   MW->SetMap(Map);
@@ -335,8 +303,8 @@ void GameShutDown() {
   MW->SetSW(nullptr);
   Release(SW, "SW deleted\n");
   Release(MW, "MW deleted\n");
-  Release(Map, "Map deleted\n");
-  DeleteBattle();  // unlogged, as the battle was never announced; nothing that reads it is left
+  g_match.reset();  // its battle unlogged, as it was never announced
+  PrintMsg("Map deleted\n");
   Release(RM2, "RM2 deleted\n");
   Release(RM, "RM deleted\n");
   Release(Mouse, "Mouse deleted\n");

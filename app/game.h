@@ -7,9 +7,10 @@
 #include <optional>
 #include <string>
 
+#include "battle/match.h"
+
 // Who plays each side of the level: "Human N" or "Computer N" (N = 1..4,
 // the side's place in turn order).
-enum class PlayerKind { Human, Computer };
 constexpr int32_t MaxPlayerKinds = 4;  // a level's most sides
 // Chosen before start-up (--players): the kinds of the first `count` sides
 // (0..4); the level's other sides are human. A level of fewer sides than

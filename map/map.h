@@ -192,6 +192,8 @@ struct TMapLoadResult {
   int32_t Code = 0;
   explicit operator bool() const { return Reason.empty(); }
 };
+// Ends the program with the fatal report of a refused load, as LoadFromFile does.
+void FailLoad(const TMapLoadResult& refused);
 
 // What the ways of a cost field may pass beyond the movement rules (TMap::CostField).
 struct TFieldRule {

@@ -517,8 +517,10 @@ TMapLoadResult TMap::Load(const char* name, TResourceManager* rm) {
 
 void TMap::LoadFromFile(const char* name, TResourceManager* _RM) {
   const TMapLoadResult loaded = Load(name, _RM);
-  if (!loaded) _assert(loaded.Reason.c_str(), __FILE__, loaded.Code);
+  if (!loaded) FailLoad(loaded);
 }
+
+void FailLoad(const TMapLoadResult& refused) { _assert(refused.Reason.c_str(), __FILE__, refused.Code); }
 
 bool TMap::WallPictureExists(const TMapEntry& e, bool west) const {
   const uint32_t n = west ? e.LWall : e.RWall;

@@ -1,0 +1,68 @@
+#include "battle/match.h"
+
+#include <algorithm>
+#include <string>
+
+#include "units/hm.h"
+
+TMatch::TMatch(TVideo* video) : map_(std::make_unique<TMap>(video)) { battle_.Map = map_.get(); }
+
+TMatch::~TMatch() {
+  if (::Map == map_.get()) MakeCurrent(nullptr);
+  DeletePlayers();
+}
+
+TMapLoadResult TMatch::Start(const char* file, TResourceManager* rm, const PlayerKind* kinds,
+                             int32_t kindCount, uint32_t now) {
+  DeletePlayers();
+  battle_ = TBattle{};
+  battle_.Map = map_.get();
+  map_->Now = now;
+  map_->Events.Clear();
+  const TMapLoadResult loaded = map_->Load(file, rm);
+  if (loaded) CreatePlayers(kinds, kindCount);
+  return loaded;
+}
+
+void TMatch::CreatePlayers(const PlayerKind* kinds, int32_t kindCount) {
+  static const char* const names[MaxSides][2] = {{"Human 1", "Computer 1"},
+                                                 {"Human 2", "Computer 2"},
+                                                 {"Human 3", "Computer 3"},
+                                                 {"Human 4", "Computer 4"}};
+  static_assert(MaxSides <= MaxPlayers);
+  auto kindOf = [&](int32_t side) { return side < kindCount ? kinds[side] : PlayerKind::Human; };
+  const TLevel& level = map_->Level;
+  const int32_t sides = std::min(static_cast<int32_t>(level.sides.size()), MaxSides);
+  for (int32_t k = 0; k < sides; k++) {
+    TMap* m = map_.get();
+    if (kindOf(k) == PlayerKind::Human)
+      players_[size_t(k)] = std::make_unique<THumanPlayer>(m, names[k][0]);
+    else
+      players_[size_t(k)] = std::make_unique<TComputerPlayer>(m, names[k][1]);
+    TVornPlayer* p = players_[size_t(k)].get();
+    for (size_t slot = 0; slot < level.units.size() && p->InArmy < MaxArmy; slot++)
+      if (level.units[slot].side == k) p->Army[p->InArmy++] = static_cast<int32_t>(slot);
+    p->Battle = &battle_;
+    battle_.Player[k] = p;
+  }
+  battle_.Players = sides;
+  // Until a human has come on turn none is the active human player.
+  battle_.ActiveHumanPlayer = kindOf(0) == PlayerKind::Human ? 0 : -1;
+}
+
+void TMatch::DeletePlayers() {
+  for (int32_t k = 0; k < MaxPlayers; k++) battle_.Player[k] = nullptr;
+  battle_.Players = 0;
+  for (auto& p : players_) p.reset();
+}
+
+void TMatch::AdvanceTo(uint32_t now) {
+  map_->Now = now;
+  map_->Events.Clear();
+  battle_.Process();
+}
+
+void TMatch::MakeCurrent(TMatch* m) {
+  ::Map = m ? m->map_.get() : nullptr;
+  ::Battle = m ? &m->battle_ : nullptr;
+}

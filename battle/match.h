@@ -1,0 +1,56 @@
+// One match: a level's map (its units, projectiles and objects), the battle
+// of one player per side, and the match's game time. The application holds
+// the match it plays; the names Map and Battle reach that match's map and
+// battle while it is the current one (battle/match.cpp's MakeCurrent).
+// A match changes through the commands it is given and through Advance;
+// what happened comes out as the map's events.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+
+#include "battle/battle.h"
+#include "map/map.h"
+
+class TVideo;
+class TResourceManager;
+
+enum class PlayerKind { Human, Computer };
+
+class TMatch {
+ public:
+  explicit TMatch(TVideo* video);  // an empty match: no level, no players
+  ~TMatch();                       // its players, its battle, then its map and units
+  TMatch(const TMatch&) = delete;
+  TMatch& operator=(const TMatch&) = delete;
+
+  // Loads level `file` with the pictures of `rm` at game time `now` and
+  // gives each side a player: kinds[k] for side k < kindCount, a human for
+  // the rest. "Human N" or "Computer N" (N = 1..4) has the roster's units of
+  // its side, in slot order; the first side is on turn. A level that cannot
+  // be loaded is refused (the match is then empty).
+  TMapLoadResult Start(const char* file, TResourceManager* rm, const PlayerKind* kinds, int32_t kindCount,
+                       uint32_t now);
+
+  // The frame at game time `now`: the events of the last frame are cleared,
+  // the time moves there, and the player on turn plays (TBattle::Process).
+  void AdvanceTo(uint32_t now);
+  TRefusal Issue(const TCommand& c) { return battle_.Issue(c); }
+
+  TMap& Map() { return *map_; }
+  TBattle& Battle() { return battle_; }
+  const TEventLog& Events() const { return map_->Events; }
+  uint32_t Now() const { return map_->Now; }
+
+  // Makes this the match the names Map and Battle reach; null: none.
+  static void MakeCurrent(TMatch* m);
+
+ private:
+  void CreatePlayers(const PlayerKind* kinds, int32_t kindCount);
+  void DeletePlayers();
+
+  std::unique_ptr<TMap> map_;
+  TBattle battle_;
+  std::array<std::unique_ptr<TVornPlayer>, MaxPlayers> players_;
+};
