@@ -97,28 +97,48 @@ void WriteBanner() {
   PrintMsg(line);
 }
 
+// The frame around the map and status windows: panels, the logo, the two
+// animated weapons and the end-turn button, owned here and deleted in this
+// order when the application ends.
+struct TFrameWidgets {
+  std::unique_ptr<TStaticImage> LeftPanel, RightPanel, UpPanel, DownPanel, LogoPanel;
+  std::unique_ptr<TAnimatedImage> LeftWeapon, RightWeapon;
+  std::unique_ptr<TButton> DoneButton;
+
+  explicit TFrameWidgets(TResourceManager* rm) {
+    LeftPanel = std::make_unique<TStaticImage>(0, 0, 10, 480, rm, "LeftPanel");
+    RightPanel = std::make_unique<TStaticImage>(630, 0, 10, 480, rm, "LeftPanel");
+    UpPanel = std::make_unique<TStaticImage>(10, 0, 620, 10, rm, "UpPanel");
+    DownPanel = std::make_unique<TStaticImage>(10, 470, 620, 10, rm, "UpPanel");
+    LogoPanel = std::make_unique<TStaticImage>(100, 330, 300, 140, rm, "LogoPanel");
+    LeftWeapon = std::make_unique<TAnimatedImage>(10, 330, 90, 140, rm, 15);
+    RightWeapon = std::make_unique<TAnimatedImage>(400, 330, 90, 140, rm, 15);
+    char name[32];
+    for (int32_t f = 0; f < 15; f++) {
+      std::snprintf(name, sizeof name, "Sword1_%02d", f);
+      LeftWeapon->AddFrame(name);
+      std::snprintf(name, sizeof name, "Shield1_%02d", f);
+      RightWeapon->AddFrame(name);
+    }
+    RightWeapon->PingPong = 1;
+    LeftWeapon->SetSpeed(100);
+    RightWeapon->SetSpeed(100);
+    DoneButton =
+        std::make_unique<TButton>(310, 400, 55, 45, rm, "Button EndTurn normal", "Button EndTurn pressed");
+  }
+  ~TFrameWidgets() {
+    for (auto* w : {&LeftPanel, &RightPanel, &UpPanel, &DownPanel, &LogoPanel}) w->reset();
+    LeftWeapon.reset();
+    RightWeapon.reset();
+    DoneButton.reset();
+  }
+};
+std::unique_ptr<TFrameWidgets> g_frame;
+
 void CreatePanels() {
   PrintMsg("Creating Panels\n");
-  LeftPanel = new TStaticImage(0, 0, 10, 480, RM, "LeftPanel");
-  RightPanel = new TStaticImage(630, 0, 10, 480, RM, "LeftPanel");
-  UpPanel = new TStaticImage(10, 0, 620, 10, RM, "UpPanel");
-  DownPanel = new TStaticImage(10, 470, 620, 10, RM, "UpPanel");
-  LogoPanel = new TStaticImage(100, 330, 300, 140, RM, "LogoPanel");
-
-  LeftWeapon = new TAnimatedImage(10, 330, 90, 140, RM, 15);
-  RightWeapon = new TAnimatedImage(400, 330, 90, 140, RM, 15);
-  char name[32];
-  for (int32_t f = 0; f < 15; f++) {
-    std::snprintf(name, sizeof name, "Sword1_%02d", f);
-    LeftWeapon->AddFrame(name);
-    std::snprintf(name, sizeof name, "Shield1_%02d", f);
-    RightWeapon->AddFrame(name);
-  }
-  RightWeapon->PingPong = 1;
-  LeftWeapon->SetSpeed(100);
-  RightWeapon->SetSpeed(100);
-
-  DoneButton = new TButton(310, 400, 55, 45, RM, "Button EndTurn normal", "Button EndTurn pressed");
+  g_frame = std::make_unique<TFrameWidgets>(RM);
+  DoneButton = g_frame->DoneButton.get();
 }
 
 // --players may name no more sides than the level has.
@@ -134,8 +154,17 @@ bool PlayersFitTheLevel() {
 }
 
 void FillGUIList() {
-  TGUIObject* list[] = {MW,        SW,        LeftPanel,  RightPanel,  UpPanel,
-                        DownPanel, LogoPanel, LeftWeapon, RightWeapon, DoneButton};
+  const TFrameWidgets& f = *g_frame;
+  TGUIObject* list[] = {MW,
+                        SW,
+                        f.LeftPanel.get(),
+                        f.RightPanel.get(),
+                        f.UpPanel.get(),
+                        f.DownPanel.get(),
+                        f.LogoPanel.get(),
+                        f.LeftWeapon.get(),
+                        f.RightWeapon.get(),
+                        f.DoneButton.get()};
   TotalGUIObjects = 0;
   for (TGUIObject* o : list) GUIObject[TotalGUIObjects++] = o;
 }
@@ -166,8 +195,8 @@ void RenderFrame() {
   const uint32_t now = platform::GetTickCount();
   g_loop.rate.Frame(now);
   MW->SetTime(now);
-  LeftWeapon->SetClock(MW->ViewClock(now));
-  RightWeapon->SetClock(MW->ViewClock(now));
+  g_frame->LeftWeapon->SetClock(MW->ViewClock(now));
+  g_frame->RightWeapon->SetClock(MW->ViewClock(now));
   for (int32_t i = 1; i < TotalGUIObjects; i++) GUIObject[i]->Draw();
   g_match->AdvanceTo(now);
   ProcessInput();
@@ -292,14 +321,8 @@ void GameShutDown() {
 
   ReleaseBanners(Video);
   // Each object is deleted through a pointer of its own class, in this order.
-  Release(LeftPanel);
-  Release(RightPanel);
-  Release(UpPanel);
-  Release(DownPanel);
-  Release(LogoPanel);
-  Release(LeftWeapon);
-  Release(RightWeapon);
-  Release(DoneButton);
+  DoneButton = nullptr;
+  g_frame.reset();
   MW->SetSW(nullptr);
   Release(SW, "SW deleted\n");
   Release(MW, "MW deleted\n");

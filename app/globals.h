@@ -17,11 +17,5 @@ extern int32_t TotalGUIObjects;
 extern int32_t ScrollX;
 extern int32_t ScrollY;
 
-extern TStaticImage* LeftPanel;
-extern TStaticImage* RightPanel;
-extern TStaticImage* UpPanel;
-extern TStaticImage* DownPanel;
-extern TStaticImage* LogoPanel;
-extern TAnimatedImage* LeftWeapon;
-extern TAnimatedImage* RightWeapon;
+// The end-turn button of the frame around the windows (owned by the start-up), for the input dispatch.
 extern TButton* DoneButton;
