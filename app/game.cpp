@@ -11,6 +11,7 @@
 #include "app/frame_rate.h"
 #include "app/globals.h"
 #include "app/input_dispatch.h"
+#include "app/screens.h"
 #include "app/screenshot.h"
 #include "base/diag.h"
 #include "battle/battle.h"
@@ -37,6 +38,7 @@ struct LoopState {
   int32_t TotalFrames = 0;
   FrameRateMeter rate;
   bool newGame = false;  // Enter after a win: a new game before the next pass
+  TScreens screens;
 };
 
 LoopState g_loop;
@@ -170,6 +172,8 @@ void FillGUIList() {
 }
 
 void ReadKeyboard() {
+  // The screen follows what the last frame, a load or a new match left.
+  g_loop.screens.FollowMatch(Battle && Battle->GameOver());
   if (!platform::GetKeyboardState(g_loop.keys)) return;
   if (Down(g_loop.keys, platform::VK_UP)) ScrollY -= 1;
   if (Down(g_loop.keys, platform::VK_DOWN)) ScrollY += 1;
@@ -177,7 +181,7 @@ void ReadKeyboard() {
   if (Down(g_loop.keys, platform::VK_RIGHT)) ScrollX += 1;
   if (Down(g_loop.keys, platform::VK_ESCAPE)) g_loop.termin = 1;
   if (FreshPress(platform::VK_RETURN)) {
-    if (Battle && Battle->GameOver())
+    if (g_loop.screens.OnEnter() == TEnterAction::NewMatch)
       g_loop.newGame = true;
     else
       DoneButton->Click();
