@@ -234,10 +234,10 @@ bool GameStartUp() {
     PrintMsg("new TMouse failed\n");
     return false;
   }
-  RM = new TResourceManager("vornmain.res");
+  RM = new TResourceManager("vornmain.res", Video);
   // Start-up reads nearly every picture of the main archive: inflate them together.
   RM->UnpackAllAhead();
-  RM2 = new TResourceManager("demo.res");
+  RM2 = new TResourceManager("demo.res", Video);
 
   PrintMsg("Creating Map\n");
   g_match = std::make_unique<TMatch>(Video);

@@ -101,7 +101,7 @@ TestLevel* LoadTestLevel() {
   Headless();
   level.video = std::make_unique<TVideo>(640, 480, 32);
   Video = level.video.get();
-  level.rm = std::make_unique<TResourceManager>(resFile.c_str());
+  level.rm = std::make_unique<TResourceManager>(resFile.c_str(), level.video.get());
   level.map = std::make_unique<TMap>(level.video.get());
   level.map->LoadFromFile(mapFile.c_str(), level.rm.get());
   return &level;

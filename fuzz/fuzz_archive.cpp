@@ -39,7 +39,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Video = &video;
   const std::string path = Scratch().Write("a.res", data, size);
   try {
-    TResourceManager rm(path.c_str());
+    TResourceManager rm(path.c_str(), &video);
     for (int32_t i = 0; i < rm.Items; i++) DecodeEntry(video, rm, i);
   } catch (const FuzzRejected&) {
   }

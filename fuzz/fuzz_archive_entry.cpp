@@ -48,7 +48,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::vector<uint8_t> archive = writer.Serialize();
   const std::string path = Scratch().Write("e.res", archive.data(), archive.size());
   try {
-    TResourceManager rm(path.c_str());
+    TResourceManager rm(path.c_str(), &video);
     // Both storage methods hold the same bytes, so they must decode alike.
     if (DecodePicture(video, rm, 0) != DecodePicture(video, rm, 1)) __builtin_trap();
     DecodeMask(video, rm, 0, data, size);

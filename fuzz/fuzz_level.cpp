@@ -36,7 +36,7 @@ bool InsideSource(const TLevelError& e, const std::string& source) {
 
 void LoadCompiled(const std::vector<uint8_t>& map) {
   static TVideo video(640, 480, 32);
-  static TResourceManager archive(SmallArchivePath().c_str());
+  static TResourceManager archive(SmallArchivePath().c_str(), &video);
   Video = &video;
   const std::string path = Scratch().Write("level.map", map.data(), map.size());
   TMap loaded(&video);

@@ -10,7 +10,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static TVideo video(640, 480, 32);
-  static TResourceManager archive(SmallArchivePath().c_str());
+  static TResourceManager archive(SmallArchivePath().c_str(), &video);
   Video = &video;
   const std::string path = Scratch().Write("f.map", data, size);
   TMap* map = new TMap(&video);

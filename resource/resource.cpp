@@ -31,6 +31,7 @@ constexpr int32_t RecordHeadCut = 94;
 constexpr int32_t NameCut = 102;
 constexpr int32_t NameTooLong = 104;
 constexpr int32_t MaskSize = 172;
+constexpr int32_t NoDevice = 125;
 // Added to PictureLines or MaskLines: the step of reading an entry.
 constexpr int32_t ReadStep = 5;
 constexpr int32_t DecompressStep = 16;
@@ -94,7 +95,8 @@ namespace {
 uint64_t g_managersOpened = 0;
 }  // namespace
 
-TResourceManager::TResourceManager(const char* fname) : serial_(++g_managersOpened) {
+TResourceManager::TResourceManager(const char* fname, TVideo* video)
+    : video_(video), serial_(++g_managersOpened) {
   const TArchiveError error = archive_.Open(fname);
   if (!error || AfterCount(error.fault)) {
     std::string msg = "Opening resource file (" + FileName() + ").\n";
@@ -195,20 +197,26 @@ void TResourceManager::UnpackAllAhead() {
   UnpackAhead(all);
 }
 
+void TResourceManager::RequireDevice() const {
+  if (!video_) Fail("Resource pictures need a video device", FileName(), code::NoDevice);
+}
+
 MYSURFACE* TResourceManager::GetBitmap(int32_t index) {
+  RequireDevice();
   std::vector<uint8_t> data = ReadEntryData(index);
   BitmapRows b = LocateRows(data, 3, FileName());
   TurnRows(b);
-  return Video->CreateSurfaceFromData(b.width, b.height, b.rows, nullptr, 0);
+  return video_->CreateSurfaceFromData(b.width, b.height, b.rows, nullptr, 0);
 }
 
 MYSURFACE* TResourceManager::AddMaskBitmap(MYSURFACE* dds, int32_t index) {
+  RequireDevice();
   std::vector<uint8_t> data = ReadEntryData(index, MaskLines);
   BitmapRows b = LocateRows(data, 1, FileName());
   if (!dds || b.width != dds->kx || b.height != dds->ky)
     Fail("Resource mask size differs from its picture", FileName(), code::MaskSize);
   TurnRows(b);
-  return Video->AddSurfaceAlphaFromData(dds, b.width, b.height, b.rows);
+  return video_->AddSurfaceAlphaFromData(dds, b.width, b.height, b.rows);
 }
 
 MYSURFACE* TResourceManager::GetSurfaceWithAlpha(int32_t index, int32_t MaskIndex) {

@@ -17,11 +17,14 @@
 
 struct MYSURFACE;
 class TUnpackAhead;
+class TVideo;
 
 class TResourceManager {
  public:
   // Opens the archive and reads its directory; a missing or damaged file is fatal.
-  explicit TResourceManager(const char* fname);
+  // video is the device pictures are made on, not owned, and must outlive the
+  // manager; null for a manager that only reads entries and their bytes.
+  explicit TResourceManager(const char* fname, TVideo* video = nullptr);
   ~TResourceManager();
   TResourceManager(const TResourceManager&) = delete;
   TResourceManager& operator=(const TResourceManager&) = delete;
@@ -31,7 +34,10 @@ class TResourceManager {
   int32_t GetLength(int32_t index) const;           // -1 when out of range
   int32_t GetArchLength(int32_t index) const;       // -1 when out of range
 
-  // New surfaces owned by the caller (release with TVideo::DeleteSurface).
+  // New surfaces made on the manager's device, owned by the caller (release
+  // with TVideo::DeleteSurface). A manager without a device makes no picture:
+  // these end the program through _assert, as for a missing picture, with
+  // "Resource pictures need a video device (<archive>)." and read nothing.
   MYSURFACE* GetBitmap(int32_t index);
   MYSURFACE* GetSurface(int32_t index) { return GetBitmap(index); }
   MYSURFACE* AddMaskBitmap(MYSURFACE* dds, int32_t index);
@@ -61,8 +67,10 @@ class TResourceManager {
  private:
   [[noreturn]] void FailOpen(const TArchiveError& error) const;
   [[noreturn]] void FailRead(const TArchiveError& error, int32_t line) const;
+  void RequireDevice() const;  // ends the program when there is no device
 
   TArchiveReader archive_;  // the directory, and the file open for the manager's lifetime
+  TVideo* video_;           // where pictures are made; not owned, may be null
   uint64_t serial_;
   std::unique_ptr<TUnpackAhead> ahead_;  // entries being unpacked ahead, or null
 };

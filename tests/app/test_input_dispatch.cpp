@@ -340,7 +340,7 @@ namespace {
 TEST_F(DispatchTest, EveryEdgeCursorIsInTheGameArchive) {
   const std::string path = std::string(VORN_DATA_DIR) + "/vornmain.res";
   if (!std::filesystem::exists(path)) GTEST_SKIP() << "the game data has not been built";
-  TResourceManager game(path.c_str());
+  TResourceManager game(path.c_str(), video_.get());
   RM = &game;
   const int32_t points[][2] = {{320, 240}, {320, 2}, {5, 240}, {635, 240}, {320, 475},
                                {5, 5},     {635, 5}, {5, 475}, {635, 475}, {320, 240}};

@@ -77,7 +77,7 @@ class LevelPart : public ::testing::Test {
   void SetUp() override {
     UseHeadlessClock();
     WriteLevelArchive("level.res", {"A", "B"});
-    rm = std::make_unique<TResourceManager>("level.res");
+    rm = std::make_unique<TResourceManager>("level.res", &vf.video);
   }
   TMapLoadResult Load(const std::vector<uint8_t>& bytes) {
     WriteBytes("level.map", bytes);

@@ -19,7 +19,7 @@ class MapLoader : public ::testing::Test {
   void SetUp() override {
     UseHeadlessClock();
     WriteLevelArchive("level.res", {"A", "B"});
-    rm = std::make_unique<TResourceManager>("level.res");
+    rm = std::make_unique<TResourceManager>("level.res", &vf.video);
   }
   void Load(const MapFileLayout& layout) {
     WriteBytes("level.map", layout.Build());
@@ -380,7 +380,7 @@ TEST_F(MapLoader, MissingFileIsReported) {
 // missing one is refused naming both.
 TEST_F(MapLoader, ArchiveWithoutACursorPictureIsReportedWithTheMap) {
   WriteArchive("cursorless.res", {{"Select", Bmp24(58, 40, 255, 255, 0)}, {"Select_far", Bmp8(58, 40, 0)}});
-  TResourceManager cursorless("cursorless.res");
+  TResourceManager cursorless("cursorless.res", &vf.video);
   WriteBytes("level.map", MapFileLayout().Build());
   EXPECT_EXIT(map.LoadFromFile("level.map", &cursorless), ::testing::ExitedWithCode(1), "");
   const std::string report = ReadWholeFile("errors.txt");

@@ -134,7 +134,7 @@ TEST_F(ArchiveFormat, ABrokenZlibStreamEndsAtItsFirstUse) {
   auto bytes = BuildArchive({{"p", Picture(4, 4), 2}});
   bytes.back() ^= 0xFF;  // the Adler-32 trailer no longer matches
   ASSERT_TRUE(WriteFileBytes("a.res", bytes));
-  TResourceManager rm("a.res");
+  TResourceManager rm("a.res", &video_);
   ASSERT_EQ(rm.Items, 1);
   EXPECT_EXIT(rm.GetBitmap(0), testing::ExitedWithCode(1), "");
   EXPECT_NE(

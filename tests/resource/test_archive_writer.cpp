@@ -37,7 +37,7 @@ TEST_F(ArchiveWriterTest, RawAndZlibEntriesReadBackThroughTheReader) {
   ASSERT_TRUE(w.Add(longName, mask, ArchiveMethodZlib, 5));
   ASSERT_TRUE(w.Write("t.res"));
 
-  TResourceManager rm("t.res");
+  TResourceManager rm("t.res", &video_);
   ASSERT_EQ(rm.Items, 3);
   EXPECT_EQ(rm.GetIndexByName("raw"), 0);
   EXPECT_EQ(rm.GetIndexByName("packed"), 1);

@@ -63,7 +63,7 @@ TEST_F(ResourceTest, RawAndZlibPicturesComeOutTopRowFirst) {
     for (int32_t w : {1, 4, 5}) {
       for (int8_t method : {int8_t(0), int8_t(1), int8_t(2)}) {
         Write(BuildArchive({{"p", Picture(w, h), method}}));
-        TResourceManager rm("a.res");
+        TResourceManager rm("a.res", &video_);
         MYSURFACE* s = rm.GetBitmap(0);
         ASSERT_EQ(s->kx, w);
         ASSERT_EQ(s->ky, h);
@@ -80,7 +80,7 @@ TEST_F(ResourceTest, RawAndZlibPicturesComeOutTopRowFirst) {
 TEST_F(ResourceTest, MaskSetsAlpha) {
   const uint8_t mask[3] = {0, 128, 255};
   Write(BuildArchive({{"p", Picture(3, 1)}, {"m", EncodeBmp8(mask, 3, 1), 2}}));
-  TResourceManager rm("a.res");
+  TResourceManager rm("a.res", &video_);
   MYSURFACE* s = rm.GetSurfaceWithAlpha(0, 1);
   EXPECT_EQ(s->data[0] >> 24, 255u);
   EXPECT_EQ(s->data[1] >> 24, 127u);
@@ -156,7 +156,7 @@ TEST_F(ResourceTest, DamagedArchivesEndWithAClearReport) {
     std::remove("errors.txt");
     EXPECT_EXIT(
         {
-          TResourceManager rm("a.res");
+          TResourceManager rm("a.res", &video_);
           if (!c.atOpen) rm.GetBitmap(0);
           std::exit(0);
         },
@@ -177,7 +177,7 @@ TEST_F(ResourceTest, MissingFileAndBadIndexAndMismatchedMask) {
             std::string::npos);
   EXPECT_EXIT(
       {
-        TResourceManager rm("a.res");
+        TResourceManager rm("a.res", &video_);
         rm.GetBitmap(2);
       },
       testing::ExitedWithCode(1), "");
@@ -185,12 +185,58 @@ TEST_F(ResourceTest, MissingFileAndBadIndexAndMismatchedMask) {
             std::string::npos);
   EXPECT_EXIT(
       {
-        TResourceManager rm("a.res");
+        TResourceManager rm("a.res", &video_);
         rm.GetSurfaceWithAlpha(0, 1);
       },
       testing::ExitedWithCode(1), "");
   EXPECT_NE(ReadWholeFile("errors.txt").find("Resource mask size differs from its picture (a.res)."),
             std::string::npos);
+}
+
+// A manager without a device reads entries and their bytes but makes no
+// picture: each call that would make one ends the program with a report
+// naming the archive, as a missing picture does. One handed a device makes
+// its pictures there, with or without the global device.
+TEST_F(ResourceTest, PicturesAreMadeOnlyOnTheDeviceHandedIn) {
+  const uint8_t mask[2] = {0, 255};
+  Write(BuildArchive({{"p", Picture(2, 1)}, {"m", EncodeBmp8(mask, 2, 1), 2}}));
+  TResourceManager reader("a.res");
+  EXPECT_EQ(reader.GetIndexByName("m"), 1);
+  EXPECT_EQ(reader.ReadEntryData(0), Picture(2, 1));
+  MYSURFACE* blank = nullptr;
+  video_.CreateSurface(&blank, 2, 1);
+  const struct {
+    const char* what;
+    void (*make)(TResourceManager& rm, MYSURFACE* blank);
+  } calls[] = {
+      {"GetBitmap", [](TResourceManager& rm, MYSURFACE*) { rm.GetBitmap(0); }},
+      {"GetSurface", [](TResourceManager& rm, MYSURFACE*) { rm.GetSurface(0); }},
+      {"GetSurfaceWithAlpha", [](TResourceManager& rm, MYSURFACE*) { rm.GetSurfaceWithAlpha(0, 1); }},
+      {"AddMaskBitmap", [](TResourceManager& rm, MYSURFACE* s) { rm.AddMaskBitmap(s, 1); }},
+  };
+  for (const auto& c : calls) {
+    SCOPED_TRACE(c.what);
+    std::remove("errors.txt");
+    EXPECT_EXIT(
+        {
+          c.make(reader, blank);
+          std::exit(0);
+        },
+        testing::ExitedWithCode(1), "");
+    EXPECT_NE(ReadWholeFile("errors.txt")
+                  .find("Error: Resource pictures need a video device (a.res).\nFile resource on line 125."),
+              std::string::npos)
+        << ReadWholeFile("errors.txt");
+  }
+  video_.DeleteSurface(&blank);
+
+  Video = nullptr;
+  TResourceManager drawing("a.res", &video_);
+  MYSURFACE* s = drawing.GetSurfaceWithAlpha(0, 1);
+  ASSERT_NE(s, nullptr);
+  EXPECT_EQ(s->data[0], 0xFF000000u | Gradient(2, 1)[0]);
+  EXPECT_EQ(s->data[1], Gradient(2, 1)[1]);
+  video_.DeleteSurface(&s);
 }
 
 // Each fixed-code report carries its own number, a picture's read and a mask's
@@ -244,7 +290,7 @@ TEST_F(ResourceTest, FatalReportsCarryTheirFixedCodes) {
       std::remove("errors.txt");
       EXPECT_EXIT(
           {
-            TResourceManager rm("a.res");
+            TResourceManager rm("a.res", &video_);
             if (ahead) rm.UnpackAllAhead();
             if (c.index >= 0 && c.asMask) rm.GetSurfaceWithAlpha(0, c.index);
             if (c.index >= 0 && !c.asMask) rm.GetBitmap(c.index);

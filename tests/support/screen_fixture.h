@@ -91,7 +91,7 @@ class ScreenTest : public ::testing::Test {
     file += ".res";
     const std::string path = (dir_ / file).string();
     WriteArchive(path, pictures);
-    archives_.push_back(std::make_unique<TResourceManager>(path.c_str()));
+    archives_.push_back(std::make_unique<TResourceManager>(path.c_str(), video_.get()));
     return archives_.back().get();
   }
 

@@ -241,7 +241,7 @@ TEST_F(Bullet, SkinIsTheUnbrokenRunAndCyclesEvery100Ms) {
   WriteArchive("fire.res", {{"Fire 01", Bmp24(3, 3, 1, 1, 1)},
                             {"Fire 02", Bmp24(3, 3, 1, 1, 1)},
                             {"Fire 04", Bmp24(3, 3, 1, 1, 1)}});
-  TResourceManager rm("fire.res");
+  TResourceManager rm("fire.res", &vf.video);
   TBullet b(&map, nullptr, "Test", 1, 1, 0);
   EXPECT_EQ(b.GetCurrentSprite(map.Now), nullptr);
   b.LoadSkin(&rm, "Fire");

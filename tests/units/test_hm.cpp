@@ -67,7 +67,7 @@ TEST_F(Unit, SkinWithAGapAndTheCurrentPicture) {
                             {"Hero N 03", Bmp24(5, 6, 1, 2, 3)},
                             {"Hero S", Bmp24(7, 8, 1, 2, 3)},
                             {"Hero E 02", Bmp24(5, 6, 1, 2, 3)}});
-  TResourceManager rm("skin.res");
+  TResourceManager rm("skin.res", &vf.video);
   THM* u = Make(0, 1, 1, 5);
   u->LoadSkin(&rm, "Hero");
   EXPECT_EQ(u->MoveSprites, 3);  // the highest N walking frame found
