@@ -324,7 +324,7 @@ void GameShutDown() {
   PrintMsg("Shutting down...\n");
 
   ReleaseBanners(Video);
-  // Each object is deleted through a pointer of its own class, in this order.
+  // The screen objects go first, in this order.
   DoneButton = nullptr;
   g_frame.reset();
   MW->SetSW(nullptr);

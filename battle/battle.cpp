@@ -110,7 +110,6 @@ void TBattle::Process() {
 }
 
 TMap* TBattle::PlayedMap() const {
-  if (Map) return Map;
   for (int32_t k = 0; k < Players && k < MaxPlayers; k++)
     if (Player[k] && Player[k]->Map) return Player[k]->Map;
   return nullptr;

@@ -165,12 +165,11 @@ class TBattle {
   int32_t ActiveHumanPlayer = 0;  // the human who last came on turn; -1 while none has
   int32_t Turns = 1;              // turns begun, the current one included (every player's turn counts)
   int32_t Winner = -1;            // index of the player who has won; -1 while the game goes on
-  TMap* Map = nullptr;            // the map the match is played on, not owned
 
   bool GameOver() const { return Winner >= 0; }
 
  private:
-  // The map played on: Map, or the players' one where Map was not set.
+  // The map played on: the players'.
   TMap* PlayedMap() const;
   // The player's processing of this frame, the winner and the next turn.
   void Advance(TVornPlayer* p);

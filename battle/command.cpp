@@ -2,32 +2,6 @@
 #include "battle/battle.h"
 #include "units/hm.h"
 
-const char* RefusalName(TRefusal r) {
-  switch (r) {
-    case TRefusal::None:
-      return "accepted";
-    case TRefusal::GameOver:
-      return "the game is over";
-    case TRefusal::NotOnTurn:
-      return "not on turn";
-    case TRefusal::NoUnit:
-      return "no such unit";
-    case TRefusal::NotOwnUnit:
-      return "not the player's unit";
-    case TRefusal::OffMap:
-      return "off the map";
-    case TRefusal::OwnTile:
-      return "the unit's own tile";
-    case TRefusal::NotFacing:
-      return "the unit does not face it";
-    case TRefusal::NoDoor:
-      return "no closed door there";
-    case TRefusal::NotHuman:
-      return "the player ends its turn by itself";
-  }
-  return "refused";
-}
-
 TRefusal TBattle::Check(const TCommand& c) const {
   if (GameOver()) return TRefusal::GameOver;
   const bool onTurn = c.Player == ActivePlayer && c.Player >= 0 && c.Player < Players && Player[c.Player];

@@ -34,6 +34,3 @@ enum class TRefusal : uint8_t {
   NoDoor,      // open door: no closed door between the two tiles
   NotHuman,    // end turn: the player on turn is a computer, whose turn ends by itself
 };
-
-// A short English name of the refusal ("not on turn"), for logs and messages.
-const char* RefusalName(TRefusal r);

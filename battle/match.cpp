@@ -5,7 +5,7 @@
 
 #include "units/hm.h"
 
-TMatch::TMatch(TVideo* video) : map_(std::make_unique<TMap>(video)) { battle_.Map = map_.get(); }
+TMatch::TMatch(TVideo* video) : map_(std::make_unique<TMap>(video)) {}
 
 TMatch::~TMatch() {
   if (::Map == map_.get()) MakeCurrent(nullptr);
@@ -16,7 +16,6 @@ TMapLoadResult TMatch::Start(const char* file, TResourceManager* rm, const Playe
                              int32_t kindCount, uint32_t now) {
   DeletePlayers();
   battle_ = TBattle{};
-  battle_.Map = map_.get();
   map_->Now = now;
   map_->Events.Clear();
   const TMapLoadResult loaded = map_->Load(file, rm);
@@ -42,7 +41,6 @@ void TMatch::CreatePlayers(const PlayerKind* kinds, int32_t kindCount) {
     TVornPlayer* p = players_[size_t(k)].get();
     for (size_t slot = 0; slot < level.units.size() && p->InArmy < MaxArmy; slot++)
       if (level.units[slot].side == k) p->Army[p->InArmy++] = static_cast<int32_t>(slot);
-    p->Battle = &battle_;
     battle_.Player[k] = p;
   }
   battle_.Players = sides;

@@ -15,12 +15,12 @@
 
 #include <cstdint>
 
+#include "base/game_frame.h"
+
 namespace platform {
 
 class GameClock {
  public:
-  static constexpr uint32_t FrameMs = 16;
-
   // The game time for the real clock reading `real` (ms, may wrap).
   uint32_t Advance(uint32_t real) {
     if (!started_) {
@@ -29,19 +29,17 @@ class GameClock {
     } else {
       const uint32_t d = real - real_;
       held_ += d;
-      if (d >= FrameMs) {
+      if (d >= GameFrameMs) {
         game_ += held_;
         held_ = 0;
-      } else if (held_ >= FrameMs) {
-        game_ += FrameMs;
-        held_ -= FrameMs;
+      } else if (held_ >= GameFrameMs) {
+        game_ += GameFrameMs;
+        held_ -= GameFrameMs;
       }
     }
     real_ = real;
     return game_;
   }
-
-  uint32_t Held() const { return held_; }  // real time not yet released, 0..15 ms
 
  private:
   bool started_ = false;

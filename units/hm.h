@@ -27,9 +27,6 @@ constexpr int32_t DiagonalStepMs = 750;  // one diagonal step
 constexpr int32_t TurnMs = 80;           // one eighth of a turn
 constexpr int32_t DeathStepMs = 500;     // one death-animation turn of a call with a given time
 constexpr int32_t DeathSteps = 8;
-// A dying unit processed by the frame's own time turns once per this much of
-// it (once per frame of 16 ms), whatever the frame rate.
-constexpr int32_t DeathFrameMs = 16;
 
 class THM {
  public:
@@ -119,6 +116,8 @@ class THM {
   int32_t ShftJ = 0;   // drawn at j = PosJ - ShftJ / 120
 
  private:
+  // Reports what the unit did in the map's events.
+  void Report(TEventKind kind, int32_t i, int32_t j, int32_t fromI = -1, int32_t fromJ = -1) const;
   // One turn of the death animation; the last one makes the unit dead.
   void DeathTurn();
   // One eighth toward `target`, or (time <= 80) save the time and end the call.

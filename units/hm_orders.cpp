@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "base/game_frame.h"
 #include "units/bullet.h"
 #include "units/hm.h"
 
@@ -92,13 +93,7 @@ int THM::ProcessStep(int time) {
     SmallStep = -1;
     const int32_t di = ValidDir(Direction) ? DirDI[Direction] : 0,
                   dj = ValidDir(Direction) ? DirDJ[Direction] : 0;
-    Map->Events.Push({.Kind = TEventKind::Step,
-                      .Player = Player,
-                      .Unit = Tag - 1,
-                      .I = PosI,
-                      .J = PosJ,
-                      .FromI = PosI - di,
-                      .FromJ = PosJ - dj});
+    Report(TEventKind::Step, PosI, PosJ, PosI - di, PosJ - dj);
   }
   return left;
 }
@@ -129,13 +124,7 @@ void THM::Throw() {
   if (!b) return;  // all projectile slots in use: the throw is dropped
   b->LoadSkin(Map->RM, FireballSkin);
   b->FlyTo(FireI, FireJ);
-  Map->Events.Push({.Kind = TEventKind::Throw,
-                    .Player = Player,
-                    .Unit = Tag - 1,
-                    .I = FireI,
-                    .J = FireJ,
-                    .FromI = PosI,
-                    .FromJ = PosJ});
+  Report(TEventKind::Throw, FireI, FireJ, PosI, PosJ);
   b->Process(TBullet::HeadStartMs);
 }
 
@@ -231,13 +220,13 @@ void THM::ProcessEnemy(int time) {
   if (Health <= 0 && Death == 0 && !Dead) {
     Death = DeathSteps;
     LastTime = now;
-    Map->Events.Push({.Kind = TEventKind::Death, .Player = Player, .Unit = Tag - 1, .I = PosI, .J = PosJ});
+    Report(TEventKind::Death, PosI, PosJ);
   }
   if (time == -1 && Death > 0) {
     // The frame's time: one turn per 16 ms, so dying lasts as long at every frame rate.
     uint32_t elapsed = now - LastTime;
-    for (; elapsed >= uint32_t{DeathFrameMs} && Death > 0; elapsed -= DeathFrameMs) {
-      LastTime += DeathFrameMs;
+    for (; elapsed >= GameFrameMs && Death > 0; elapsed -= GameFrameMs) {
+      LastTime += GameFrameMs;
       DeathTurn();
     }
     return;
@@ -253,6 +242,11 @@ void THM::ProcessEnemy(int time) {
     time -= DeathStepMs;
     DeathTurn();
   }
+}
+
+void THM::Report(TEventKind kind, int32_t i, int32_t j, int32_t fromI, int32_t fromJ) const {
+  Map->Events.Push(
+      {.Kind = kind, .Player = Player, .Unit = Tag - 1, .I = i, .J = j, .FromI = fromI, .FromJ = fromJ});
 }
 
 void THM::DeathTurn() {

@@ -84,25 +84,24 @@ void TMapWindow::MouseLBDown(int32_t x, int32_t y) {
     if (!U) return;
     if (IsActivePlayersUnit(U) || !TBattle::IsEnemys(Battle->ActivePlayer, U->Player)) {
       SW->SetHM(U);
-    } else if (IsActivePlayersUnit(S) && HumanCommands()) {
-      Command(TCommandKind::Throw, S, ci, cj);
+    } else if (HumanCommands()) {
+      Command(TCommandKind::Throw, S, ci, cj);  // the battle takes it only from the player's own unit
     }
     return;
   }
-  int32_t fi = 0, fj = 0;
-  S->GetPos(&fi, &fj);
-  if (Battle->HumanOnTurn() && HumanCommands() && IsActivePlayersUnit(S) && (ci != fi || cj != fj))
-    Command(TCommandKind::Walk, S, ci, cj);
+  // A walk is the human's on turn; the battle checks the unit and its target.
+  if (Battle->HumanOnTurn() && HumanCommands()) Command(TCommandKind::Walk, S, ci, cj);
 }
 
 void TMapWindow::MouseRBDown(int32_t x, int32_t y) {
   (void)x, (void)y;
   THM* S = SelectedUnit();
-  if (!S || !Map || (Battle && Battle->GameOver())) return;
+  if (!S || !Map) return;
+  // Toward a new direction a turn, else the door ahead; the battle refuses
+  // both on the unit's own tile and once the game is over.
   const int32_t ti = BlockCursorI, tj = BlockCursorJ;
   int32_t fi = 0, fj = 0;
   S->GetPos(&fi, &fj);
-  if (ti == fi && tj == fj) return;
   const int32_t d = Delta2Direction(ti - fi, tj - fj);
   Command(S->GetDir() != d ? TCommandKind::Turn : TCommandKind::OpenDoor, S, ti, tj);
 }

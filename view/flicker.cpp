@@ -2,19 +2,15 @@
 
 #include <algorithm>
 
+#include "base/game_frame.h"
+
 namespace view {
 
 const TMap::TFlickerDraw& TFlicker::At(uint32_t now, int32_t lights) {
   const size_t n = static_cast<size_t>(std::clamp(lights, 0, MaxFlickerLights));
   uint32_t draws = 1;
   if (drawn_) {
-    uint32_t elapsed = now - tick_;
-    if (elapsed > MaxCatchUpMs) {
-      tick_ = now - MaxCatchUpMs;
-      elapsed = MaxCatchUpMs;
-    }
-    draws = elapsed / FrameMs;
-    tick_ += draws * FrameMs;
+    draws = TakeGameFrames(&tick_, now);
   } else {
     drawn_ = true;
     tick_ = now;

@@ -15,9 +15,6 @@ namespace view {
 
 class TFlicker {
  public:
-  static constexpr uint32_t FrameMs = 16;
-  static constexpr uint32_t MaxCatchUpMs = 1000;  // a longer pause draws as if it lasted this long
-
   // The numbers for a frame at game time `now` (ms) of a level with `lights`
   // flickering lights (0..16; three numbers each, drawn in light order): the
   // first call draws once; later ones draw once for every 16 ms since the

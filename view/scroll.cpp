@@ -3,6 +3,7 @@
 // scrolling does not depend on the frame rate.
 #include "view/scroll.h"
 
+#include "base/game_frame.h"
 #include "map/map.h"
 #include "view/mapwindow.h"
 #include "view/projection.h"
@@ -23,17 +24,8 @@ void TMapWindow::ScrollDirection(int32_t x, int32_t y) {
     ScrollStep(x, y, 0);
     return;
   }
-  uint32_t elapsed = now - ScrollLastTick;
-  if (elapsed > view::MaxScrollCatchUpMs) {
-    // After a long pause (the window in the background, a clock set by a
-    // script) the scroll goes on from now instead of replaying the pause.
-    ScrollLastTick = now - view::MaxScrollCatchUpMs;
-    elapsed = view::MaxScrollCatchUpMs;
-  }
-  for (; elapsed >= view::ScrollStepMs; elapsed -= view::ScrollStepMs) {
-    ScrollLastTick += view::ScrollStepMs;
-    ScrollStep(x, y, static_cast<int32_t>(view::ScrollStepMs));
-  }
+  for (uint32_t steps = TakeGameFrames(&ScrollLastTick, now); steps > 0; steps--)
+    ScrollStep(x, y, static_cast<int32_t>(GameFrameMs));
 }
 
 void TMapWindow::ScrollStep(int32_t x, int32_t y, int32_t tFrame) {

@@ -9,10 +9,6 @@ namespace view {
 
 constexpr int32_t MaxScrollSpeed = 20;
 constexpr int32_t StartScrollSpeed = 2;
-// The scroll moves in steps of this much clock time, each a frame of the
-// smooth scroll below; a call catches up at most MaxScrollCatchUpMs.
-constexpr uint32_t ScrollStepMs = 16;
-constexpr uint32_t MaxScrollCatchUpMs = 1000;
 
 // The speed of one axis after a frame with a scroll request (only its sign
 // counts): a held direction accelerates by 1 per frame up to the maximum, a

@@ -217,7 +217,6 @@ class EndTurnTest : public DispatchTest {
     battle_.Player[0] = human1_.get();
     battle_.Player[1] = human2_.get();
     battle_.Players = 2;
-    battle_.Map = map_.get();
     Battle = &battle_;
     Add(button_.get());
   }

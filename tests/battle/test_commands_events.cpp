@@ -30,7 +30,6 @@ class Match : public ::testing::Test {
     battle.Player[0] = &h1;
     battle.Player[1] = &h2;
     battle.Players = 2;
-    battle.Map = &map;
     Battle = &battle;
     // A closed door in the north wall of (2, 3), between (2, 2) and (2, 3).
     TMapEntry e{};

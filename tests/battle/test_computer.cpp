@@ -31,7 +31,6 @@ class ComputerTurn : public ::testing::Test {
     battle.Player[0] = &cpu;
     battle.Player[1] = &human;
     battle.Players = 2;
-    battle.Map = &map;
     cpu.Battle = human.Battle = &battle;  // the players are processed here directly
     battle.ActiveHumanPlayer = -1;
     Battle = &battle;

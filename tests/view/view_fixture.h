@@ -73,7 +73,6 @@ class ViewFixture : public ::testing::Test {
     battle->Player[0] = human1.get();
     battle->Player[1] = human2.get();
     battle->Players = 2;
-    battle->Map = map.get();
     ::Battle = battle.get();
 
     sw = std::make_unique<TStatusWindow>(490, 10, 140, 460, nullptr, nullptr);
