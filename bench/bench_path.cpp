@@ -107,16 +107,22 @@ TestLevel* LoadTestLevel() {
   return &level;
 }
 
-// From the first unit: 0 to the farthest tile it has a path to, 1 to a tile it
-// cannot reach (the search runs until its wave dies out).
-void BM_PathTestMap(benchmark::State& state) {
+// The built test level, or null after marking the benchmark skipped.
+TestLevel* TestLevelOrSkip(benchmark::State& state) {
   TestLevel* level = LoadTestLevel();
   if (!level) {
     state.SkipWithError("test.map or vornmain.res not built");
     for (auto _ : state) {
     }
-    return;
   }
+  return level;
+}
+
+// From the first unit: 0 to the farthest tile it has a path to, 1 to a tile it
+// cannot reach (the search runs until its wave dies out).
+void BM_PathTestMap(benchmark::State& state) {
+  TestLevel* level = TestLevelOrSkip(state);
+  if (!level) return;
   TMap* map = level->map.get();
   THM* hm = map->GetHM(0);
   const int si = hm->PosI, sj = hm->PosJ;
@@ -180,13 +186,8 @@ TFieldRule TestMapRule(const TMap& map, int kind) {
 
 template <bool Reference>
 void CostFieldTestMap(benchmark::State& state) {
-  TestLevel* level = LoadTestLevel();
-  if (!level) {
-    state.SkipWithError("test.map or vornmain.res not built");
-    for (auto _ : state) {
-    }
-    return;
-  }
+  TestLevel* level = TestLevelOrSkip(state);
+  if (!level) return;
   TMap* map = level->map.get();
   const THM* hm = map->GetHM(0);
   const int kind = static_cast<int>(state.range(0));
