@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "battle/command.h"
+#include "battle/rules.h"
 #include "map/map.h"
 
 class THM;
@@ -165,6 +166,7 @@ class TBattle {
   int32_t ActiveHumanPlayer = 0;  // the human who last came on turn; -1 while none has
   int32_t Turns = 1;              // turns begun, the current one included (every player's turn counts)
   int32_t Winner = -1;            // index of the player who has won; -1 while the game goes on
+  TRules Rules;                   // what the match is played by; the free rules unless set
 
   bool GameOver() const { return Winner >= 0; }
 
