@@ -158,9 +158,9 @@ class TBattle {
 
   // Whether the match would take command `c` now: None, or why not. Walks,
   // throws and the end of a turn are the player's on turn, with its own
-  // units (a throw needs no action points and no range: a walk pays as it
-  // goes); turning a unit and opening a door it faces take any unit, as the
-  // right button does. Nothing is taken once the game is over.
+  // units (a throw needs no range, and no action points but what the rules
+  // charge, paid when it is ordered: a walk pays as it goes); turning a unit and opening a door it faces take
+  // any unit, as the right button does. Nothing is taken once the game is over.
   TRefusal Check(const TCommand& c) const;
   // Carries out `c` when Check passes (and reports it as an Ordered event);
   // returns what Check said.
@@ -176,6 +176,9 @@ class TBattle {
   TComputerPace Pace = TComputerPace::Instant;  // how a computer's turn is played out
 
   bool GameOver() const { return Winner >= 0; }
+  // The action points the unit could spend on a throw now: its own, and the
+  // price of a throw it was ordered but has not thrown yet.
+  int32_t PointsForThrow(const THM& hm) const;
 
  private:
   // The map played on: the players'.
