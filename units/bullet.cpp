@@ -182,7 +182,7 @@ bool TBullet::SubStep(int t, bool* hit) {
     // The thrower is recognised by its tag: FromHM may point to a unit already deleted.
     if (hm && hm->Tag != FromTag) {
       if (dryRun) {
-        victim = hm;
+        flight.Victim = hm;
       } else {
         hm->Health = std::max(hm->Health - BulletDamage, 0);
         Report(TEventKind::Hit, ni, nj, hm->Tag - 1, BulletDamage);
@@ -193,6 +193,7 @@ bool TBullet::SubStep(int t, bool* hit) {
   }
   if ((ni != PosI || nj != PosJ) && !CanFly(PosI, PosJ, ni - PosI, nj - PosJ)) {
     Finish();  // stopped by the map: stays at its previous point
+    if (dryRun && !*hit) flight = {nullptr, true, PosI, PosJ, ni, nj};
     if (!*hit) Report(TEventKind::Stopped, PosI, PosJ, -1, 0);
     return false;
   }
@@ -222,7 +223,12 @@ void TBullet::Process(int time) {
 }
 
 THM* TBullet::FirstHit(TMap* map, const THM* thrower, int i, int j, int ti, int tj, int sliceMs) {
-  if (!map || sliceMs <= 0) return nullptr;
+  return DryFlight(map, thrower, i, j, ti, tj, sliceMs).Victim;
+}
+
+TBullet::TFlight TBullet::DryFlight(TMap* map, const THM* thrower, int i, int j, int ti, int tj,
+                                    int sliceMs) {
+  if (!map || sliceMs <= 0) return {};
   TBullet b(map, nullptr, "", i, j, -1);
   b.FromTag = thrower ? thrower->Tag : 0;
   b.dryRun = true;
@@ -231,5 +237,5 @@ THM* TBullet::FirstHit(TMap* map, const THM* thrower, int i, int j, int ti, int 
   // A flight ends within about 40 tiles; the bound only guards the loop.
   constexpr int MaxCalls = 1000;
   for (int n = 0; n < MaxCalls && b.InFlight(); n++) b.Process(sliceMs);
-  return b.victim;
+  return b.flight;
 }

@@ -12,6 +12,7 @@
 
 #include "input/mouse.h"
 #include "tests/support/scenario.h"
+#include "view/feedback.h"
 
 namespace {
 
@@ -81,8 +82,15 @@ namespace {
 using gametest::GameSession;
 using gametest::Script;
 
-TEST(NoAllocationInPlay, AScriptedFightAllocatesNothingAfterStartUp) {
+// Without and with the on-screen feedback (its texts, marks and labels).
+class NoAllocationInPlay : public ::testing::TestWithParam<bool> {
+ protected:
+  void TearDown() override { SetFeedback(false); }
+};
+
+TEST_P(NoAllocationInPlay, AScriptedFightAllocatesNothingAfterStartUp) {
   if (!gametest::DataBuilt()) GTEST_SKIP() << "the game data has not been built";
+  SetFeedback(GetParam());
   Script script(gametest::LevelSizeJ());
   script.ClickTile(2, 27, 13, 0);                                         // walk one diagonal step
   for (int32_t f = 80; f < 200; f += 30) script.ClickTile(f, 29, 12, 0);  // four fireballs
@@ -129,6 +137,10 @@ TEST(NoAllocationInPlay, AScriptedFightAllocatesNothingAfterStartUp) {
   EXPECT_TRUE(seeThrough);
   EXPECT_EQ(GameSession::Unit(1)->GetDir(), 3) << "turned east";
   EXPECT_EQ(GameSession::Unit(3), nullptr) << "the enemy died and left the map";
+  if (GetParam()) {
+    EXPECT_GT(GameFeedback().LinesShown(MW->ViewClock(platform::GetTickCount())), 0);
+  }
 }
+INSTANTIATE_TEST_SUITE_P(Feedback, NoAllocationInPlay, ::testing::Bool());
 
 }  // namespace
