@@ -26,14 +26,6 @@ const char* PlayerName(const TBattle& b, int32_t p) {
   return p >= 0 && p < b.Players && p < MaxPlayers && b.Player[p] ? b.Player[p]->Name : "?";
 }
 
-// A unit's name, or its slot when it has none or has left the map.
-const char* UnitName(const TMap& map, int32_t slot, char* buf, size_t size) {
-  const THM* u = map.GetHM(slot);
-  if (u && !u->Name.empty()) return u->Name.c_str();
-  std::snprintf(buf, size, "unit %d", slot);
-  return buf;
-}
-
 // Where a unit is drawn: the reference point of the tile it is drawn at, its offsets included.
 void UnitOnScreen(const TMapWindow& w, const THM& u, int32_t* x, int32_t* y) {
   w.TileOnScreen(u.PosI, u.PosJ, x, y);
@@ -92,8 +84,22 @@ void TFeedback::Refused(TRefusal why, uint32_t clock) {
   if (why != TRefusal::None) Add(clock, "Refused: %s.", RefusalText(why));
 }
 
+const char* TFeedback::UnitName(const TMap& map, int32_t slot) {
+  const THM* u = map.GetHM(slot);
+  if (u && !u->Name.empty()) return u->Name.c_str();
+  if (slot >= 0 && slot < MaxHM && names_[slot][0]) return names_[slot];
+  std::snprintf(slotName_, sizeof slotName_, "unit %d", slot);
+  return slotName_;
+}
+
 void TFeedback::Observe(const TEventLog& events, const TBattle& battle, const TMap& map, uint32_t clock) {
-  for (const TEvent& e : events) Describe(e, battle, map, clock);
+  for (int32_t k = 0; k < events.Count(); k++) Describe(events, k, battle, map, clock);
+  for (int32_t s = 0; s < MaxHM; s++) {
+    const THM* u = map.GetHM(s);
+    if (!u) continue;
+    std::snprintf(names_[s], NameBytes, "%s", u->Name.c_str());
+    health_[s] = u->Health;
+  }
   // A turn not yet announced (the first one, a loaded game's, a new match's) gets its banner.
   if (battle.Turns != seenTurn_ || battle.ActivePlayer != seenPlayer_) {
     seenTurn_ = battle.Turns;
@@ -105,28 +111,41 @@ void TFeedback::Observe(const TEventLog& events, const TBattle& battle, const TM
   }
 }
 
-void TFeedback::Describe(const TEvent& e, const TBattle& battle, const TMap& map, uint32_t clock) {
-  char a[24], b[24];
+void TFeedback::Describe(const TEventLog& events, int32_t k, const TBattle& battle, const TMap& map,
+                         uint32_t clock) {
+  const TEvent& e = events[k];
+  char a[NameBytes];
+  auto name = [&](int32_t slot) {
+    std::snprintf(a, sizeof a, "%s", UnitName(map, slot));
+    return a;
+  };
   switch (e.Kind) {
     case TEventKind::Throw:
-      Add(clock, "%s throws a fireball.", UnitName(map, e.Unit, a, sizeof a));
+      Add(clock, "%s throws a fireball.", UnitName(map, e.Unit));
       break;
     case TEventKind::Hit: {
+      // The health right after this hit: what the unit has now and the later
+      // hits of the frame; for a unit removed since, what it had at the last
+      // frame less this frame's hits up to this one.
       const THM* victim = map.GetHM(e.Other);
-      Add(clock, "%s hits %s for %d (health %d).", UnitName(map, e.Unit, a, sizeof a),
-          UnitName(map, e.Other, b, sizeof b), e.Value, victim ? victim->Health : 0);
+      const bool known = e.Other >= 0 && e.Other < MaxHM;
+      int32_t health = victim ? victim->Health : known ? health_[e.Other] : 0;
+      for (int32_t n = victim ? k + 1 : 0; n < events.Count() && (victim || n <= k); n++)
+        if (events[n].Kind == TEventKind::Hit && events[n].Other == e.Other)
+          health = victim ? health + events[n].Value : std::max(health - events[n].Value, 0);
+      Add(clock, "%s hits %s for %d (health %d).", name(e.Unit), UnitName(map, e.Other), e.Value, health);
       rising_[static_cast<size_t>(riseNext_)] = {e.Other, e.Value, clock};
       riseNext_ = (riseNext_ + 1) % MaxRising;
       break;
     }
     case TEventKind::Stopped:
-      Add(clock, "The fireball of %s is stopped at (%d, %d).", UnitName(map, e.Unit, a, sizeof a), e.I, e.J);
+      Add(clock, "The fireball of %s is stopped at (%d, %d).", UnitName(map, e.Unit), e.I, e.J);
       break;
     case TEventKind::Arrived:
-      Add(clock, "The fireball of %s hits nobody.", UnitName(map, e.Unit, a, sizeof a));
+      Add(clock, "The fireball of %s hits nobody.", UnitName(map, e.Unit));
       break;
     case TEventKind::Death:
-      Add(clock, "%s dies.", UnitName(map, e.Unit, a, sizeof a));
+      Add(clock, "%s dies.", UnitName(map, e.Unit));
       break;
     case TEventKind::DoorOpened:
       Add(clock, "A door opens at (%d, %d).", e.I, e.J);

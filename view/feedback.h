@@ -17,6 +17,7 @@
 
 #include "battle/command.h"
 #include "map/event.h"
+#include "map/map.h"
 
 class TBattle;
 class THM;
@@ -76,7 +77,9 @@ class TFeedback {
     uint32_t Since = 0;
   };
   void Add(uint32_t clock, const char* format, ...) __attribute__((format(printf, 3, 4)));
-  void Describe(const TEvent& e, const TBattle& battle, const TMap& map, uint32_t clock);
+  void Describe(const TEventLog& events, int32_t k, const TBattle& battle, const TMap& map, uint32_t clock);
+  // A unit's name: its own while on the map, else the one it had at the last Observe.
+  const char* UnitName(const TMap& map, int32_t slot);
   void DrawBanner(TVideo* video, MYSURFACE* back, const tagRECT& r, uint32_t clock) const;
   void DrawLines(TVideo* video, MYSURFACE* back, const tagRECT& r, uint32_t clock) const;
   void DrawUnitMarks(TVideo* video, MYSURFACE* back, const TMapWindow& w, TMap& map, const TBattle& battle,
@@ -99,4 +102,9 @@ class TFeedback {
   TCostKey costKey_{};
   int32_t cost_ = 0;           // as Label
   char mark_[LineBytes] = {};  // the throw mark's text when it names a number
+  // The units' names at the end of the last Observe, for units removed since.
+  static constexpr int32_t NameBytes = 24;
+  char names_[MaxHM][NameBytes] = {};
+  int32_t health_[MaxHM] = {};  // and their health
+  char slotName_[NameBytes] = {};
 };

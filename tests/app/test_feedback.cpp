@@ -68,6 +68,32 @@ TEST_F(Feedback, ABannerAtEveryTurnAndTheThrowInWords) {
   EXPECT_EQ(GameFeedback().LinesShown(ViewNow()), 0);
 }
 
+// A computer's turn within one frame: two hits and a death in the same
+// frame are told in order, each with the health it left, and the unit that
+// died and left the map is still named.
+TEST_F(Feedback, AOneFrameComputerTurnIsToldInOrder) {
+  script->Key(2, "return", true).Key(4, "return", false);
+  SetFeedback(true);
+  GameSetup setup;
+  setup.players[1] = PlayerKind::Computer;
+  game = std::make_unique<GameSession>(*script, setup);
+  GameSession::Place(0, 26, 12, 5);
+  GameSession::Place(3, 30, 12, 5);
+  GameSession::Place(4, 30, 11, 5);
+  GameSession::Unit(0)->Health = 10;
+  const std::string victim = Name(0);
+  ASSERT_TRUE(game->RunUntil([] { return Battle->ActivePlayer == 0 && Battle->Turns == 3; }, 20));
+  EXPECT_EQ(GameSession::Unit(0), nullptr);
+  const std::string lines = Lines();
+  const size_t first = lines.find("hits " + victim + " for 5 (health 5).");
+  const size_t second = lines.find("hits " + victim + " for 5 (health 0).");
+  const size_t death = lines.find(victim + " dies.");
+  EXPECT_NE(first, std::string::npos) << lines;
+  EXPECT_LT(first, second) << lines;
+  EXPECT_LT(second, death) << lines;
+  EXPECT_NE(death, std::string::npos) << lines;
+}
+
 TEST_F(Feedback, TheThrowMarkTellsWhatTheFlightMeets) {
   Start(true);
   game->RunTo(1);
