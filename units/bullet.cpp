@@ -194,7 +194,7 @@ bool TBullet::SubStep(int t, bool* hit) {
   if ((ni != PosI || nj != PosJ) && !CanFly(PosI, PosJ, ni - PosI, nj - PosJ)) {
     Finish();  // stopped by the map: stays at its previous point
     if (dryRun && !*hit) flight = {nullptr, true, PosI, PosJ, ni, nj};
-    if (!*hit) Report(TEventKind::Stopped, PosI, PosJ, -1, 0);
+    if (!*hit) Report(TEventKind::Stopped, PosI, PosJ, -1, 0, ni, nj);
     return false;
   }
   PosI = ni;
@@ -204,9 +204,17 @@ bool TBullet::SubStep(int t, bool* hit) {
   return !*hit;
 }
 
-void TBullet::Report(TEventKind kind, int32_t i, int32_t j, int32_t other, int32_t value) const {
+void TBullet::Report(TEventKind kind, int32_t i, int32_t j, int32_t other, int32_t value, int32_t fromI,
+                     int32_t fromJ) const {
   if (dryRun || !Map) return;
-  Map->Events.Push({.Kind = kind, .Unit = FromTag - 1, .I = i, .J = j, .Value = value, .Other = other});
+  Map->Events.Push({.Kind = kind,
+                    .Unit = FromTag - 1,
+                    .I = i,
+                    .J = j,
+                    .FromI = fromI,
+                    .FromJ = fromJ,
+                    .Value = value,
+                    .Other = other});
 }
 
 void TBullet::Process(int time) {

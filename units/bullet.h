@@ -101,7 +101,8 @@ class TBullet {
   void Finish();
   bool SubStep(int t, bool* hit);  // false when stopped by the map
   // Reports an effect of the flight in the map's events (not in a dry run).
-  void Report(TEventKind kind, int32_t i, int32_t j, int32_t other, int32_t value) const;
+  void Report(TEventKind kind, int32_t i, int32_t j, int32_t other, int32_t value, int32_t fromI = -1,
+              int32_t fromJ = -1) const;
   bool dryRun = false;  // DryFlight's flight: a hit is recorded in flight, not dealt
   TFlight flight;
 };

@@ -35,6 +35,16 @@ void UnitOnScreen(const TMapWindow& w, const THM& u, int32_t* x, int32_t* y) {
 
 bool Living(const THM& u) { return u.Health > 0 && u.Death == 0 && !u.IsDead(); }
 
+// What kept a fireball on (i, j) from entering (bi, bj).
+const char* Obstacle(const TMap& map, int32_t i, int32_t j, int32_t bi, int32_t bj) {
+  if (!map.Inside(bi, bj)) return "the edge";
+  TMapEntry e{};
+  map.GetMapEntry(&e, bi, bj);
+  if (!e.Visible) return "the void";
+  if (map.BlockingObject(e)) return "an object";
+  return map.ClosedDoorBetween(i, j, bi, bj) ? "a closed door" : "a wall";
+}
+
 }  // namespace
 
 void TFeedback::Reset() { *this = TFeedback{}; }
@@ -139,7 +149,8 @@ void TFeedback::Describe(const TEventLog& events, int32_t k, const TBattle& batt
       break;
     }
     case TEventKind::Stopped:
-      Add(clock, "The fireball of %s is stopped at (%d, %d).", UnitName(map, e.Unit), e.I, e.J);
+      Add(clock, "The fireball of %s is stopped by %s.", UnitName(map, e.Unit),
+          Obstacle(map, e.I, e.J, e.FromI, e.FromJ));
       break;
     case TEventKind::Arrived:
       Add(clock, "The fireball of %s hits nobody.", UnitName(map, e.Unit));
@@ -199,13 +210,9 @@ const char* TFeedback::ThrowMark(TMap& map, const TBattle& battle, const THM& th
   if (f.Victim == &target) return "hits";
   if (f.Victim) return f.Victim->Player == thrower.Player ? "own unit in the way" : "another enemy first";
   if (!f.Stopped) return "out of reach";
-  TMapEntry e{};
-  if (!map.Inside(f.BlockedI, f.BlockedJ)) return "stopped at the edge";
-  map.GetMapEntry(&e, f.BlockedI, f.BlockedJ);
-  if (!e.Visible) return "stopped by the void";
-  if (map.BlockingObject(e)) return "an object in the way";
-  if (map.ClosedDoorBetween(f.StopI, f.StopJ, f.BlockedI, f.BlockedJ)) return "a closed door in the way";
-  return "a wall in the way";
+  std::snprintf(mark_, sizeof mark_, "stopped by %s",
+                Obstacle(map, f.StopI, f.StopJ, f.BlockedI, f.BlockedJ));
+  return mark_;
 }
 
 void TFeedback::Draw(TVideo* video, MYSURFACE* back, TMapWindow& window, TMap& map, const TBattle& battle,

@@ -103,9 +103,9 @@ TEST_F(Feedback, TheThrowMarkTellsWhatTheFlightMeets) {
     const char* mark;
   } cases[] = {
       {"a clear line", [] {}, "hits"},
-      {"a wall", [] { GameSession::SetWall(28, 12, true, WallPlain); }, "a wall in the way"},
+      {"a wall", [] { GameSession::SetWall(28, 12, true, WallPlain); }, "stopped by a wall"},
       {"a closed door", [] { GameSession::SetWall(28, 12, true, WallDoorClosed); },
-       "a closed door in the way"},
+       "stopped by a closed door"},
       {"a window", [] { GameSession::SetWall(28, 12, true, WallWindow); }, "hits"},
       {"its own side", [] { GameSession::Place(1, 28, 12, 5); }, "own unit in the way"},
       {"another enemy", [] { GameSession::Place(4, 28, 12, 5); }, "another enemy first"},
@@ -126,6 +126,16 @@ TEST_F(Feedback, TheThrowMarkTellsWhatTheFlightMeets) {
     Battle->Rules.Set = TRuleSet::Free;
     GameSession::Unit(0)->AP = 30;
   }
+}
+
+TEST_F(Feedback, AStoppedFireballSaysWhatStoppedIt) {
+  script->ClickTile(2, 30, 12, 0);
+  Start(true);
+  GameSession::SetWall(28, 12, true, WallDoorClosed);
+  ASSERT_TRUE(game->RunUntil([] { return GameFeedback().LinesShown(ViewNow()) == 2; }, 100));
+  EXPECT_EQ(Lines(),
+            Name(0) + " throws a fireball.\nThe fireball of " + Name(0) + " is stopped by a closed door.\n");
+  EXPECT_EQ(GameSession::Unit(3)->Health, 90);
 }
 
 TEST_F(Feedback, ARefusedThrowIsSaidWithItsReason) {
