@@ -53,6 +53,7 @@ const struct {
     {VK_F5, SDL_SCANCODE_F5, SDL_SCANCODE_F5},
     {VK_F9, SDL_SCANCODE_F9, SDL_SCANCODE_F9},
     {VK_F12, SDL_SCANCODE_F12, SDL_SCANCODE_F12},
+    {VK_M, SDL_SCANCODE_M, SDL_SCANCODE_M},
 };
 
 uint8_t VirtualKey(SDL_Scancode sc) {
@@ -173,6 +174,8 @@ class DesktopBackend final : public detail::Backend {
   uint32_t Ticks() override { return ClockStart + SDL_GetTicks(); }
 
   bool FullScreen() override { return fullScreen_; }
+
+  bool HasFocus() override { return window_ && Focused(); }
 
   bool HasMouse() override { return true; }
 

@@ -59,10 +59,13 @@ inline uint32_t ToCanvas(uint32_t p) {
 constexpr struct {
   const char* code;
   uint8_t vk;
-} kKeys[] = {{"Enter", VK_RETURN}, {"NumpadEnter", VK_RETURN}, {"Escape", VK_ESCAPE},  {"ArrowLeft", VK_LEFT},
-             {"ArrowUp", VK_UP},   {"ArrowRight", VK_RIGHT},   {"ArrowDown", VK_DOWN}, {"Tab", VK_TAB},
-             {"AltLeft", VK_MENU}, {"AltRight", VK_MENU},      {"F5", VK_F5},          {"F9", VK_F9},
-             {"F12", VK_F12}};
+} kKeys[] = {{"Enter", VK_RETURN},   {"NumpadEnter", VK_RETURN},
+             {"Escape", VK_ESCAPE},  {"ArrowLeft", VK_LEFT},
+             {"ArrowUp", VK_UP},     {"ArrowRight", VK_RIGHT},
+             {"ArrowDown", VK_DOWN}, {"Tab", VK_TAB},
+             {"AltLeft", VK_MENU},   {"AltRight", VK_MENU},
+             {"F5", VK_F5},          {"F9", VK_F9},
+             {"F12", VK_F12},        {"KeyM", VK_M}};
 
 uint8_t KeyFromCode(const char* code) {
   for (const auto& k : kKeys)
@@ -122,6 +125,7 @@ class WebBackend final : public detail::Backend {
   // The page has no full-screen switch of its own; Alt+Enter is no Enter press.
   bool FullScreen() override { return scripted_ && scripted_->FullScreen(); }
 
+  bool HasFocus() override { return scripted_ ? scripted_->HasFocus() : focused_; }
   bool HasMouse() override { return true; }
   bool Acquire() override {
     if (scripted_) return scripted_->Acquire();
