@@ -2,6 +2,11 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace audio {
 namespace {
@@ -22,6 +27,95 @@ int32_t IntegerSqrt(int64_t v) {
 }
 
 }  // namespace
+
+void detail::AccumulatePlain(int32_t* acc, const int16_t* s, int32_t n, int32_t left, int32_t right) {
+  for (int32_t t = 0; t < n; t++) {
+    acc[2 * t] += s[t] * left;
+    acc[2 * t + 1] += s[t] * right;
+  }
+}
+
+void detail::Accumulate(int32_t* acc, const int16_t* s, int32_t n, int32_t left, int32_t right) {
+  int32_t t = 0;
+#if defined(__SSE2__)
+  // Each sample twice (s0 s0 s1 s1 ...) against (left 0 right 0 ...): one
+  // multiply-add gives s0 * left, s0 * right, s1 * left, s1 * right. Gains
+  // are at most Unity, so they fit 16 bits.
+  const __m128i gains =
+      _mm_setr_epi16(int16_t(left), 0, int16_t(right), 0, int16_t(left), 0, int16_t(right), 0);
+  for (; t + 8 <= n; t += 8) {
+    __m128i x;
+    std::memcpy(&x, s + t, sizeof x);
+    const __m128i lo = _mm_unpacklo_epi16(x, x), hi = _mm_unpackhi_epi16(x, x);
+    __m128i* a = reinterpret_cast<__m128i*>(acc + 2 * t);
+    const __m128i p0 = _mm_madd_epi16(_mm_unpacklo_epi32(lo, lo), gains);
+    const __m128i p1 = _mm_madd_epi16(_mm_unpackhi_epi32(lo, lo), gains);
+    const __m128i p2 = _mm_madd_epi16(_mm_unpacklo_epi32(hi, hi), gains);
+    const __m128i p3 = _mm_madd_epi16(_mm_unpackhi_epi32(hi, hi), gains);
+    _mm_storeu_si128(a, _mm_add_epi32(_mm_loadu_si128(a), p0));
+    _mm_storeu_si128(a + 1, _mm_add_epi32(_mm_loadu_si128(a + 1), p1));
+    _mm_storeu_si128(a + 2, _mm_add_epi32(_mm_loadu_si128(a + 2), p2));
+    _mm_storeu_si128(a + 3, _mm_add_epi32(_mm_loadu_si128(a + 3), p3));
+  }
+#endif
+  AccumulatePlain(acc + 2 * t, s + t, n - t, left, right);
+}
+
+void detail::Accumulate2Plain(int32_t* acc, const int16_t* a, const int16_t* b, int32_t n, int32_t leftA,
+                              int32_t rightA, int32_t leftB, int32_t rightB) {
+  for (int32_t t = 0; t < n; t++) {
+    acc[2 * t] += a[t] * leftA + b[t] * leftB;
+    acc[2 * t + 1] += a[t] * rightA + b[t] * rightB;
+  }
+}
+
+void detail::Accumulate2(int32_t* acc, const int16_t* a, const int16_t* b, int32_t n, int32_t leftA,
+                         int32_t rightA, int32_t leftB, int32_t rightB) {
+  int32_t t = 0;
+#if defined(__SSE2__)
+  // The two voices' samples side by side, each pair twice (a0 b0 a0 b0 a1 b1
+  // a1 b1), against (leftA leftB rightA rightB ...): one multiply-add gives
+  // frame 0's left and right sums and frame 1's.
+  const __m128i gains = _mm_setr_epi16(int16_t(leftA), int16_t(leftB), int16_t(rightA), int16_t(rightB),
+                                       int16_t(leftA), int16_t(leftB), int16_t(rightA), int16_t(rightB));
+  for (; t + 8 <= n; t += 8) {
+    __m128i x, y;
+    std::memcpy(&x, a + t, sizeof x);
+    std::memcpy(&y, b + t, sizeof y);
+    const __m128i lo = _mm_unpacklo_epi16(x, y), hi = _mm_unpackhi_epi16(x, y);
+    __m128i* d = reinterpret_cast<__m128i*>(acc + 2 * t);
+    const __m128i p0 = _mm_madd_epi16(_mm_unpacklo_epi32(lo, lo), gains);
+    const __m128i p1 = _mm_madd_epi16(_mm_unpackhi_epi32(lo, lo), gains);
+    const __m128i p2 = _mm_madd_epi16(_mm_unpacklo_epi32(hi, hi), gains);
+    const __m128i p3 = _mm_madd_epi16(_mm_unpackhi_epi32(hi, hi), gains);
+    _mm_storeu_si128(d, _mm_add_epi32(_mm_loadu_si128(d), p0));
+    _mm_storeu_si128(d + 1, _mm_add_epi32(_mm_loadu_si128(d + 1), p1));
+    _mm_storeu_si128(d + 2, _mm_add_epi32(_mm_loadu_si128(d + 2), p2));
+    _mm_storeu_si128(d + 3, _mm_add_epi32(_mm_loadu_si128(d + 3), p3));
+  }
+#endif
+  Accumulate2Plain(acc + 2 * t, a + t, b + t, n - t, leftA, rightA, leftB, rightB);
+}
+
+void detail::FinishPlain(int16_t* out, const int32_t* sum, int32_t n) {
+  for (int32_t t = 0; t < n; t++) out[t] = Saturate(sum[t] / Unity);
+}
+
+void detail::Finish(int16_t* out, const int32_t* sum, int32_t n) {
+  int32_t t = 0;
+#if defined(__SSE2__)
+  static_assert(Unity == 256);
+  for (; t + 8 <= n; t += 8) {
+    __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(sum + t));
+    __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(sum + t + 4));
+    // Division by 256 toward zero: negative sums get 255 added first.
+    a = _mm_srai_epi32(_mm_add_epi32(a, _mm_srli_epi32(_mm_srai_epi32(a, 31), 24)), 8);
+    b = _mm_srai_epi32(_mm_add_epi32(b, _mm_srli_epi32(_mm_srai_epi32(b, 31), 24)), 8);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + t), _mm_packs_epi32(a, b));  // saturating
+  }
+#endif
+  FinishPlain(out + t, sum + t, n - t);
+}
 
 TGains PlaceGains(int32_t dx, int32_t dy) {
   const int32_t d = IntegerSqrt(int64_t(dx) * dx + int64_t(dy) * dy);
@@ -68,21 +162,32 @@ int32_t TMixer::Active() const {
 }
 
 void TMixer::Render(int16_t* out, int32_t frames) {
+  struct Part {
+    const int16_t* s;  // n samples of the block
+    int32_t left, right;
+  };
+  std::array<Part, MixVoices> parts;
   while (frames > 0) {
     const int32_t n = std::min(frames, Block);
-    std::fill(sum_.begin(), sum_.begin() + 2 * n, 0);
-    for (Voice& v : voices_) {
+    int32_t count = 0;
+    for (int32_t k = 0; k < MixVoices; k++) {
+      Voice& v = voices_[size_t(k)];
       if (!v.on) continue;
+      Part& p = parts[size_t(count++)];
+      p.left = v.gains.left * master_ / Unity;
+      p.right = v.gains.right * master_ / Unity;
+      if (v.sound.count - v.at > n) {  // the usual case: the block lies inside the sound
+        p.s = v.sound.data + v.at;
+        v.at += n;
+        continue;
+      }
+      // The sound ends or loops within the block: its samples, wrapped or
+      // followed by silence, are copied out.
+      int16_t* copy = scratch_.data() + size_t(k) * Block;
       int32_t done = 0;
       while (done < n && v.on) {
         const int32_t run = std::min(n - done, v.sound.count - v.at);
-        const int16_t* s = v.sound.data + v.at;
-        int32_t* acc = sum_.data() + 2 * done;
-        const int32_t l = v.gains.left, r = v.gains.right;
-        for (int32_t t = 0; t < run; t++) {
-          acc[2 * t] += s[t] * l;
-          acc[2 * t + 1] += s[t] * r;
-        }
+        std::memcpy(copy + done, v.sound.data + v.at, size_t(run) * sizeof(int16_t));
         done += run;
         v.at += run;
         if (v.at == v.sound.count) {
@@ -92,8 +197,18 @@ void TMixer::Render(int16_t* out, int32_t frames) {
             v.on = false;
         }
       }
+      std::fill(copy + done, copy + n, int16_t(0));
+      p.s = copy;
     }
-    for (int32_t t = 0; t < 2 * n; t++) out[t] = Saturate((sum_[size_t(t)] / Unity) * master_ / Unity);
+    std::fill(sum_.begin(), sum_.begin() + 2 * n, 0);
+    int32_t k = 0;
+    for (; k + 2 <= count; k += 2) {
+      const Part &a = parts[size_t(k)], &b = parts[size_t(k + 1)];
+      detail::Accumulate2(sum_.data(), a.s, b.s, n, a.left, a.right, b.left, b.right);
+    }
+    if (k < count)
+      detail::Accumulate(sum_.data(), parts[size_t(k)].s, n, parts[size_t(k)].left, parts[size_t(k)].right);
+    detail::Finish(out, sum_.data(), 2 * n);
     out += 2 * n;
     frames -= n;
   }

@@ -1,6 +1,6 @@
 // The game's own mixer: integer arithmetic at SoundRate, stereo, MixVoices
-// voices of 16-bit mono sounds, each with its own left and right gain, summed
-// in 32 bits, scaled by the master gain and saturated to 16 bits. It owns no
+// voices of 16-bit mono sounds, each with its own left and right gain (times
+// the master gain), summed in 32 bits and saturated to 16 bits. It owns no
 // samples: a voice points into a sound bank that outlives it.
 #pragma once
 
@@ -31,6 +31,22 @@ TGains PlaceGains(int32_t dx, int32_t dy);
 // v clipped to the 16-bit range.
 constexpr int16_t Saturate(int32_t v) { return int16_t(v > 32767 ? 32767 : v < -32768 ? -32768 : v); }
 
+namespace detail {
+// acc[2t] += s[t] * left, acc[2t + 1] += s[t] * right for t < n: the
+// mixer's inner loop, with SSE2 where the processor has it (every x86-64),
+// and the plain loop it must equal.
+void Accumulate(int32_t* acc, const int16_t* s, int32_t n, int32_t left, int32_t right);
+void AccumulatePlain(int32_t* acc, const int16_t* s, int32_t n, int32_t left, int32_t right);
+// Two voices at once: acc[2t] += a[t] * leftA + b[t] * leftB, and the same for right.
+void Accumulate2(int32_t* acc, const int16_t* a, const int16_t* b, int32_t n, int32_t leftA, int32_t rightA,
+                 int32_t leftB, int32_t rightB);
+void Accumulate2Plain(int32_t* acc, const int16_t* a, const int16_t* b, int32_t n, int32_t leftA,
+                      int32_t rightA, int32_t leftB, int32_t rightB);
+// out[t] = Saturate(sum[t] / Unity), the division toward zero; the same two ways.
+void Finish(int16_t* out, const int32_t* sum, int32_t n);
+void FinishPlain(int16_t* out, const int32_t* sum, int32_t n);
+}  // namespace detail
+
 class TMixer {
  public:
   // Starts a sound and returns its handle (never negative), or -1 for an
@@ -40,7 +56,7 @@ class TMixer {
   void Stop(int32_t handle);  // nothing when the handle's sound has ended already
   bool Playing(int32_t handle) const;
   void StopAll();
-  // Master gain 0..Unity, applied to the sum.
+  // Master gain 0..Unity, applied to every voice's gains.
   void SetMaster(int32_t gain) { master_ = gain < 0 ? 0 : gain > Unity ? Unity : gain; }
   int32_t Master() const { return master_; }
   // Mixes the next `frames` stereo frames (left, right) into out and moves every voice on.
@@ -61,6 +77,7 @@ class TMixer {
   static constexpr int32_t Block = 256;  // frames summed at a time
   std::array<Voice, MixVoices> voices_{};
   std::array<int32_t, 2 * Block> sum_{};
+  std::array<int16_t, MixVoices * Block> scratch_{};  // a block of each voice whose sound ends or loops in it
   uint32_t started_ = 0;
   int32_t master_ = Unity;
 };

@@ -96,3 +96,43 @@ TEST(Mixer, VoicesEndLoopStopAndAreTakenOverOldestFirst) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Mixer, TheFastInnerLoopEqualsThePlainOne) {
+  std::vector<int16_t> samples(300);
+  uint32_t seed = 12345;
+  for (int16_t& s : samples) {
+    seed = seed * 1664525u + 1013904223u;
+    s = int16_t(seed >> 16);
+  }
+  samples[0] = -32768, samples[1] = 32767;
+  for (const auto& g : {TGains{0, 0}, TGains{Unity, Unity}, TGains{1, Unity}, TGains{173, 41}}) {
+    for (int32_t n : {0, 1, 7, 8, 9, 16, 31, 257}) {
+      for (int32_t offset : {0, 1, 3}) {
+        std::vector<int32_t> fast(2 * 260, -5), plain(2 * 260, -5);
+        audio::detail::Accumulate(fast.data(), samples.data() + offset, n, g.left, g.right);
+        audio::detail::AccumulatePlain(plain.data(), samples.data() + offset, n, g.left, g.right);
+        ASSERT_EQ(fast, plain) << "n " << n << ", offset " << offset << ", gains " << g.left << " "
+                               << g.right;
+        const int16_t* other = samples.data() + 40 - offset;
+        audio::detail::Accumulate2(fast.data(), samples.data() + offset, other, n, g.left, g.right, g.right,
+                                   77);
+        audio::detail::Accumulate2Plain(plain.data(), samples.data() + offset, other, n, g.left, g.right,
+                                        g.right, 77);
+        ASSERT_EQ(fast, plain) << "two voices: n " << n << ", offset " << offset;
+      }
+    }
+  }
+  std::vector<int32_t> sums = {0,       1,          255,         256,         -1,           -255,
+                               -256,    -257,       32767 * 256, 32768 * 256, -32768 * 256, -32769 * 256,
+                               1 << 30, -(1 << 30), 511,         -511,        12345678,     -12345678};
+  for (int32_t n : {0, 1, 8, 9, 17, int32_t(sums.size())}) {
+    std::vector<int16_t> fast(sums.size(), 3), plain(sums.size(), 3);
+    audio::detail::Finish(fast.data(), sums.data(), n);
+    audio::detail::FinishPlain(plain.data(), sums.data(), n);
+    ASSERT_EQ(fast, plain) << n;
+  }
+}
+
+}  // namespace
