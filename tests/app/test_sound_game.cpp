@@ -24,12 +24,17 @@ constexpr int32_t Left = 0, Frames = 160;
 
 // Sets the sound of the sessions made while it lives, and none again after.
 struct SoundFor {
-  explicit SoundFor(const std::string& wav) {
+  explicit SoundFor(const std::string& wav, int32_t volume = 100, bool backgroundMute = true) {
     audio::TSoundSettings s;
     s.wavFile = wav;
+    s.volume = volume;
+    s.backgroundMute = backgroundMute;
     SetSoundSettings(s);
   }
-  ~SoundFor() { SetSoundSettings({}); }
+  ~SoundFor() {
+    SetSoundSettings({});
+    if (audio::Muted()) audio::ToggleMute();
+  }
 };
 
 struct Played {
@@ -48,9 +53,10 @@ Script Throwing() {
   return s;
 }
 
-Played Play(const Script& script, bool sound, bool archive, const std::string& record = "") {
+Played Play(const Script& script, bool sound, bool archive, const std::string& record = "", int32_t volume = 100,
+            bool backgroundMute = true) {
   Played p;
-  SoundFor guard(sound ? "out.wav" : "");
+  SoundFor guard(sound ? "out.wav" : "", volume, backgroundMute);
   GameSetup setup;
   setup.soundArchive = archive;
   std::string err;
@@ -164,6 +170,49 @@ TEST(SoundGame, AReplayWritesTheSameFileAndSoundChangesNoFrame) {
   // Without its archive the file is written all the same, silent.
   ASSERT_EQ(absent.wav.size(), on.wav.size());
   EXPECT_EQ(absent.wav.find_first_not_of('\0', 44), std::string::npos);
+}
+
+// The controls: M mutes and unmutes, the background mutes unless told not
+// to, the volume scales. Each game is the plain one with a few more lines.
+TEST(SoundGame, MuteBackgroundAndVolumeSilenceWhatTheyShould) {
+  if (!gametest::DataBuilt()) GTEST_SKIP() << "the game data has not been built";
+  const Played plain = Play(Throwing(), true, true);
+  ASSERT_GT(plain.hitFrame, 52);
+  const size_t from = At(plain, plain.times[51]), to = plain.wav.size() / 4 - 44 / 4;
+  auto silent = [](const std::string& wav, size_t a, size_t b) {
+    for (size_t n = a; n < b; n++)
+      if (Sample(wav, n, 0) != 0 || Sample(wav, n, 1) != 0) return false;
+    return true;
+  };
+  ASSERT_FALSE(silent(plain.wav, from, to));
+  const struct {
+    const char* lines;
+    int32_t volume;
+    bool backgroundMute;
+    bool silentAfter;  // from frame 51 on; else as the plain game's from frame 62 on
+  } cases[] = {
+      {"50 key down m\n51 key up m\n", 100, true, true},
+      {"50 key down m\n51 key up m\n60 key down m\n61 key up m\n", 100, true, false},
+      {"50 focus lost\n", 100, true, true},
+      {"50 focus lost\n", 100, false, false},
+      {"", 0, true, true},
+  };
+  for (const auto& c : cases) {
+    Script script = Throwing();
+    script.Raw(c.lines);
+    const Played p = Play(script, true, true, "", c.volume, c.backgroundMute);
+    ASSERT_EQ(p.wav.size(), plain.wav.size()) << c.lines;
+    const size_t before = At(plain, plain.times[49]);
+    if (c.volume == 100) {
+      EXPECT_EQ(p.wav.substr(0, 44 + 4 * before), plain.wav.substr(0, 44 + 4 * before)) << c.lines;
+    }
+    if (c.silentAfter) {
+      EXPECT_TRUE(silent(p.wav, from, to)) << c.lines << "volume " << c.volume;
+    } else {
+      const size_t again = 44 + 4 * At(plain, plain.times[62]);
+      EXPECT_EQ(p.wav.substr(again), plain.wav.substr(again)) << c.lines;
+    }
+  }
 }
 
 }  // namespace
