@@ -28,39 +28,6 @@ int32_t IntegerSqrt(int64_t v) {
 
 }  // namespace
 
-void detail::AccumulatePlain(int32_t* acc, const int16_t* s, int32_t n, int32_t left, int32_t right) {
-  for (int32_t t = 0; t < n; t++) {
-    acc[2 * t] += s[t] * left;
-    acc[2 * t + 1] += s[t] * right;
-  }
-}
-
-void detail::Accumulate(int32_t* acc, const int16_t* s, int32_t n, int32_t left, int32_t right) {
-  int32_t t = 0;
-#if defined(__SSE2__)
-  // Each sample twice (s0 s0 s1 s1 ...) against (left 0 right 0 ...): one
-  // multiply-add gives s0 * left, s0 * right, s1 * left, s1 * right. Gains
-  // are at most Unity, so they fit 16 bits.
-  const __m128i gains =
-      _mm_setr_epi16(int16_t(left), 0, int16_t(right), 0, int16_t(left), 0, int16_t(right), 0);
-  for (; t + 8 <= n; t += 8) {
-    __m128i x;
-    std::memcpy(&x, s + t, sizeof x);
-    const __m128i lo = _mm_unpacklo_epi16(x, x), hi = _mm_unpackhi_epi16(x, x);
-    __m128i* a = reinterpret_cast<__m128i*>(acc + 2 * t);
-    const __m128i p0 = _mm_madd_epi16(_mm_unpacklo_epi32(lo, lo), gains);
-    const __m128i p1 = _mm_madd_epi16(_mm_unpackhi_epi32(lo, lo), gains);
-    const __m128i p2 = _mm_madd_epi16(_mm_unpacklo_epi32(hi, hi), gains);
-    const __m128i p3 = _mm_madd_epi16(_mm_unpackhi_epi32(hi, hi), gains);
-    _mm_storeu_si128(a, _mm_add_epi32(_mm_loadu_si128(a), p0));
-    _mm_storeu_si128(a + 1, _mm_add_epi32(_mm_loadu_si128(a + 1), p1));
-    _mm_storeu_si128(a + 2, _mm_add_epi32(_mm_loadu_si128(a + 2), p2));
-    _mm_storeu_si128(a + 3, _mm_add_epi32(_mm_loadu_si128(a + 3), p3));
-  }
-#endif
-  AccumulatePlain(acc + 2 * t, s + t, n - t, left, right);
-}
-
 void detail::Accumulate2Plain(int32_t* acc, const int16_t* a, const int16_t* b, int32_t n, int32_t leftA,
                               int32_t rightA, int32_t leftB, int32_t rightB) {
   for (int32_t t = 0; t < n; t++) {
@@ -206,8 +173,10 @@ void TMixer::Render(int16_t* out, int32_t frames) {
       const Part &a = parts[size_t(k)], &b = parts[size_t(k + 1)];
       detail::Accumulate2(sum_.data(), a.s, b.s, n, a.left, a.right, b.left, b.right);
     }
-    if (k < count)
-      detail::Accumulate(sum_.data(), parts[size_t(k)].s, n, parts[size_t(k)].left, parts[size_t(k)].right);
+    if (k < count) {  // the odd one, beside itself at no gain
+      const Part& a = parts[size_t(k)];
+      detail::Accumulate2(sum_.data(), a.s, a.s, n, a.left, a.right, 0, 0);
+    }
     detail::Finish(out, sum_.data(), 2 * n);
     out += 2 * n;
     frames -= n;

@@ -32,12 +32,9 @@ TGains PlaceGains(int32_t dx, int32_t dy);
 constexpr int16_t Saturate(int32_t v) { return int16_t(v > 32767 ? 32767 : v < -32768 ? -32768 : v); }
 
 namespace detail {
-// acc[2t] += s[t] * left, acc[2t + 1] += s[t] * right for t < n: the
-// mixer's inner loop, with SSE2 where the processor has it (every x86-64),
-// and the plain loop it must equal.
-void Accumulate(int32_t* acc, const int16_t* s, int32_t n, int32_t left, int32_t right);
-void AccumulatePlain(int32_t* acc, const int16_t* s, int32_t n, int32_t left, int32_t right);
-// Two voices at once: acc[2t] += a[t] * leftA + b[t] * leftB, and the same for right.
+// The mixer's inner loop, two voices at once: acc[2t] += a[t] * leftA +
+// b[t] * leftB, acc[2t + 1] the same with the right gains, for t < n; with
+// SSE2 where the processor has it (every x86-64), and the plain loop it must equal.
 void Accumulate2(int32_t* acc, const int16_t* a, const int16_t* b, int32_t n, int32_t leftA, int32_t rightA,
                  int32_t leftB, int32_t rightB);
 void Accumulate2Plain(int32_t* acc, const int16_t* a, const int16_t* b, int32_t n, int32_t leftA,

@@ -53,8 +53,8 @@ Script Throwing() {
   return s;
 }
 
-Played Play(const Script& script, bool sound, bool archive, const std::string& record = "", int32_t volume = 100,
-            bool backgroundMute = true) {
+Played Play(const Script& script, bool sound, bool archive, const std::string& record = "",
+            int32_t volume = 100, bool backgroundMute = true) {
   Played p;
   SoundFor guard(sound ? "out.wav" : "", volume, backgroundMute);
   GameSetup setup;

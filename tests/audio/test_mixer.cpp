@@ -111,16 +111,13 @@ TEST(Mixer, TheFastInnerLoopEqualsThePlainOne) {
     for (int32_t n : {0, 1, 7, 8, 9, 16, 31, 257}) {
       for (int32_t offset : {0, 1, 3}) {
         std::vector<int32_t> fast(2 * 260, -5), plain(2 * 260, -5);
-        audio::detail::Accumulate(fast.data(), samples.data() + offset, n, g.left, g.right);
-        audio::detail::AccumulatePlain(plain.data(), samples.data() + offset, n, g.left, g.right);
-        ASSERT_EQ(fast, plain) << "n " << n << ", offset " << offset << ", gains " << g.left << " "
-                               << g.right;
         const int16_t* other = samples.data() + 40 - offset;
         audio::detail::Accumulate2(fast.data(), samples.data() + offset, other, n, g.left, g.right, g.right,
                                    77);
         audio::detail::Accumulate2Plain(plain.data(), samples.data() + offset, other, n, g.left, g.right,
                                         g.right, 77);
-        ASSERT_EQ(fast, plain) << "two voices: n " << n << ", offset " << offset;
+        ASSERT_EQ(fast, plain) << "n " << n << ", offset " << offset << ", gains " << g.left << " "
+                               << g.right;
       }
     }
   }

@@ -13,6 +13,37 @@ TEffect Make(TSoundId id, std::initializer_list<TLayer> layers) {
   return e;
 }
 
+// A short note of the fanfare.
+TLayer Brass(uint16_t hz, uint16_t delayMs) {
+  return {.wave = W::Square,
+          .duty = 96,
+          .startHz = hz,
+          .endHz = hz,
+          .delayMs = delayMs,
+          .attackMs = 5,
+          .holdMs = 140,
+          .releaseMs = 40,
+          .volume = 100,
+          .cutoffStart = 110,
+          .cutoffEnd = 110};
+}
+
+// Three short bell notes, the last held longer.
+TEffect Chime(TSoundId id, uint16_t first, uint16_t second, uint16_t third) {
+  TEffect e{id, {}, 3};
+  const uint16_t notes[3] = {first, second, third};
+  for (uint16_t k = 0; k < 3; k++)
+    e.layers[k] = {.wave = W::Triangle,
+                   .startHz = notes[k],
+                   .endHz = notes[k],
+                   .delayMs = uint16_t(90 * k),
+                   .attackMs = 2,
+                   .holdMs = uint16_t(k == 2 ? 80 : 70),
+                   .releaseMs = uint16_t(k == 2 ? 200 : 30),
+                   .volume = 160};
+  return e;
+}
+
 std::vector<TEffect> AllEffects() {
   using S = TSoundId;
   return {
@@ -212,51 +243,16 @@ std::vector<TEffect> AllEffects() {
                       .jumpSemitones = 5,
                       .jumpMs = 130}}),
       // A rising fanfare of four notes, the last held.
-      Make(S::Win, {{.wave = W::Square,
-                     .duty = 96,
-                     .startHz = 523,
-                     .endHz = 523,
-                     .attackMs = 5,
-                     .holdMs = 140,
-                     .releaseMs = 40,
-                     .volume = 100,
-                     .cutoffStart = 110,
-                     .cutoffEnd = 110},
-                    {.wave = W::Square,
-                     .duty = 96,
-                     .startHz = 659,
-                     .endHz = 659,
-                     .delayMs = 180,
-                     .attackMs = 5,
-                     .holdMs = 140,
-                     .releaseMs = 40,
-                     .volume = 100,
-                     .cutoffStart = 110,
-                     .cutoffEnd = 110},
-                    {.wave = W::Square,
-                     .duty = 96,
-                     .startHz = 784,
-                     .endHz = 784,
-                     .delayMs = 360,
-                     .attackMs = 5,
-                     .holdMs = 140,
-                     .releaseMs = 40,
-                     .volume = 100,
-                     .cutoffStart = 110,
-                     .cutoffEnd = 110},
-                    {.wave = W::Square,
-                     .duty = 96,
-                     .startHz = 1047,
-                     .endHz = 1047,
-                     .delayMs = 540,
-                     .attackMs = 5,
-                     .holdMs = 500,
-                     .releaseMs = 500,
-                     .volume = 110,
-                     .cutoffStart = 110,
-                     .cutoffEnd = 90,
-                     .vibratoQuarterHz = 22,
-                     .vibratoDepth = 4}}),
+      Make(S::Win, {Brass(523, 0), Brass(659, 180), Brass(784, 360),
+                    [] {
+                      TLayer last = Brass(1047, 540);
+                      last.holdMs = last.releaseMs = 500;
+                      last.volume = 110;
+                      last.cutoffEnd = 90;
+                      last.vibratoQuarterHz = 22;
+                      last.vibratoDepth = 4;
+                      return last;
+                    }()}),
       // Two low buzzes.
       Make(S::Refused, {{.wave = W::Square,
                          .startHz = 150,
@@ -287,52 +283,8 @@ std::vector<TEffect> AllEffects() {
                             .jumpSemitones = 7,
                             .jumpMs = 60}}),
       // Three notes up (saved), three notes down (loaded).
-      Make(S::Save, {{.wave = W::Triangle,
-                      .startHz = 523,
-                      .endHz = 523,
-                      .attackMs = 2,
-                      .holdMs = 70,
-                      .releaseMs = 30,
-                      .volume = 160},
-                     {.wave = W::Triangle,
-                      .startHz = 659,
-                      .endHz = 659,
-                      .delayMs = 90,
-                      .attackMs = 2,
-                      .holdMs = 70,
-                      .releaseMs = 30,
-                      .volume = 160},
-                     {.wave = W::Triangle,
-                      .startHz = 784,
-                      .endHz = 784,
-                      .delayMs = 180,
-                      .attackMs = 2,
-                      .holdMs = 80,
-                      .releaseMs = 200,
-                      .volume = 160}}),
-      Make(S::Load, {{.wave = W::Triangle,
-                      .startHz = 784,
-                      .endHz = 784,
-                      .attackMs = 2,
-                      .holdMs = 70,
-                      .releaseMs = 30,
-                      .volume = 160},
-                     {.wave = W::Triangle,
-                      .startHz = 659,
-                      .endHz = 659,
-                      .delayMs = 90,
-                      .attackMs = 2,
-                      .holdMs = 70,
-                      .releaseMs = 30,
-                      .volume = 160},
-                     {.wave = W::Triangle,
-                      .startHz = 523,
-                      .endHz = 523,
-                      .delayMs = 180,
-                      .attackMs = 2,
-                      .holdMs = 80,
-                      .releaseMs = 200,
-                      .volume = 160}}),
+      Chime(S::Save, 523, 659, 784),
+      Chime(S::Load, 784, 659, 523),
       // A shutter: two clicks of bright noise.
       Make(S::Screenshot, {{.wave = W::Noise,
                             .startHz = 20000,

@@ -65,25 +65,27 @@ int List(const std::string& path) {
   return status;
 }
 
-int Extract(const std::string& path, const std::string& name, const std::string& out) {
+// The data of the entry `name` (decompressed); 0, or the status of the failure reported.
+int ReadEntry(const std::string& path, const std::string& name, std::vector<uint8_t>* data) {
   TArchiveReader archive;
   if (const TArchiveError bad = archive.Open(path)) return Fail(archive.Describe(bad));
   const int32_t index = archive.Find(name);
   if (index < 0) return Fail(path + ": no entry named \"" + name + "\"");
+  if (const TArchiveError bad = archive.Read(index, data)) return Fail(archive.Describe(bad));
+  return 0;
+}
+
+int Extract(const std::string& path, const std::string& name, const std::string& out) {
   std::vector<uint8_t> data;
-  if (const TArchiveError bad = archive.Read(index, &data)) return Fail(archive.Describe(bad));
+  if (const int status = ReadEntry(path, name, &data)) return status;
   std::string error;
   if (!WriteWholeFile(out, data, &error)) return Fail(error);
   return 0;
 }
 
 int Wav(const std::string& path, const std::string& name, const std::string& out) {
-  TArchiveReader archive;
-  if (const TArchiveError bad = archive.Open(path)) return Fail(archive.Describe(bad));
-  const int32_t index = archive.Find(name);
-  if (index < 0) return Fail(path + ": no entry named \"" + name + "\"");
   std::vector<uint8_t> data;
-  if (const TArchiveError bad = archive.Read(index, &data)) return Fail(archive.Describe(bad));
+  if (const int status = ReadEntry(path, name, &data)) return status;
   if (data.size() % 2 != 0) return Fail(path + ": \"" + name + "\" is not 16-bit samples (odd length)");
   const auto head = platform::WavHeader(SoundRate, 1, uint32_t(data.size() / 2));
   data.insert(data.begin(), head.begin(), head.end());
