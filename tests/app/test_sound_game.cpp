@@ -215,4 +215,28 @@ TEST(SoundGame, MuteBackgroundAndVolumeSilenceWhatTheyShould) {
   }
 }
 
+// A torch crackles now and then while the view's middle is near it, and is
+// not heard from the room where the other games play (silent until the throw).
+TEST(SoundGame, ATorchNearTheMiddleOfTheViewCrackles) {
+  if (!gametest::DataBuilt()) GTEST_SKIP() << "the game data has not been built";
+  SoundFor guard("torch.wav");
+  GameSetup setup;
+  setup.soundArchive = true;
+  GameSession game(Script(gametest::LevelSizeJ()), setup);
+  const TFlickerLight& torch = Map->Level.lights[0];
+  MW->CentreOn(int32_t(torch.i), int32_t(torch.j));
+  Played p;
+  for (int32_t f = 0; f < 200; f++) {
+    game.Frame();
+    p.times.push_back(Map->Now);
+  }
+  game.ShutDown();
+  p.wav = ReadWholeFile((game.Dir() / "torch.wav").string());
+  ASSERT_EQ(p.wav.size(), 44 + 4 * At(p, p.times.back()));
+  const std::vector<int16_t> crackle = Effect(TSoundId::Torch);
+  int32_t crackles = 0;
+  for (uint32_t t : p.times) crackles += Holds(p.wav, At(p, t), crackle, 400);
+  EXPECT_GE(crackles, 2) << "in 3.2 s near a torch";
+}
+
 }  // namespace
