@@ -43,6 +43,9 @@ int main(int argc, char** argv) {
   SetStartSave(options.loadFile);
   SetLevelFile(options.levelFile.empty() ? DefaultLevelFile : options.levelFile);
   SetPlayerKinds(options.players, options.playersGiven);
+  SetFeedback(options.feedback);
+  SetRules(options.rules);
+  SetComputerPace(options.pace);
   // A game with a display plays on the device; a headless one only into --audio-out.
   options.sound.device = !options.config.headless;
   SetSoundSettings(options.sound);

@@ -21,6 +21,9 @@ struct GameOptions {
   PlayerKind players[MaxPlayerKinds] = {PlayerKind::Human, PlayerKind::Human, PlayerKind::Human,
                                         PlayerKind::Human};
   int32_t playersGiven = 0;
+  bool feedback = false;                        // --hud
+  TRuleSet rules = TRuleSet::Free;              // --rules
+  TComputerPace pace = TComputerPace::Instant;  // --computer-pace
   // --audio-out (made absolute), --volume, --background-mute; whether a
   // device plays is the back end's choice (main).
   audio::TSoundSettings sound;
