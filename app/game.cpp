@@ -56,6 +56,8 @@ bool g_feedback = false;                        // --hud
 TFeedback g_hud;                                // what the feedback shows
 TRuleSet g_rules = TRuleSet::Free;              // --rules
 TComputerPace g_pace = TComputerPace::Instant;  // --computer-pace
+audio::TSoundSettings g_sound;                  // SetSoundSettings
+bool g_soundFailed = false;                     // the sound asked for could not be written
 
 // The level of --level with the sides of --players, at the frame's time; a
 // level that cannot be played ends the program with the loader's report.
@@ -90,7 +92,9 @@ void Tell(const char* line) {
 
 void SaveNow() {
   std::string why;
-  if (save::SaveGame(save::SaveFileName, platform::GetTickCount(), &why)) {
+  const bool saved = save::SaveGame(save::SaveFileName, platform::GetTickCount(), &why);
+  audio::PlayUiSound(saved ? audio::UiSound::Save : audio::UiSound::Refused);
+  if (saved) {
     PrintMsg((std::string("Game saved to ") + save::SaveFileName + ".\n").c_str());
     Tell((std::string("Game saved to ") + save::SaveFileName + ".").c_str());
   } else {
@@ -101,7 +105,9 @@ void SaveNow() {
 
 void LoadNow() {
   std::string why;
-  if (save::LoadGame(save::SaveFileName, platform::GetTickCount(), &why)) {
+  const bool loaded = save::LoadGame(save::SaveFileName, platform::GetTickCount(), &why);
+  audio::PlayUiSound(loaded ? audio::UiSound::Load : audio::UiSound::Refused);
+  if (loaded) {
     PrintMsg((std::string("Game loaded from ") + save::SaveFileName + ".\n").c_str());
     Tell((std::string("Game loaded from ") + save::SaveFileName + ".").c_str());
   } else {
@@ -211,7 +217,11 @@ void ReadKeyboard() {
   // Between two frames, before anything of the next one has run.
   if (FreshPress(platform::VK_F5)) SaveNow();
   if (FreshPress(platform::VK_F9)) LoadNow();
-  if (FreshPress(platform::VK_F12)) RequestNumberedScreenshot();
+  if (FreshPress(platform::VK_F12)) {
+    RequestNumberedScreenshot();
+    audio::PlayUiSound(audio::UiSound::Screenshot);
+  }
+  if (FreshPress(platform::VK_M)) audio::ToggleMute();
   std::memcpy(g_loop.keysold, g_loop.keys, sizeof g_loop.keys);
 }
 
@@ -239,6 +249,9 @@ void RenderFrame() {
   const TRefusal refused = MW->TakeRefusal();
   if (g_feedback) g_hud.Refused(refused, viewClock);
   MW->ScrollDirection(ScrollX, ScrollY);
+  // What this frame made happen, heard where the view stands now.
+  audio::SoundFrame(now, *Map, MW->GetMapPosX() + MapWindowW / 2, MW->GetMapPosY() + MapWindowH / 2,
+                    MW->RefusedCommands());
   GUIObject[0]->Draw();
   if (g_feedback) g_hud.Draw(Video, Video->lpDDSBack, *MW, *Map, *Battle, viewClock);
   MW->DrawInteger(static_cast<int32_t>(g_loop.rate.Current()), -10, 10);
@@ -312,6 +325,9 @@ bool GameStartUp() {
   g_hud.Reset();
   SetFeedback(g_feedback);
 
+  g_soundFailed = false;
+  if (!audio::StartSound(g_sound)) return false;
+
   PrintMsg("Entering game loop\n");
   g_loop.termin = 0;
   g_loop.rate.Start(platform::GetTickCount());
@@ -361,6 +377,7 @@ void GameShutDown() {
   PrintMsg(buffer);
   PrintMsg("Shutting down...\n");
 
+  if (!audio::StopSound()) g_soundFailed = true;
   ReleaseBanners(Video);
   // The screen objects go first, in this order.
   DoneButton = nullptr;
@@ -406,6 +423,10 @@ void SetComputerPace(TComputerPace pace) {
 }
 
 int32_t StartUpFailureStatus() { return g_startFailure; }
+
+void SetSoundSettings(const audio::TSoundSettings& settings) { g_sound = settings; }
+
+bool SoundFailed() { return g_soundFailed; }
 
 void SetStartSave(const std::string& path) { g_startSave = path; }
 

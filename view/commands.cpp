@@ -112,7 +112,9 @@ void TMapWindow::MouseRBDown(int32_t x, int32_t y) {
 void TMapWindow::Command(TCommandKind kind, const THM* unit, int32_t i, int32_t j) {
   if (!Battle) return;
   const TRefusal r = Battle->Issue({kind, Battle->ActivePlayer, unit->Tag - 1, i, j});
-  if (r != TRefusal::None) Refusal = r;
+  if (r == TRefusal::None) return;
+  Refusal = r;
+  Refused++;
 }
 
 TRefusal TMapWindow::TakeRefusal() {
