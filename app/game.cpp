@@ -15,6 +15,7 @@
 #include "app/screenshot.h"
 #include "base/diag.h"
 #include "battle/battle.h"
+#include "battle/level_spec.h"
 #include "gui/statuswindow.h"
 #include "gui/widgets.h"
 #include "input/mouse.h"
@@ -51,10 +52,11 @@ std::string g_levelFile = DefaultLevelFile;  // --level
 std::unique_ptr<TMatch> g_match;             // the match played; Map and Battle reach it
 
 // The level of --level with the sides of --players, at the frame's time; a
-// level that cannot be played ends the program with the loader's report.
+// level that cannot be played ends the program with the loader's report (a
+// level source's errors with their lines and columns).
 void StartMatch(TMatch& match) {
   const TMapLoadResult loaded =
-      match.Start(g_levelFile.c_str(), RM, g_kinds, g_kindsGiven, platform::GetTickCount());
+      match.Start(ResolveLevel(g_levelFile, RM), RM, g_kinds, g_kindsGiven, platform::GetTickCount());
   if (!loaded) FailLoad(loaded);
 }
 
@@ -82,9 +84,11 @@ void SaveNow() {
     ReportFailure(std::string("Cannot save the game to ") + save::SaveFileName + ": " + why + ".");
 }
 
+bool LoadFindingLevel(const std::string& path, std::string* why);
+
 void LoadNow() {
   std::string why;
-  if (save::LoadGame(save::SaveFileName, platform::GetTickCount(), &why))
+  if (LoadFindingLevel(save::SaveFileName, &why))
     PrintMsg((std::string("Game loaded from ") + save::SaveFileName + ".\n").c_str());
   else
     ReportFailure(std::string("Cannot load ") + save::SaveFileName + ": " + why + "; the game goes on.");
@@ -281,6 +285,66 @@ bool GameStartUp() {
   return true;
 }
 
+namespace {
+
+// The views and the banners follow the match g_match now holds.
+void ShowMatch() {
+  TMatch::MakeCurrent(g_match.get());
+  ReleaseBanners(Video);  // the sides may have other names now
+  LoadBanners(RM, *Battle);
+  MW->SetMap(Map);
+  MW->ResetView();
+  SW->SetHM(Map->GetHM(0));
+}
+
+// The specifier that finds the level a save names: the level played under
+// its own specifier, a dungeon's, else a file of that name in the working
+// directory (the data folder).
+std::string SpecOfSavedLevel(const std::string& level) {
+  const size_t slash = g_levelFile.find_last_of('/');
+  if (level == (slash == std::string::npos ? g_levelFile : g_levelFile.substr(slash + 1))) return g_levelFile;
+  return level;
+}
+
+// A save of the level played is loaded on it; a save of another level
+// starts that level afresh, found as the save names it, and is loaded on it.
+// When the level cannot be found or played, or the save is refused, the
+// game goes on as it was (*why says why).
+bool LoadFindingLevel(const std::string& path, std::string* why) {
+  const uint32_t now = platform::GetTickCount();
+  const std::string level = save::SavedLevel(path);
+  if (level.empty() || !Map || level == Map->FileName) return save::LoadGame(path, now, why);
+  const std::string spec = SpecOfSavedLevel(level);
+  auto next = std::make_unique<TMatch>(Video);
+  const TMapLoadResult started = next->Start(ResolveLevel(spec, RM), RM, g_kinds, g_kindsGiven, now);
+  if (!started) {
+    std::string reason = started.Reason.substr(0, started.Reason.find('\n'));
+    if (!reason.empty() && reason.back() == '.') reason.pop_back();
+    *why = "its level " + level + " cannot be played (" + reason + ")";
+    return false;
+  }
+  // What the views show of the game played, put back if the save is refused.
+  const view::TMapViewState view = MW->GetViewState();
+  THM* selected = SW->GetHM();
+  const auto bars = SW->PaintedBars();
+  SW->SetHM(nullptr);
+  std::unique_ptr<TMatch> before = std::move(g_match);
+  g_match = std::move(next);
+  ShowMatch();
+  if (save::LoadGame(path, now, why)) {
+    g_levelFile = spec;  // a new game goes on with this level
+    return true;
+  }
+  SW->SetHM(nullptr);
+  g_match = std::move(before);
+  ShowMatch();
+  MW->SetViewState(view);
+  SW->RestoreHM(selected, bars);
+  return false;
+}
+
+}  // namespace
+
 void GameStartNew() {
   PrintMsg("New game.\n");
   SW->SetHM(nullptr);
@@ -288,11 +352,7 @@ void GameStartNew() {
   g_match = std::make_unique<TMatch>(Video);
   TMatch::MakeCurrent(g_match.get());
   StartMatch(*g_match);
-  ReleaseBanners(Video);  // the sides may have other names now
-  LoadBanners(RM, *Battle);
-  MW->SetMap(Map);
-  MW->ResetView();
-  SW->SetHM(Map->GetHM(0));
+  ShowMatch();
 }
 
 PassResult GameRunPass() {
@@ -361,7 +421,7 @@ void SetLevelFile(const std::string& path) { g_levelFile = path.empty() ? Defaul
 bool LoadStartSave() {
   if (g_startSave.empty()) return true;
   std::string why;
-  if (!save::LoadGame(g_startSave, platform::GetTickCount(), &why)) {
+  if (!LoadFindingLevel(g_startSave, &why)) {
     ReportFailure("Cannot load " + g_startSave + ": " + why + ".");
     return false;
   }

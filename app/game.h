@@ -19,8 +19,9 @@ void SetPlayerKinds(const PlayerKind* kinds, int32_t count);
 // The first two sides' kinds.
 void SetPlayerKinds(PlayerKind first, PlayerKind second);
 
-// The map file the game plays (--level), at start-up and at every new game;
-// a relative name is found in the working directory.
+// The level the game plays (--level), at start-up and at every new game: a
+// level specifier (battle/level_spec.h); a relative name is found in the
+// working directory.
 inline constexpr const char* DefaultLevelFile = "test.map";
 void SetLevelFile(const std::string& path);
 

@@ -270,4 +270,10 @@ bool LoadGame(const std::string& path, uint32_t now, std::string* why) {
   return true;
 }
 
+std::string SavedLevel(const std::string& path) {
+  std::vector<uint8_t> bytes;
+  std::string why;
+  return ReadWhole(path, &bytes, &why) ? SavedLevelOf(bytes.data(), bytes.size()) : "";
+}
+
 }  // namespace save
