@@ -318,7 +318,11 @@ bool LoadFindingLevel(const std::string& path, std::string* why) {
   auto next = std::make_unique<TMatch>(Video);
   const TMapLoadResult started = next->Start(ResolveLevel(spec, RM), RM, g_kinds, g_kindsGiven, now);
   if (!started) {
-    std::string reason = started.Reason.substr(0, started.Reason.find('\n'));
+    // The reason's first line; a file that cannot be opened is named on the second.
+    const std::string lines = started.Reason.rfind("Cannot open map file.\n", 0) == 0
+                                  ? started.Reason.substr(started.Reason.find('\n') + 1)
+                                  : started.Reason;
+    std::string reason = lines.substr(0, lines.find('\n'));
     if (!reason.empty() && reason.back() == '.') reason.pop_back();
     *why = "its level " + level + " cannot be played (" + reason + ")";
     return false;
