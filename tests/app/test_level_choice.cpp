@@ -72,7 +72,8 @@ TEST_F(LevelChoice, ResolvesMapFilesSourcesAndDungeons) {
   const std::vector<Case> cases = {
       {gametest::DataFile("test.map"), "test.map", true, ""},
       {"room.txt", "room.txt", false, ""},
-      {"bad.txt", "bad.txt", false, "bad.txt:3:1: unknown keyword 'flour'\nbad.txt:10:1: view takes 2 numbers"},
+      {"bad.txt", "bad.txt", false,
+       "bad.txt:3:1: unknown keyword 'flour'\nbad.txt:10:1: view takes 2 numbers"},
       {"dungeon:5", "dungeon:5:60:2", false, ""},
       {"dungeon:5:30:4", "dungeon:5:30:4", false, ""},
       {"dungeon:5:29", "", false, "the level dungeon:5:29 is no dungeon"},
