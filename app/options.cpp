@@ -6,7 +6,9 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <initializer_list>
 #include <optional>
+#include <utility>
 
 #include "battle/level_spec.h"
 #include "map/level_catalogue.h"
@@ -82,6 +84,17 @@ bool ParsePlayers(const std::string& text, PlayerKind* kinds, int32_t* count, st
   return true;
 }
 
+// One of a few named values.
+template <class T>
+bool ParseChoice(const std::string& text, std::initializer_list<std::pair<const char*, T>> choices, T* out) {
+  for (const auto& [name, value] : choices)
+    if (text == name) {
+      *out = value;
+      return true;
+    }
+  return false;
+}
+
 struct NumberOption {
   int32_t* target;
   long lo, hi;
@@ -125,6 +138,11 @@ const char* UsageText() {
          "                       source (compiled at start-up), a shipped level's file name (duel.map,\n"
          "                       ... of the data folder) or dungeon:SEED[:SIZE[:SIDES]], a random dungeon\n"
          "                       (SIZE 30..200, default 60; SIDES 2..4, default 2)\n"
+         "  --rules free|tactics free: throws cost nothing (default); tactics: a throw costs 12 action "
+         "points\n"
+         "  --computer-pace instant|watch\n"
+         "                       a computer's turn within one frame (default) or watched at game speed\n"
+         "  --hud                on-screen feedback: turn banner, message line, damage, throw marks\n"
          "  --help               show this text\n";
 }
 
@@ -148,6 +166,22 @@ bool ParseOptions(int argc, char** argv, GameOptions* o, std::string* error) {
       o->config.window = true;
     } else if (a == "--headless") {
       o->config.headless = true;
+    } else if (a == "--hud") {
+      o->feedback = true;
+    } else if (a == "--rules") {
+      const char* v = value("free or tactics");
+      if (!v) return false;
+      if (!ParseChoice(v, {{"free", TRuleSet::Free}, {"tactics", TRuleSet::Tactics}}, &o->rules)) {
+        *error = std::string("--rules takes free or tactics, not '") + v + "'";
+        return false;
+      }
+    } else if (a == "--computer-pace") {
+      const char* v = value("instant or watch");
+      if (!v) return false;
+      if (!ParseChoice(v, {{"instant", TComputerPace::Instant}, {"watch", TComputerPace::Watch}}, &o->pace)) {
+        *error = std::string("--computer-pace takes instant or watch, not '") + v + "'";
+        return false;
+      }
     } else if (const std::optional<NumberOption> n = FindNumberOption(a, o)) {
       const char* v = value("a number");
       if (!v) return false;

@@ -12,8 +12,11 @@ VORN_DUNGEON_GAMES=${VORN_DUNGEON_GAMES:-200} VORN_DUNGEON_SEEDS=${VORN_DUNGEON_
   "$build/tests/vorn_tests" --gtest_filter='LevelGames.*:Dungeons.*' | tee "$log" | grep -E '^\[  |FAILED|Failure' || true
 grep -E '^/.*\.map, ' "$log" || true
 games=$(grep -c ' wins after ' "$log" || true)
-grep '^dungeon:.* wins after ' "$log" | grep -o 'after [0-9]*' | awk '{print $2}' | sort -n |
-  awk '{t[NR] = $1} END {if (NR) printf "%d dungeon games: median %d turns, the longest %d\n", NR, t[int((NR + 1) / 2)], t[NR]}'
+for rules in free tactics; do
+  grep "^dungeon:.*, $rules rules: .* wins after " "$log" | grep -o 'after [0-9]*' | awk '{print $2}' | sort -n |
+    awk -v r="$rules" '{t[NR] = $1} END {if (NR) printf "%d dungeon games, %s rules: median %d turns, the longest %d\n",
+      NR, r, t[int((NR + 1) / 2)], t[NR]}'
+done
 most=$(grep -o 'wins after [0-9]*' "$log" | awk '{print $3}' | sort -n | tail -1)
 echo "$games games, the longest $most turns"
 grep -q '^\[  PASSED  \]' "$log" && ! grep -q FAILED "$log"

@@ -1,8 +1,8 @@
 // Every shipped level and random dungeons are played by computers on every
 // side to a winner within the README's bound, under both rule sets; every
 // dungeon is connected, fair between its sides and compiles, and a seed
-// gives the same level everywhere. VORN_DUNGEON_GAMES (default 6) and
-// VORN_DUNGEON_SEEDS (default 60) set how many; scripts/level-games.sh runs
+// gives the same level everywhere. VORN_DUNGEON_GAMES (default 4) and
+// VORN_DUNGEON_SEEDS (default 40) set how many; scripts/level-games.sh runs
 // the long version (200 games, 1000 seeds) and reports every game
 // (VORN_LEVEL_REPORT).
 #include <gtest/gtest.h>
@@ -56,7 +56,7 @@ TEST_F(LevelGames, EveryShippedLevelEndsWithAWinner) {
 }
 
 TEST_F(LevelGames, RandomDungeonsEndWithAWinner) {
-  const int32_t games = EnvCount("VORN_DUNGEON_GAMES", 6);
+  const int32_t games = EnvCount("VORN_DUNGEON_GAMES", 4);
   for (int32_t k = 0; k < games; k++) PlayBothRuleSets(DungeonOfGame(k));
 }
 
@@ -65,7 +65,7 @@ TEST_F(LevelGames, RandomDungeonsEndWithAWinner) {
 // and the source compiles into a level the game loads, of the size and
 // sides asked for, the same for the same seed.
 TEST_F(LevelGames, DungeonsAreConnectedFairAndCompile) {
-  const int32_t seeds = EnvCount("VORN_DUNGEON_SEEDS", 60);
+  const int32_t seeds = EnvCount("VORN_DUNGEON_SEEDS", 40);
   std::vector<TPictureInfo> pictures;
   std::string error;
   ASSERT_TRUE(ArchivePictures(gametest::DataFile("vornmain.res"), &pictures, &error)) << error;
