@@ -382,6 +382,18 @@ void GameStartNew() {
   ShowMatch();
 }
 
+TMapLoadResult GameStartNewOn(const std::string& spec) {
+  auto next = std::make_unique<TMatch>(Video);
+  const TMapLoadResult started = StartMatchOn(*next, spec, platform::GetTickCount());
+  if (!started) return started;
+  PrintMsg("New game.\n");
+  SW->SetHM(nullptr);
+  g_match = std::move(next);
+  g_levelFile = spec;
+  ShowMatch();
+  return started;
+}
+
 PassResult GameRunPass() {
   ScrollX = ScrollY = 0;
   ReadKeyboard();

@@ -79,6 +79,11 @@ std::optional<int32_t> GameStep();
 // units loaded afresh, a new battle with the first player on turn (Enter,
 // once a side has won).
 void GameStartNew();
+// A new game on the level of `spec` (a level specifier: battle/level_spec.h),
+// which the later new games keep; for the set-up screen. A level that cannot
+// be played is refused with its reasons (a source's as FILE:LINE:COLUMN
+// lines) and the game played goes on untouched.
+TMapLoadResult GameStartNewOn(const std::string& spec);
 
 // Frames rendered since the loop began.
 int32_t GameTotalFrames();

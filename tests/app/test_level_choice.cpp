@@ -191,4 +191,27 @@ TEST_F(LevelChoice, ASaveOfAnotherLevelIsFoundOrRefusedWithTheGameUnchanged) {
   SetLevelFile(DefaultLevelFile);
 }
 
+// The set-up screen's new game: a level that cannot be played is refused as
+// a value and the game goes on; a good one is started, and Enter's new games
+// keep it.
+TEST_F(LevelChoice, ANewGameOnAChosenLevelIsStartedOrRefused) {
+  GameSession game;
+  game.RunFrames(2);
+  std::ofstream("broken.txt") << "size 6 4\nfloor . \"Floor Nowhere\"\n";
+  const TMapLoadResult refused = GameStartNewOn("broken.txt");
+  EXPECT_FALSE(refused);
+  EXPECT_NE(refused.Reason.find("broken.txt:2:1: no grid"), std::string::npos) << refused.Reason;
+  EXPECT_EQ(Map->FileName, "test.map");
+  EXPECT_NE(Map->GetHM(0), nullptr);
+  game.RunFrames(2);
+  ASSERT_TRUE(GameStartNewOn("dungeon:3:30:4"));
+  EXPECT_EQ(Map->FileName, "dungeon:3:30:4");
+  EXPECT_EQ(Battle->Players, 4);
+  EXPECT_EQ(SW->GetHM(), Map->GetHM(0));
+  game.RunFrames(2);
+  GameStartNew();
+  EXPECT_EQ(Map->FileName, "dungeon:3:30:4");
+  SetLevelFile(DefaultLevelFile);
+}
+
 }  // namespace
