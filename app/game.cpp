@@ -60,9 +60,6 @@ TComputerPace g_pace = TComputerPace::Instant;  // --computer-pace
 audio::TSoundSettings g_sound;                  // SetSoundSettings
 bool g_soundFailed = false;                     // the sound asked for could not be written
 
-// The level of --level with the sides of --players, at the frame's time; a
-// level that cannot be played ends the program with the loader's report (a
-// level source's errors with their lines and columns).
 // A match on the level of specifier `spec` with the sides of --players and
 // the rules and pace of the command line, at game time `now`.
 TMapLoadResult StartMatchOn(TMatch& match, const std::string& spec, uint32_t now) {
@@ -72,6 +69,9 @@ TMapLoadResult StartMatchOn(TMatch& match, const std::string& spec, uint32_t now
   return loaded;
 }
 
+// The level of --level with the sides of --players, at the frame's time; a
+// level that cannot be played ends the program with the loader's report (a
+// level source's errors with their lines and columns).
 void StartMatch(TMatch& match) {
   const TMapLoadResult loaded = StartMatchOn(match, g_levelFile, platform::GetTickCount());
   if (!loaded) FailLoad(loaded);
