@@ -13,6 +13,8 @@
 #include "app/input_dispatch.h"
 #include "app/screens.h"
 #include "app/screenshot.h"
+#include "app/settings.h"
+#include "app/title.h"
 #include "base/diag.h"
 #include "battle/battle.h"
 #include "gui/statuswindow.h"
@@ -39,6 +41,12 @@ struct LoopState {
   FrameRateMeter rate;
   bool newGame = false;  // Enter after a win: a new game before the next pass
   TScreens screens;
+  // Game time stands still while a menu shows: the platform clock less the
+  // time spent in menus (0 in a game that never shows one).
+  uint32_t menuMs = 0;
+  uint32_t menuSince = 0;
+  bool inMenu = false;
+  bool escapeFromMenu = false;  // Escape was down when the last menu closed
 };
 
 LoopState g_loop;
@@ -49,12 +57,33 @@ int32_t g_startFailure = 1;                  // the exit code of a failed start-
 std::string g_startSave;                     // --load: the saved game to start from; empty for a new game
 std::string g_levelFile = DefaultLevelFile;  // --level
 std::unique_ptr<TMatch> g_match;             // the match played; Map and Battle reach it
+bool g_startAtTitle = false;                 // the program opens on the title screen
+settings::TSettings g_settings;              // what the options screen starts from
+
+bool Down(const uint8_t* keys, uint8_t vk) { return (keys[vk] & platform::KeyDown) != 0; }
+
+// The game's time: the platform clock less the time spent in menus; it
+// stands still while one shows.
+uint32_t GameNow() { return (g_loop.inMenu ? g_loop.menuSince : platform::GetTickCount()) - g_loop.menuMs; }
+
+// Counts the time a menu shows out of the game's time, once per pass.
+void FollowMenuTime() {
+  const bool inMenu = g_loop.screens.InMenu();
+  if (inMenu == g_loop.inMenu) return;
+  const uint32_t tick = platform::GetTickCount();
+  if (inMenu) {
+    g_loop.menuSince = tick;
+  } else {
+    g_loop.menuMs += tick - g_loop.menuSince;
+    g_loop.escapeFromMenu = Down(g_loop.keys, platform::VK_ESCAPE);
+  }
+  g_loop.inMenu = inMenu;
+}
 
 // The level of --level with the sides of --players, at the frame's time; a
 // level that cannot be played ends the program with the loader's report.
 void StartMatch(TMatch& match) {
-  const TMapLoadResult loaded =
-      match.Start(g_levelFile.c_str(), RM, g_kinds, g_kindsGiven, platform::GetTickCount());
+  const TMapLoadResult loaded = match.Start(g_levelFile.c_str(), RM, g_kinds, g_kindsGiven, GameNow());
   if (!loaded) FailLoad(loaded);
 }
 
@@ -65,7 +94,6 @@ void Release(T*& object, const char* logLine = nullptr) {
   if (logLine) PrintMsg(logLine);
 }
 
-bool Down(const uint8_t* keys, uint8_t vk) { return (keys[vk] & platform::KeyDown) != 0; }
 bool FreshPress(uint8_t vk) { return Down(g_loop.keys, vk) && !Down(g_loop.keysold, vk); }
 
 // A refusal of the save or the load goes to the message log and to stderr.
@@ -76,7 +104,7 @@ void ReportFailure(const std::string& line) {
 
 void SaveNow() {
   std::string why;
-  if (save::SaveGame(save::SaveFileName, platform::GetTickCount(), &why))
+  if (save::SaveGame(save::SaveFileName, GameNow(), &why))
     PrintMsg((std::string("Game saved to ") + save::SaveFileName + ".\n").c_str());
   else
     ReportFailure(std::string("Cannot save the game to ") + save::SaveFileName + ": " + why + ".");
@@ -84,7 +112,7 @@ void SaveNow() {
 
 void LoadNow() {
   std::string why;
-  if (save::LoadGame(save::SaveFileName, platform::GetTickCount(), &why))
+  if (save::LoadGame(save::SaveFileName, GameNow(), &why))
     PrintMsg((std::string("Game loaded from ") + save::SaveFileName + ".\n").c_str());
   else
     ReportFailure(std::string("Cannot load ") + save::SaveFileName + ": " + why + "; the game goes on.");
@@ -171,15 +199,46 @@ void FillGUIList() {
   for (TGUIObject* o : list) GUIObject[TotalGUIObjects++] = o;
 }
 
+// The keys of a menu: fresh presses move its choice; F12 still writes the screen.
+void ReadMenuKeys() {
+  const struct {
+    uint8_t vk;
+    TMenuKey key;
+  } keys[] = {{platform::VK_UP, TMenuKey::Up},        {platform::VK_DOWN, TMenuKey::Down},
+              {platform::VK_LEFT, TMenuKey::Left},    {platform::VK_RIGHT, TMenuKey::Right},
+              {platform::VK_RETURN, TMenuKey::Enter}, {platform::VK_ESCAPE, TMenuKey::Escape}};
+  for (const auto& k : keys)
+    if (FreshPress(k.vk) && g_loop.screens.InMenu()) menus::Key(g_loop.screens, k.key, GameNow());
+  if (FreshPress(platform::VK_F10) && g_loop.screens.Current() == TScreen::Pause) g_loop.screens.Resume();
+  if (FreshPress(platform::VK_F1) && g_loop.screens.InMenu()) menus::Show(g_loop.screens, TScreen::Controls);
+  if (FreshPress(platform::VK_F12)) RequestNumberedScreenshot();
+  std::memcpy(g_loop.keysold, g_loop.keys, sizeof g_loop.keys);
+}
+
 void ReadKeyboard() {
   // The screen follows what the last frame, a load or a new match left.
   g_loop.screens.FollowMatch(Battle && Battle->GameOver());
   if (!platform::GetKeyboardState(g_loop.keys)) return;
+  if (platform::FrameLimitReached()) g_loop.termin = 1;
+  if (g_loop.screens.InMenu()) return ReadMenuKeys();
+  // Escape opens the pause menu in a match that came through the title; F10 and F1 in every match.
+  const bool pause = FreshPress(platform::VK_F10) ||
+                     (g_loop.screens.ThroughTitle() && FreshPress(platform::VK_ESCAPE)) ||
+                     (g_loop.screens.ThroughTitle() && menus::MenuButtonPressed());
+  if (pause || FreshPress(platform::VK_F1)) {
+    menus::Show(g_loop.screens, TScreen::Pause);
+    if (!pause) menus::Show(g_loop.screens, TScreen::Controls);
+    std::memcpy(g_loop.keysold, g_loop.keys, sizeof g_loop.keys);
+    return;
+  }
   if (Down(g_loop.keys, platform::VK_UP)) ScrollY -= 1;
   if (Down(g_loop.keys, platform::VK_DOWN)) ScrollY += 1;
   if (Down(g_loop.keys, platform::VK_LEFT)) ScrollX -= 1;
   if (Down(g_loop.keys, platform::VK_RIGHT)) ScrollX += 1;
-  if (Down(g_loop.keys, platform::VK_ESCAPE)) g_loop.termin = 1;
+  // An Escape that closed a menu quits nothing until it is let go.
+  if (!Down(g_loop.keys, platform::VK_ESCAPE)) g_loop.escapeFromMenu = false;
+  if (Down(g_loop.keys, platform::VK_ESCAPE) && !g_loop.escapeFromMenu && !g_loop.screens.ThroughTitle())
+    g_loop.termin = 1;
   if (FreshPress(platform::VK_RETURN)) {
     if (g_loop.screens.OnEnter() == TEnterAction::NewMatch)
       g_loop.newGame = true;
@@ -194,10 +253,39 @@ void ReadKeyboard() {
   std::memcpy(g_loop.keysold, g_loop.keys, sizeof g_loop.keys);
 }
 
+// The match as it stands, for the picture under the pause menu: drawn, not advanced.
+void DrawMatchStill(uint32_t now) {
+  MW->SetTime(now);
+  for (int32_t i = 1; i < TotalGUIObjects; i++) GUIObject[i]->Draw();
+  GUIObject[0]->Draw();
+  DrawWinnerBanner(Video, *Battle, MapWindowX, MapWindowY, MapWindowW, MapWindowH);
+  for (int32_t i = 1; i < TotalGUIObjects; i++) GUIObject[i]->Update();
+}
+
+void FinishFrame() {
+  Mouse->OneFrame();
+  g_loop.TotalFrames++;
+  Mouse->DrawCursor();
+  const MYSURFACE* back = Video->lpDDSBack;
+  WriteScreenshots(back->data, back->kx, back->ky, platform::PresentedFrames());
+  WriteNumberedScreenshot(back->data, back->kx, back->ky);
+  Video->Flip();
+}
+
+void RenderMenuFrame(uint32_t now) {
+  if (menus::NeedsBackdrop()) {
+    DrawMatchStill(now);
+    menus::TakeBackdrop(Video->lpDDSBack);
+  }
+  menus::Frame(g_loop.screens, now);
+  FinishFrame();
+}
+
 void RenderFrame() {
   // The one clock reading of the frame: the match's time, the view's, the panels'.
-  const uint32_t now = platform::GetTickCount();
+  const uint32_t now = GameNow();
   g_loop.rate.Frame(now);
+  if (g_loop.screens.InMenu()) return RenderMenuFrame(now);
   MW->SetTime(now);
   g_frame->LeftWeapon->SetClock(MW->ViewClock(now));
   g_frame->RightWeapon->SetClock(MW->ViewClock(now));
@@ -209,13 +297,8 @@ void RenderFrame() {
   MW->DrawInteger(static_cast<int32_t>(g_loop.rate.Current()), -10, 10);
   DrawWinnerBanner(Video, *Battle, MapWindowX, MapWindowY, MapWindowW, MapWindowH);
   for (int32_t i = 1; i < TotalGUIObjects; i++) GUIObject[i]->Update();
-  Mouse->OneFrame();
-  g_loop.TotalFrames++;
-  Mouse->DrawCursor();
-  const MYSURFACE* back = Video->lpDDSBack;
-  WriteScreenshots(back->data, back->kx, back->ky, platform::PresentedFrames());
-  WriteNumberedScreenshot(back->data, back->kx, back->ky);
-  Video->Flip();
+  if (g_loop.screens.ThroughTitle()) menus::DrawMenuButton();
+  FinishFrame();
 }
 
 }  // namespace
@@ -264,7 +347,7 @@ bool GameStartUp() {
   Mouse->ShowCursor(1);
 
   PrintMsg("Loading map.\n");
-  MW->SetTime(platform::GetTickCount());
+  MW->SetTime(GameNow());
   StartMatch(*g_match);
   if (!PlayersFitTheLevel()) return false;
   MW->SetMap(Map);
@@ -274,30 +357,45 @@ bool GameStartUp() {
 
   LoadBanners(RM, *Battle);
   FillGUIList();
+  menus::Open(Video, RM, g_settings);
+  g_loop.screens = TScreens(g_startAtTitle ? TScreen::Title : TScreen::Match);
+  if (g_startAtTitle) menus::Show(g_loop.screens, TScreen::Title);
 
   PrintMsg("Entering game loop\n");
   g_loop.termin = 0;
-  g_loop.rate.Start(platform::GetTickCount());
+  g_loop.rate.Start(GameNow());
   return true;
 }
 
-void GameStartNew() {
+bool GameStartNew() {
   PrintMsg("New game.\n");
+  THM* const selected = SW->GetHM();
   SW->SetHM(nullptr);
   // A match of its own: nothing of the last one is carried over.
-  g_match = std::make_unique<TMatch>(Video);
-  TMatch::MakeCurrent(g_match.get());
-  StartMatch(*g_match);
+  auto match = std::make_unique<TMatch>(Video);
+  TMatch::MakeCurrent(match.get());
+  const TMapLoadResult loaded = match->Start(g_levelFile.c_str(), RM, g_kinds, g_kindsGiven, GameNow());
+  if (!loaded) {
+    // A level chosen in the menus may be refused; the match before it goes on.
+    if (!g_loop.screens.ThroughTitle()) FailLoad(loaded);
+    TMatch::MakeCurrent(g_match.get());
+    SW->SetHM(selected);
+    ReportFailure("Cannot play " + g_levelFile + ": " + loaded.Reason + ".");
+    return false;
+  }
+  g_match = std::move(match);
   ReleaseBanners(Video);  // the sides may have other names now
   LoadBanners(RM, *Battle);
   MW->SetMap(Map);
   MW->ResetView();
   SW->SetHM(Map->GetHM(0));
+  return true;
 }
 
 PassResult GameRunPass() {
   ScrollX = ScrollY = 0;
   ReadKeyboard();
+  FollowMenuTime();
   if (g_loop.newGame) {
     g_loop.newGame = false;
     GameStartNew();
@@ -315,7 +413,7 @@ void GameShutDown() {
   char buffer[80];
   const FrameRateMeter& rate = g_loop.rate;
   // A run too short for the clock to move has no measurable rate (0).
-  const float avg = rate.Average(g_loop.TotalFrames, platform::GetTickCount());
+  const float avg = rate.Average(g_loop.TotalFrames, GameNow());
   std::snprintf(buffer, sizeof buffer, "AVG FPS = %7.02f fps  MIN FPS = %7.02f fps  MAX FPS = %7.02f fps\n",
                 avg, rate.Min(), rate.Max());
   PrintMsg(buffer);
@@ -324,6 +422,7 @@ void GameShutDown() {
   PrintMsg("Shutting down...\n");
 
   ReleaseBanners(Video);
+  menus::Close();
   // The screen objects go first, in this order.
   DoneButton = nullptr;
   g_frame.reset();
@@ -361,7 +460,7 @@ void SetLevelFile(const std::string& path) { g_levelFile = path.empty() ? Defaul
 bool LoadStartSave() {
   if (g_startSave.empty()) return true;
   std::string why;
-  if (!save::LoadGame(g_startSave, platform::GetTickCount(), &why)) {
+  if (!save::LoadGame(g_startSave, GameNow(), &why)) {
     ReportFailure("Cannot load " + g_startSave + ": " + why + ".");
     return false;
   }
@@ -399,3 +498,11 @@ int32_t RunGame() {
     if (const std::optional<int32_t> code = GameStep()) return *code;
   }
 }
+
+void SetTitleStart(bool title) { g_startAtTitle = title; }
+
+void SetStartSettings(const settings::TSettings& s) { g_settings = s; }
+
+void GameRequestQuit() { g_loop.termin = 1; }
+
+TScreen GameScreen() { return g_loop.screens.Current(); }

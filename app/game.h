@@ -63,7 +63,22 @@ std::optional<int32_t> GameStep();
 // Ends the game over and starts a new one as at start-up: the level and its
 // units loaded afresh, a new battle with the first player on turn (Enter,
 // once a side has won).
-void GameStartNew();
+// False (reported) when the level is refused in a match that came through
+// the title, which then goes on; elsewhere a refused level ends the program.
+bool GameStartNew();
+
+// The program opens on the title screen (the desktop's default, --title).
+void SetTitleStart(bool title);
+// The settings the options screen starts from (settings.txt, then the command line).
+namespace settings {
+struct TSettings;
+}
+void SetStartSettings(const settings::TSettings& s);
+// Ends the loop after this pass with the orderly shut-down, as Escape does in a direct game.
+void GameRequestQuit();
+// The screen showing (tests).
+enum class TScreen : uint8_t;
+TScreen GameScreen();
 
 // Frames rendered since the loop began.
 int32_t GameTotalFrames();

@@ -7,6 +7,8 @@
 #include "app/game.h"
 #include "app/options.h"
 #include "app/screenshot.h"
+#include "app/settings.h"
+#include "app/title.h"
 #include "platform/input_script.h"
 #include "platform/record.h"
 
@@ -19,6 +21,8 @@ int main(int argc, char** argv) {
   }
   if (options.help) {
     std::fputs(UsageText(), stdout);
+    std::fputs("keys and mouse:\n", stdout);
+    for (const menus::TControl& c : menus::Controls()) std::printf("  %-19s  %s\n", c.Keys, c.Action);
     return 0;
   }
   for (const std::string& dir : options.directories) {
@@ -26,6 +30,13 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "vorn: cannot change to directory %s\n", dir.c_str());
       return 2;
     }
+  }
+  // The kept settings under the command line: read where the saves are, then the options again over them.
+  {
+    GameOptions kept;
+    settings::ToConfig(settings::Read(settings::FileName, settings::FromConfig(kept.config)), &kept.config);
+    if (!ParseOptions(argc, argv, &kept, &error)) return 2;
+    options = kept;
   }
   if (!options.inputFile.empty()) {
     if (!platform::LoadInputScript(options.inputFile, &options.config.input, &error)) {
@@ -43,6 +54,8 @@ int main(int argc, char** argv) {
   SetStartSave(options.loadFile);
   SetLevelFile(options.levelFile.empty() ? DefaultLevelFile : options.levelFile);
   SetPlayerKinds(options.players, options.playersGiven);
+  SetTitleStart(StartsAtTitle(options));
+  SetStartSettings(settings::FromConfig(options.config));
   int32_t status = RunGame();
   if (!platform::StopRecording(&error)) {
     std::fprintf(stderr, "vorn: %s\n", error.c_str());

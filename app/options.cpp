@@ -118,7 +118,14 @@ const char* UsageText() {
          "                       (default human,human; sides not named are human)\n"
          "  --load FILE          start from the saved game FILE (F5 saves to save.vsg, F9 loads it)\n"
          "  --level FILE         play the map file FILE (default test.map of the data folder)\n"
+         "  --title              open on the title screen (the desktop's default; headless only with it)\n"
+         "  --play               straight into the match, as --players, --load and --level do\n"
          "  --help               show this text\n";
+}
+
+bool StartsAtTitle(const GameOptions& o) {
+  if (o.title) return true;
+  return !o.config.headless && !o.play && o.playersGiven == 0 && o.loadFile.empty() && o.levelFile.empty();
 }
 
 bool ParseOptions(int argc, char** argv, GameOptions* o, std::string* error) {
@@ -141,6 +148,10 @@ bool ParseOptions(int argc, char** argv, GameOptions* o, std::string* error) {
       o->config.window = true;
     } else if (a == "--headless") {
       o->config.headless = true;
+    } else if (a == "--title") {
+      o->title = true;
+    } else if (a == "--play") {
+      o->play = true;
     } else if (const std::optional<NumberOption> n = FindNumberOption(a, o)) {
       const char* v = value("a number");
       if (!v) return false;

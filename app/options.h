@@ -20,6 +20,8 @@ struct GameOptions {
   PlayerKind players[MaxPlayerKinds] = {PlayerKind::Human, PlayerKind::Human, PlayerKind::Human,
                                         PlayerKind::Human};
   int32_t playersGiven = 0;
+  bool title = false;  // --title: open on the title screen, headless too
+  bool play = false;   // --play: straight into the match, no title
   bool help = false;
 };
 
@@ -27,4 +29,8 @@ struct GameOptions {
 // reason in *error. Paths given for --input, --record, --load, --level and --screenshot are made
 // absolute against the current directory, so -C does not move them.
 bool ParseOptions(int argc, char** argv, GameOptions* options, std::string* error);
+// Whether the game opens on the title screen: with --title; on the desktop
+// unless --play or an option that names the match (--players, --load,
+// --level) is given; never headless without --title.
+bool StartsAtTitle(const GameOptions& options);
 const char* UsageText();

@@ -37,8 +37,9 @@ constexpr struct {
   const char* name;
   uint8_t vk;
 } KeyNames[] = {{"up", VK_UP},         {"down", VK_DOWN},     {"left", VK_LEFT}, {"right", VK_RIGHT},
-                {"escape", VK_ESCAPE}, {"return", VK_RETURN}, {"tab", VK_TAB},   {"f5", VK_F5},
-                {"f9", VK_F9},         {"f12", VK_F12},       {"alt", VK_MENU}};
+                {"escape", VK_ESCAPE}, {"return", VK_RETURN}, {"tab", VK_TAB},   {"f1", VK_F1},
+                {"f5", VK_F5},         {"f9", VK_F9},         {"f10", VK_F10},   {"f12", VK_F12},
+                {"alt", VK_MENU}};
 
 bool KeyByName(const std::string& name, uint8_t* vk) {
   for (const auto& k : KeyNames)
@@ -73,7 +74,8 @@ std::string ParseLine(const std::vector<std::string>& w, InputEvent* e) {
   } else if (ev == "key") {
     if (!args(2) || (w[2] != "down" && w[2] != "up")) return "key takes down or up and a key name";
     if (!KeyByName(w[3], &e->key))
-      return "unknown key '" + w[3] + "' (up, down, left, right, escape, return, tab, f5, f9, f12, alt)";
+      return "unknown key '" + w[3] +
+             "' (up, down, left, right, escape, return, tab, f1, f5, f9, f10, f12, alt)";
     e->kind = w[2] == "down" ? InputEvent::KeyPress : InputEvent::KeyRelease;
   } else if (ev == "quit" || ev == "close") {
     if (!args(0)) return ev + " takes no arguments";

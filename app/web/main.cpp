@@ -52,6 +52,7 @@ void Start() {
   SetStartSave(g_options.loadFile);
   SetLevelFile(g_options.levelFile.empty() ? DefaultLevelFile : g_options.levelFile);
   SetPlayerKinds(g_options.players, g_options.playersGiven);
+  SetTitleStart(StartsAtTitle(g_options));
   if (!GameBegin()) Finish(StartUpFailureStatus());
   platform::web::RunFrameLoop(Step);
 }
