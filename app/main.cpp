@@ -56,6 +56,9 @@ int main(int argc, char** argv) {
   SetPlayerKinds(options.players, options.playersGiven);
   SetTitleStart(StartsAtTitle(options));
   SetStartSettings(settings::FromConfig(options.config));
+  SetFeedback(options.feedback);
+  SetRules(options.rules);
+  SetComputerPace(options.pace);
   int32_t status = RunGame();
   if (!platform::StopRecording(&error)) {
     std::fprintf(stderr, "vorn: %s\n", error.c_str());

@@ -20,8 +20,11 @@ struct GameOptions {
   PlayerKind players[MaxPlayerKinds] = {PlayerKind::Human, PlayerKind::Human, PlayerKind::Human,
                                         PlayerKind::Human};
   int32_t playersGiven = 0;
-  bool title = false;  // --title: open on the title screen, headless too
-  bool play = false;   // --play: straight into the match, no title
+  bool feedback = false;                        // --hud
+  TRuleSet rules = TRuleSet::Free;              // --rules
+  TComputerPace pace = TComputerPace::Instant;  // --computer-pace
+  bool title = false;                           // --title: open on the title screen, headless too
+  bool play = false;                            // --play: straight into the match, no title
   bool help = false;
 };
 

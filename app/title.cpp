@@ -238,6 +238,8 @@ bool LoadFrom(int32_t slot, uint32_t now) {
   }
   SetLevelFile(s.Level);
   SetPlayerKinds(s.Kinds.data(), static_cast<int32_t>(s.Kinds.size()));
+  SetFeedback(true);
+  SetComputerPace(TComputerPace::Watch);
   if (!GameStartNew()) {
     Report("Cannot load slot " + std::to_string(slot) + ": its level " + s.Level + " cannot be played.");
     return false;
@@ -255,11 +257,11 @@ void StartSetupGame() {
   const TLevelChoice& l = g.levels[static_cast<size_t>(g.level)];
   SetLevelFile(l.File);
   SetPlayerKinds(g.kinds, std::min(l.Sides, MaxPlayerKinds));
-  if (!GameStartNew()) {
-    Report("The level " + l.File + " cannot be played.");
-    return;
-  }
-  Battle->Rules.Set = g.rules == 0 ? TRuleSet::Tactics : TRuleSet::Free;
+  // A game set up here shows its feedback and lets the computer's turn be watched.
+  SetFeedback(true);
+  SetComputerPace(TComputerPace::Watch);
+  SetRules(g.rules == 0 ? TRuleSet::Tactics : TRuleSet::Free);
+  if (!GameStartNew()) Report("The level " + l.File + " cannot be played.");
 }
 
 void Changed(int32_t id) {
@@ -372,6 +374,7 @@ const std::vector<TOptionReach>& OptionsReached() {
       {"--level", TScreen::Setup, RowLevel},         {"--players", TScreen::Setup, RowSide1},
       {"--load", TScreen::Title, RowLoadGame},       {"--scale", TScreen::Options, RowScale},
       {"--window", TScreen::Options, RowFullScreen}, {"--fps", TScreen::Options, RowFrameCap},
+      {"--rules", TScreen::Setup, RowRules},
   };
   return reach;
 }

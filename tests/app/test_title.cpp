@@ -284,10 +284,11 @@ TEST_F(TitleTest, ASlotSavedFromThePauseMenuShowsItsGameAndLoadsFromTheTitle) {
 }
 
 TEST_F(TitleTest, EveryOptionThatShapesTheGameHasARow) {
-  // Options that only run or watch the program: no screen sets them.
+  // Options that only run or watch the program: no screen sets them. A game
+  // through the title always has the feedback and the watched computer turn.
   const std::vector<std::string> notGame = {"-C",      "--headless",   "--frames", "--clock-step",
                                             "--input", "--screenshot", "--record", "--help",
-                                            "--title", "--play"};
+                                            "--title", "--play",       "--hud",    "--computer-pace"};
   GameSession game("");
   std::istringstream usage(UsageText());
   int32_t reached = 0;
