@@ -19,7 +19,8 @@
 namespace menus {
 namespace {
 
-constexpr int32_t PlaqueX = 20, PlaqueY = 20;  // the pause menu's plaque, 600 x 440
+constexpr int32_t PlaqueX = 20, PlaqueY = 20;              // the big plaque, 600 x 440
+constexpr int32_t SmallPlaqueX = 160, SmallPlaqueY = 115;  // the pause menu's own, 320 x 250
 constexpr int32_t ButtonX = 446, ButtonY = 448, ButtonW = 44, ButtonH = 18;
 constexpr int32_t ThumbX = 470, ThumbY = 150;  // the chosen slot's picture on the slot screen
 
@@ -36,6 +37,7 @@ struct TState {
   std::unique_ptr<TMenuText> text;
   MYSURFACE* title = nullptr;     // owned
   MYSURFACE* plaque = nullptr;    // owned
+  MYSURFACE* small = nullptr;     // owned
   MYSURFACE* button = nullptr;    // owned
   MYSURFACE* backdrop = nullptr;  // owned: the match under the pause menu
   bool needBackdrop = false;
@@ -181,6 +183,7 @@ void Build(TScreen screen) {
       break;
     case TScreen::Pause:
       BuildPause();
+      g.menu.Top = 160;
       break;
     case TScreen::Setup:
       BuildSetup();
@@ -418,6 +421,7 @@ void Open(TVideo* video, TResourceManager* rm, const settings::TSettings& curren
   g.text = std::make_unique<TMenuText>(video, rm);
   g.title = Take("Title Screen");
   g.plaque = Take("Menu Plaque");
+  g.small = Take("Menu Plaque Small");
   g.button = Take("Menu Button");
   video->CreateSurface(&g.backdrop, video->XRes, video->YRes);
   std::fill(g.backdrop->data, g.backdrop->data + video->XRes * video->YRes, 0u);
@@ -428,7 +432,7 @@ void Open(TVideo* video, TResourceManager* rm, const settings::TSettings& curren
 void Close() {
   if (!g.video) return;
   ReleaseThumbs();
-  for (MYSURFACE** s : {&g.title, &g.plaque, &g.button, &g.backdrop}) Release(*s);
+  for (MYSURFACE** s : {&g.title, &g.plaque, &g.small, &g.button, &g.backdrop}) Release(*s);
   g.text.reset();
   g.menu.Clear();
   g.video = nullptr;
@@ -465,11 +469,13 @@ void Frame(TScreens& screens, uint32_t now) {
   const bool overMatch = screens.Base() == TScreen::Pause;
   const MYSURFACE* back = overMatch ? g.backdrop : g.title;
   if (back) g.video->PutSprite(nullptr, 0, 0, back->kx, back->ky, back, nullptr, 0);
-  const bool plaque =
-      overMatch || screens.Current() == TScreen::Controls || screens.Current() == TScreen::Slots;
-  if (plaque && g.plaque)
-    g.video->PutSprite(nullptr, PlaqueX, PlaqueY, g.plaque->kx, g.plaque->ky, g.plaque, nullptr, 0);
-  if (!g.heading.empty()) g.text->DrawCentred(320, plaque ? 30 : 170, g.heading, true);
+  const TScreen current = screens.Current();
+  const bool big =
+      current == TScreen::Controls || current == TScreen::Slots || (overMatch && current != TScreen::Pause);
+  const MYSURFACE* plaque = big ? g.plaque : current == TScreen::Pause ? g.small : nullptr;
+  const int32_t px = big ? PlaqueX : SmallPlaqueX, py = big ? PlaqueY : SmallPlaqueY;
+  if (plaque) g.video->PutSprite(nullptr, px, py, plaque->kx, plaque->ky, plaque, nullptr, 0);
+  if (!g.heading.empty()) g.text->DrawCentred(320, plaque ? py + 10 : 170, g.heading, true);
   if (screens.Current() == TScreen::Controls) DrawControls();
   if (screens.Current() == TScreen::Slots) DrawSlotDetail();
   g.menu.Draw(*g.text);

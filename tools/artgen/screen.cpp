@@ -41,7 +41,8 @@ void AddScreen(TArtSet* art) {
   art->Picture("Title Screen", TitleScreen(), false);
   art->Picture("Menu Font", MenuFont(false), true);
   art->Picture("Menu Font Lit", MenuFont(true), true);
-  art->Picture("Menu Plaque", MenuPlaque(), false);
+  art->Picture("Menu Plaque", MenuPlaque(600, 440), false);
+  art->Picture("Menu Plaque Small", MenuPlaque(320, 250), false);
   art->Picture("Menu Button", MenuButton(), false);
 }
 

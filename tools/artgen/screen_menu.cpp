@@ -54,8 +54,7 @@ TImage TitleScreen() {
   return img;
 }
 
-TImage MenuPlaque() {
-  constexpr int32_t W = 600, H = 440;
+TImage MenuPlaque(int32_t W, int32_t H) {
   TImage img(W, H);
   for (int32_t y = 0; y < H; ++y)
     for (int32_t x = 0; x < W; ++x) img.At(x, y) = Pack(Plaque(x, y, W, H));

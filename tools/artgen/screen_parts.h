@@ -49,7 +49,7 @@ TImage WinnerBanner(const std::string& winner);
 // The title screen and its menus (screen_menu.cpp).
 TImage MenuFont(bool lit);
 TImage TitleScreen();
-TImage MenuPlaque();
+TImage MenuPlaque(int32_t w, int32_t h);
 TImage MenuButton();
 // Distance of pixel centre (x, y) from the segment a-b.
 float SegDist2(float x, float y, TPt a, TPt b);
