@@ -116,16 +116,21 @@ void TMenu::RowRect(int32_t k, int32_t* x0, int32_t* y0, int32_t* x1, int32_t* y
   *y1 = *y0 + RowH;
 }
 
-TMenuEvent TMenu::OnMouse(int32_t x, int32_t y, bool pressed) {
+int32_t TMenu::RowAt(int32_t x, int32_t y) const {
   for (size_t k = 0; k < rows_.size(); k++) {
     if (!rows_[k].Selectable) continue;
     int32_t x0, y0, x1, y1;
     RowRect(static_cast<int32_t>(k), &x0, &y0, &x1, &y1);
-    if (x < x0 - 8 || x >= x1 + 8 || y < y0 || y >= y1) continue;
-    selected_ = static_cast<int32_t>(k);
-    return pressed ? Activate() : TMenuEvent{};
+    if (x >= x0 - 8 && x < x1 + 8 && y >= y0 && y < y1) return static_cast<int32_t>(k);
   }
-  return {};
+  return -1;
+}
+
+TMenuEvent TMenu::OnMouse(int32_t x, int32_t y, bool pressed) {
+  const int32_t k = RowAt(x, y);
+  if (k < 0) return {};
+  selected_ = k;
+  return pressed ? Activate() : TMenuEvent{};
 }
 
 void TMenu::Draw(const TMenuText& text) const {

@@ -53,6 +53,8 @@ class TMenu {
   TMenuEvent OnKey(TMenuKey key);
   // The pointer at (x, y) chooses the row under it; a press there does what Enter does.
   TMenuEvent OnMouse(int32_t x, int32_t y, bool pressed);
+  // The index of the selectable row under (x, y), or -1.
+  int32_t RowAt(int32_t x, int32_t y) const;
   // The screen rectangle of row index k, as drawn.
   void RowRect(int32_t k, int32_t* x0, int32_t* y0, int32_t* x1, int32_t* y1) const;
 

@@ -57,8 +57,9 @@ struct TState {
   MYSURFACE* thumb[slots::Count] = {};  // owned while the slot screen shows
   std::string detail[slots::Count][2];  // the chosen slot's lines under its picture
   std::string status;                   // the last save or load, under the rows
-  // Mouse: a row follows the pointer only when it moves.
-  int32_t lastX = -1, lastY = -1;
+  // Mouse: a row is chosen when the pointer comes onto it, so that a
+  // pointer resting on the menu (or moving within a row) leaves the keys' choice.
+  int32_t lastRow = -1;
   bool buttonPressed = false;
 };
 TState g;
@@ -445,12 +446,9 @@ void Show(TScreens& screens, TScreen screen) {
   if (screen == TScreen::Title || screen == TScreen::Setup) g.levels.clear();
   screens.Show(screen);
   if (screen != TScreen::Slots) g.status.clear();
-  // Where the pointer rests chooses nothing: only its motion or a press does.
-  if (Mouse) {
-    g.lastX = Mouse->State.X;
-    g.lastY = Mouse->State.Y;
-  }
   Build(screen);
+  // Where the pointer rests chooses nothing: only coming onto a row or a press does.
+  if (Mouse) g.lastRow = g.menu.RowAt(Mouse->State.X, Mouse->State.Y);
 }
 
 void Key(TScreens& screens, TMenuKey key, uint32_t now) { Handle(screens, g.menu.OnKey(key), now); }
@@ -460,9 +458,10 @@ void Frame(TScreens& screens, uint32_t now) {
   // The mouse as the last frame read it.
   const int32_t x = Mouse->State.X, y = Mouse->State.Y;
   const bool pressed = Mouse->State.button[0] == mbPressed;
-  if (pressed || x != g.lastX || y != g.lastY) Handle(screens, g.menu.OnMouse(x, y, pressed), now);
-  g.lastX = x;
-  g.lastY = y;
+  const int32_t row = g.menu.RowAt(x, y);
+  const bool entered = row != g.lastRow;
+  g.lastRow = row;
+  if (pressed || entered) Handle(screens, g.menu.OnMouse(x, y, pressed), now);
   if (!screens.InMenu()) return;  // the menu was left: the match draws this frame's picture next time
 
   Mouse->SetAlphaCursor(g.rm, "Cursor", "Cursor Mask", 1, 0);
