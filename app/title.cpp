@@ -397,6 +397,7 @@ const std::vector<TControl>& Controls() {
       {"Escape", "pause menu (or quit)"},
       {"Alt+Enter", "window, full screen"},
       {"F12", "screenshot"},
+      {"Space", "the computer's turn: end"},
       {"Arrows, Enter", "menus; Escape: back"},
   };
   return list;
