@@ -5,7 +5,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <sstream>
+#include <vector>
 
+#include "base/file_write.h"
 #include "base/regular_file.h"
 
 namespace settings {
@@ -65,19 +67,16 @@ TSettings Read(const std::string& path, const TSettings& defaults) {
 
 bool Write(const std::string& path, const TSettings& s, std::string* why) {
   const std::string tmp = path + ".tmp", text = Format(s);
-  std::FILE* f = std::fopen(tmp.c_str(), "wb");
-  if (!f) {
-    *why = "cannot create " + tmp + " (" + std::strerror(errno) + ")";
+  if (!WriteFlushed(tmp, std::vector<uint8_t>(text.begin(), text.end()), why)) {
+    std::remove(tmp.c_str());
     return false;
   }
-  bool ok = std::fwrite(text.data(), 1, text.size(), f) == text.size();
-  ok = std::fclose(f) == 0 && ok;
-  if (ok && std::rename(tmp.c_str(), path.c_str()) != 0) ok = false;
-  if (!ok) {
-    *why = "cannot write " + path + " (" + std::strerror(errno) + ")";
+  if (std::rename(tmp.c_str(), path.c_str()) != 0) {
+    *why = "cannot replace " + path + " (" + std::strerror(errno) + ")";
     std::remove(tmp.c_str());
+    return false;
   }
-  return ok;
+  return true;
 }
 
 }  // namespace settings

@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "app/game.h"
+#include "base/file_write.h"
 #include "base/regular_file.h"
 #include "save/save.h"
 
@@ -29,20 +30,6 @@ bool ReadBounded(const std::string& path, size_t max, std::vector<uint8_t>* byte
   const bool failed = std::ferror(f) != 0;
   std::fclose(f);
   return !failed && bytes->size() <= max;
-}
-
-// Writes bytes to path, flushed to the disk.
-bool WriteFlushed(const std::string& path, const std::vector<uint8_t>& bytes, std::string* why) {
-  std::FILE* f = std::fopen(path.c_str(), "wb");
-  if (!f) {
-    *why = "cannot create " + path + " (" + std::strerror(errno) + ")";
-    return false;
-  }
-  bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size() && std::fflush(f) == 0 &&
-            fsync(fileno(f)) == 0;
-  ok = std::fclose(f) == 0 && ok;
-  if (!ok) *why = "cannot write " + path + " (" + std::strerror(errno) + ")";
-  return ok;
 }
 
 // One line of text without control characters: level names and side names come from files.
