@@ -11,6 +11,7 @@
 #include "battle/battle.h"
 #include "gui/text.h"
 #include "input/mouse.h"
+#include "map/level_catalogue.h"
 #include "map/map.h"
 #include "resource/resource.h"
 #include "save/save.h"
@@ -105,12 +106,19 @@ void BuildPause() {
 
 void BuildSetup() {
   g.heading = "New game";
-  if (g.levels.empty()) g.levels = ListLevels(Map ? static_cast<int32_t>(Map->Level.sides.size()) : 4);
+  if (g.levels.empty()) g.levels = ListLevels();
+  if (g.levels.empty())
+    g.levels.push_back({DefaultLevelFile, "test", 0, 0, 2});  // the loader will say what is wrong
   std::vector<std::string> names;
   for (const TLevelChoice& l : g.levels) names.push_back(l.Name);
   g.level = std::clamp(g.level, 0, static_cast<int32_t>(g.levels.size()) - 1);
   g.menu.AddSetting(RowLevel, "Level", names, g.level);
-  const int32_t sides = g.levels.empty() ? 2 : g.levels[static_cast<size_t>(g.level)].Sides;
+  const TLevelChoice& chosen = g.levels[static_cast<size_t>(g.level)];
+  g.menu.Add(RowText,
+             std::to_string(chosen.SizeI) + " x " + std::to_string(chosen.SizeJ) + ", " +
+                 std::to_string(chosen.Sides) + " sides",
+             false);
+  const int32_t sides = chosen.Sides;
   for (int32_t k = 0; k < sides && k < MaxPlayerKinds; k++)
     g.menu.AddSetting(RowSide1 + k, "Side " + std::to_string(k + 1), Kinds,
                       g.kinds[k] == PlayerKind::Computer ? 1 : 0);
@@ -403,17 +411,29 @@ const std::vector<TControl>& Controls() {
   return list;
 }
 
-std::vector<TLevelChoice> ListLevels(int32_t loadedSides) {
-  std::vector<TLevelChoice> out = {{DefaultLevelFile, "test", std::clamp(loadedSides, 2, 4)}};
+std::vector<TLevelChoice> ListLevels() {
+  std::vector<TLevelChoice> out;
+  auto add = [&](const TLevelInfo& info) {
+    const std::string stem = std::filesystem::path(info.File).stem().string();
+    out.push_back({info.File, (info.Name.empty() ? stem : info.Name).substr(0, 24), info.SizeI, info.SizeJ,
+                   std::clamp(info.Sides, 2, MaxPlayerKinds)});
+  };
+  for (const TLevelInfo& info : ShippedLevels(".")) add(info);
+  // Map files of the player's own beside the shipped ones, in name order.
   std::vector<std::string> others;
   std::error_code ec;
   for (const auto& e : std::filesystem::directory_iterator(".", ec)) {
     const std::string name = e.path().filename().string();
-    if (e.path().extension() == ".map" && name != DefaultLevelFile && e.is_regular_file(ec))
+    const auto& shipped = ShippedLevelFiles();
+    if (e.path().extension() == ".map" && e.is_regular_file(ec) &&
+        std::find(shipped.begin(), shipped.end(), name) == shipped.end())
       others.push_back(name);
   }
   std::sort(others.begin(), others.end());
-  for (const std::string& f : others) out.push_back({f, std::filesystem::path(f).stem().string(), 4});
+  for (const std::string& f : others) {
+    TLevelInfo info{};
+    if (ReadLevelInfo(f, &info)) add(info);
+  }
   return out;
 }
 

@@ -64,12 +64,13 @@ const std::vector<TControl>& Controls();
 struct TLevelChoice {
   std::string File;  // as --level takes it
   std::string Name;
-  int32_t Sides = 4;  // 2..4; 4 where it is not known before the level is loaded
+  int32_t SizeI = 0, SizeJ = 0;
+  int32_t Sides = 2;  // 2..4
 };
-// The levels of the set-up screen: the default level first, then the other
-// map files of the working directory in name order; `loadedSides` is the
-// default level's, as the running match has it.
-std::vector<TLevelChoice> ListLevels(int32_t loadedSides);
+// The levels of the set-up screen: the shipped ones of the working directory
+// (the data folder) in the catalogue's order, "test.map" first, then the
+// other map files there in name order; a file that cannot be read is left out.
+std::vector<TLevelChoice> ListLevels();
 
 // The pictures and the font, after the resource manager; released before the video device goes.
 void Open(TVideo* video, TResourceManager* rm, const settings::TSettings& current);

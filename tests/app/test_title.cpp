@@ -331,3 +331,59 @@ TEST(DirectGame, F10PausesAndEscapeResumesWithoutQuitting) {
 }
 
 }  // namespace
+
+namespace {
+
+// Presses a key at the next frame and lets it go a frame later, as a player would.
+void PressNext(uint8_t vk) {
+  platform::InputEvent down{};
+  down.frame = GameTotalFrames() + 1;
+  down.kind = platform::InputEvent::KeyPress;
+  down.key = vk;
+  platform::InputEvent up = down;
+  up.frame += 1;
+  up.kind = platform::InputEvent::KeyRelease;
+  ASSERT_TRUE(platform::PushHeadlessInput(down));
+  ASSERT_TRUE(platform::PushHeadlessInput(up));
+}
+
+TEST_F(TitleTest, TheSetUpListsTheLevelsWithTheirSidesAndStartsTheChosenOne) {
+  const std::filesystem::path three = std::filesystem::path(VORN_TEST_LEVELS_DIR) / "three_sides.map";
+  if (!std::filesystem::exists(three)) GTEST_SKIP() << "the test levels have not been built";
+  GameSession game("0 move 600 20\n");
+  std::filesystem::create_symlink(three, "three_sides.map");
+  const std::vector<menus::TLevelChoice> levels = menus::ListLevels();
+  ASSERT_GE(levels.size(), 2u);
+  EXPECT_EQ(levels[0].File, "test.map");
+  EXPECT_EQ(levels[0].Sides, 2);
+  const auto it = std::find_if(levels.begin(), levels.end(),
+                               [](const menus::TLevelChoice& l) { return l.File == "three_sides.map"; });
+  ASSERT_NE(it, levels.end());
+  EXPECT_EQ(it->Sides, 3);
+  game.RunFrames(2);
+  PressNext(platform::VK_RETURN);  // New game
+  game.RunFrames(4);
+  ASSERT_EQ(GameScreen(), TScreen::Setup);
+  for (auto k = levels.begin(); k != it; ++k) {
+    PressNext(platform::VK_RIGHT);
+    game.RunFrames(3);
+  }
+  int32_t sideRows = 0;
+  for (const TMenuRow& r : menus::CurrentMenu().Rows())
+    sideRows += r.Id >= menus::RowSide1 && r.Id < menus::RowRules;
+  EXPECT_EQ(sideRows, 3);
+  EXPECT_EQ(const_cast<TMenu&>(menus::CurrentMenu()).Find(menus::RowLevel)->Text, "Level: " + it->Name);
+  for (int32_t k = 0; k < 2; k++) {
+    PressNext(platform::VK_UP);  // Back, then Start
+    game.RunFrames(3);
+  }
+  PressNext(platform::VK_RETURN);
+  game.RunFrames(4);
+  ASSERT_EQ(GameScreen(), TScreen::Match);
+  EXPECT_EQ(Map->FileName, "three_sides.map");
+  EXPECT_EQ(Battle->Players, 3);
+  EXPECT_TRUE(Battle->Player[0]->IsHuman());
+  EXPECT_FALSE(Battle->Player[2]->IsHuman());
+}
+
+}  // namespace
