@@ -229,9 +229,9 @@ void ReadKeyboard() {
   if (platform::FrameLimitReached()) g_loop.termin = 1;
   if (g_loop.screens.InMenu()) return ReadMenuKeys();
   // Escape opens the pause menu in a match that came through the title; F10 and F1 in every match.
+  const bool button = menus::MenuButtonPressed();  // collected in every pass, so none waits for later
   const bool pause = FreshPress(platform::VK_F10) ||
-                     (g_loop.screens.ThroughTitle() && FreshPress(platform::VK_ESCAPE)) ||
-                     (g_loop.screens.ThroughTitle() && menus::MenuButtonPressed());
+                     (g_loop.screens.ThroughTitle() && (FreshPress(platform::VK_ESCAPE) || button));
   if (pause || FreshPress(platform::VK_F1)) {
     menus::Show(g_loop.screens, TScreen::Pause);
     if (!pause) menus::Show(g_loop.screens, TScreen::Controls);

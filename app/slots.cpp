@@ -50,6 +50,7 @@ std::vector<uint8_t> EncodeInfo(const TSlotInfo& info) {
     << "\ndate " << Line(info.Date) << "\nkinds ";
   for (size_t k = 0; k < info.Kinds.size(); k++)
     t << (k ? "," : "") << (info.Kinds[k] == PlayerKind::Computer ? "computer" : "human");
+  t << "\nrules " << (info.Rules == TRuleSet::Tactics ? "tactics" : "free");
   t << "\nsize " << info.GameSize << "\ncrc " << info.GameCrc << "\npicture " << ThumbW << " " << ThumbH
     << "\n";
   const std::string text = t.str();
@@ -85,11 +86,11 @@ bool ParseInfo(const uint8_t* data, size_t size, TSlotInfo* info, std::string* w
     return false;
   }
   pos = magic.size();
-  std::string turn, kinds, gameSize, crc, picture;
+  std::string turn, kinds, rules, gameSize, crc, picture;
   uint64_t n = 0;
   if (!next("level", &info->Level) || !next("turn", &turn) || !next("side", &info->Side) ||
-      !next("date", &info->Date) || !next("kinds", &kinds) || !next("size", &gameSize) ||
-      !next("crc", &crc) || !next("picture", &picture)) {
+      !next("date", &info->Date) || !next("kinds", &kinds) || !next("rules", &rules) ||
+      !next("size", &gameSize) || !next("crc", &crc) || !next("picture", &picture)) {
     *why = "its description is cut short or out of order";
     return false;
   }
@@ -108,6 +109,11 @@ bool ParseInfo(const uint8_t* data, size_t size, TSlotInfo* info, std::string* w
     return false;
   }
   info->GameCrc = static_cast<uint32_t>(n);
+  if (rules != "tactics" && rules != "free") {
+    *why = "its rules are not tactics or free";
+    return false;
+  }
+  info->Rules = rules == "tactics" ? TRuleSet::Tactics : TRuleSet::Free;
   std::stringstream ks(kinds);
   for (std::string kind; std::getline(ks, kind, ',');) {
     if ((kind != "human" && kind != "computer") || info->Kinds.size() == MaxPlayerKinds) {

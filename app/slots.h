@@ -2,7 +2,8 @@
 // the working directory, beside "save.vsg": "slotN.vsg", an ordinary saved
 // game (so --load takes it too), and "slotN.vsi", what the slot screen shows
 // of it: the level, the turn, the side on turn, the date, the sides' kinds,
-// the saved game's size and CRC-32, and a 120 x 80 picture of the map window.
+// the rules, the saved game's size and CRC-32, and a 120 x 80 picture of the
+// map window.
 //
 // A slot whose description is unreadable or does not match its saved game
 // (its size or CRC) is damaged: it shows so and cannot be loaded. Saving
@@ -33,6 +34,7 @@ struct TSlotInfo {
   std::string Side;  // the name of the side on turn
   std::string Date;  // "YYYY-MM-DD HH:MM", local time
   std::vector<PlayerKind> Kinds;
+  TRuleSet Rules = TRuleSet::Free;
   uint32_t GameSize = 0, GameCrc = 0;
   std::vector<uint32_t> Thumb;  // ThumbW x ThumbH pixels, 0x00RRGGBB; empty when damaged or empty
   std::string Why;              // Damaged: what is wrong

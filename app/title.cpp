@@ -56,7 +56,7 @@ struct TState {
   bool saving = false;
   slots::TSlotInfo slot[slots::Count];
   MYSURFACE* thumb[slots::Count] = {};  // owned while the slot screen shows
-  std::string detail[slots::Count][2];  // the chosen slot's lines under its picture
+  std::string detail[slots::Count][3];  // the chosen slot's lines under its picture
   std::string status;                   // the last save or load, under the rows
   // Mouse: a row is chosen when the pointer comes onto it, so that a
   // pointer resting on the menu (or moving within a row) leaves the keys' choice.
@@ -174,6 +174,7 @@ void BuildSlots() {
                      : s.State == slots::TSlotInfo::TState::Damaged ? s.Why
                                                                     : "";
     g.detail[k][1] = loadable ? s.Date : "";
+    g.detail[k][2] = !loadable ? "" : s.Rules == TRuleSet::Tactics ? "Tactics rules" : "Free fireballs";
     if (!loadable || s.Thumb.size() != static_cast<size_t>(slots::ThumbW * slots::ThumbH)) continue;
     g.video->CreateSurface(&g.thumb[k], slots::ThumbW, slots::ThumbH);
     std::copy(s.Thumb.begin(), s.Thumb.end(), g.thumb[k]->data);
@@ -230,6 +231,7 @@ void SaveTo(int32_t slot, uint32_t now) {
   const int32_t p = Battle->ActivePlayer;
   info.Side = p >= 0 && p < Battle->Players && Battle->Player[p] ? Battle->Player[p]->Name : "";
   info.Date = Today();
+  info.Rules = Battle->Rules.Set;
   for (int32_t k = 0; k < Battle->Players && k < MaxPlayerKinds; k++)
     info.Kinds.push_back(Battle->Player[k] && !Battle->Player[k]->IsHuman() ? PlayerKind::Computer
                                                                             : PlayerKind::Human);
@@ -252,6 +254,7 @@ bool LoadFrom(int32_t slot, uint32_t now) {
   SetPlayerKinds(s.Kinds.data(), static_cast<int32_t>(s.Kinds.size()));
   SetFeedback(true);
   SetComputerPace(TComputerPace::Watch);
+  SetRules(s.Rules);
   if (!GameStartNew()) {
     Report("Cannot load slot " + std::to_string(slot) + ": its level " + s.Level + " cannot be played.");
     return false;
@@ -377,6 +380,7 @@ void DrawSlotDetail() {
     g.video->PutSprite(nullptr, ThumbX, ThumbY, slots::ThumbW, slots::ThumbH, g.thumb[k], nullptr, 0);
   g.text->Draw(ThumbX - 60, ThumbY + slots::ThumbH + 10, g.detail[k][0], false);
   g.text->Draw(ThumbX - 60, ThumbY + slots::ThumbH + 34, g.detail[k][1], false);
+  g.text->Draw(ThumbX - 60, ThumbY + slots::ThumbH + 58, g.detail[k][2], false);
 }
 
 }  // namespace

@@ -110,6 +110,7 @@ TEST(SlotInfo, ADescriptionReadsBackAndADamagedOneIsRefused) {
   info.Side = "Computer 2";
   info.Date = "2027-01-03 10:22";
   info.Kinds = {PlayerKind::Human, PlayerKind::Computer};
+  info.Rules = TRuleSet::Tactics;
   info.GameSize = 1234;
   info.GameCrc = 0xDEADBEEF;
   info.Thumb.assign(slots::ThumbW * slots::ThumbH, 0x123456);
@@ -122,6 +123,7 @@ TEST(SlotInfo, ADescriptionReadsBackAndADamagedOneIsRefused) {
   EXPECT_EQ(back.Side, "Computer 2");
   EXPECT_EQ(back.Date, info.Date);
   EXPECT_EQ(back.Kinds, info.Kinds);
+  EXPECT_EQ(back.Rules, TRuleSet::Tactics);
   EXPECT_EQ(back.GameSize, 1234u);
   EXPECT_EQ(back.GameCrc, 0xDEADBEEFu);
   EXPECT_EQ(back.Thumb, info.Thumb);
@@ -129,9 +131,13 @@ TEST(SlotInfo, ADescriptionReadsBackAndADamagedOneIsRefused) {
   const struct {
     const char* from;
     const char* to;
-  } damage[] = {{"VORN SLOT 1", "VORN SLOT 9"},    {"turn 7", "turn x"},
-                {"kinds human", "kinds robot"},    {"crc ", "crc -"},
-                {"picture 120 80", "picture 9 9"}, {"side ", "sid "}};
+  } damage[] = {{"VORN SLOT 1", "VORN SLOT 9"},
+                {"turn 7", "turn x"},
+                {"kinds human", "kinds robot"},
+                {"rules tactics", "rules loose"},
+                {"crc ", "crc -"},
+                {"picture 120 80", "picture 9 9"},
+                {"side ", "sid "}};
   for (const auto& d : damage) {
     std::string bad = text;
     bad.replace(bad.find(d.from), std::strlen(d.from), d.to);
@@ -241,6 +247,7 @@ TEST_F(TitleTest, ASlotSavedFromThePauseMenuShowsItsGameAndLoadsFromTheTitle) {
   EXPECT_EQ(saved.Level, "test.map");
   EXPECT_EQ(saved.Turn, 1);
   EXPECT_EQ(saved.Side, "Human 1");
+  EXPECT_EQ(saved.Rules, TRuleSet::Tactics);  // the set-up's default
   EXPECT_EQ(saved.Thumb.size(), size_t(slots::ThumbW * slots::ThumbH));
   game.RunFrames(12);
   ASSERT_EQ(GameScreen(), TScreen::Title);
