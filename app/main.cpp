@@ -34,7 +34,10 @@ int main(int argc, char** argv) {
   // The kept settings under the command line: read where the saves are, then the options again over them.
   {
     GameOptions kept;
-    settings::ToConfig(settings::Read(settings::FileName, settings::FromConfig(kept.config)), &kept.config);
+    const settings::TSettings s = settings::Read(settings::FileName, settings::FromConfig(kept.config));
+    settings::ToConfig(s, &kept.config);
+    kept.sound.volume = s.Volume;  // a kept volume asks for no device: only --volume does
+    kept.sound.backgroundMute = s.BackgroundMute;
     if (!ParseOptions(argc, argv, &kept, &error)) return 2;
     options = kept;
   }
@@ -55,11 +58,18 @@ int main(int argc, char** argv) {
   SetLevelFile(options.levelFile.empty() ? DefaultLevelFile : options.levelFile);
   SetPlayerKinds(options.players, options.playersGiven);
   SetTitleStart(StartsAtTitle(options));
-  SetStartSettings(settings::FromConfig(options.config));
+  settings::TSettings start = settings::FromConfig(options.config);
+  start.Volume = options.sound.volume;
+  start.BackgroundMute = options.sound.backgroundMute;
+  SetStartSettings(start);
   SetFeedback(options.feedback);
   SetRules(options.rules);
   SetComputerPace(options.pace);
+  // A game with a display plays on the device; a headless one only into --audio-out.
+  options.sound.device = !options.config.headless;
+  SetSoundSettings(options.sound);
   int32_t status = RunGame();
+  if (SoundFailed() && status == 0) status = 1;
   if (!platform::StopRecording(&error)) {
     std::fprintf(stderr, "vorn: %s\n", error.c_str());
     if (status == 0) status = 1;

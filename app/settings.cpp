@@ -25,7 +25,9 @@ bool Number(const std::string& s, long lo, long hi, int32_t* out) {
 
 }  // namespace
 
-TSettings FromConfig(const platform::Config& config) { return {config.scale, !config.window, config.fps}; }
+TSettings FromConfig(const platform::Config& config) {
+  return {config.scale, !config.window, config.fps, 100, true};
+}
 
 void ToConfig(const TSettings& s, platform::Config* config) {
   config->scale = s.Scale;
@@ -44,6 +46,8 @@ TSettings Parse(const std::string& text, const TSettings& defaults) {
     if (name == "scale" && Number(value, 1, 16, &v)) s.Scale = v;
     if (name == "fullscreen" && Number(value, 0, 1, &v)) s.FullScreen = v != 0;
     if (name == "fps" && Number(value, 0, 1000, &v)) s.Fps = v;
+    if (name == "volume" && Number(value, 0, 100, &v)) s.Volume = v;
+    if (name == "backgroundmute" && Number(value, 0, 1, &v)) s.BackgroundMute = v != 0;
   }
   return s;
 }
@@ -52,7 +56,8 @@ TSettings Parse(const std::string& text) { return Parse(text, TSettings{}); }
 
 std::string Format(const TSettings& s) {
   return "scale " + std::to_string(s.Scale) + "\nfullscreen " + (s.FullScreen ? "1" : "0") + "\nfps " +
-         std::to_string(s.Fps) + "\n";
+         std::to_string(s.Fps) + "\nvolume " + std::to_string(s.Volume) + "\nbackgroundmute " +
+         (s.BackgroundMute ? "1" : "0") + "\n";
 }
 
 TSettings Read(const std::string& path, const TSettings& defaults) {

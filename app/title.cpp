@@ -7,6 +7,7 @@
 
 #include "app/game.h"
 #include "app/slots.h"
+#include "audio/sound.h"
 #include "base/diag.h"
 #include "battle/battle.h"
 #include "gui/text.h"
@@ -31,6 +32,8 @@ const std::vector<std::string> OnOff = {"Off", "On"};
 const std::vector<int32_t> FrameCaps = {0, 30, 60, 120, 144};
 const std::vector<std::string> FrameCapNames = {"Off", "30", "60", "120", "144"};
 const std::vector<std::string> ScaleNames = {"1", "2", "3", "4"};
+const std::vector<std::string> VolumeNames = {"0",  "10", "20", "30", "40", "50",
+                                              "60", "70", "80", "90", "100"};
 
 struct TState {
   TVideo* video = nullptr;
@@ -138,7 +141,9 @@ void BuildOptions() {
   g.menu.AddSetting(RowScale, "Window scale", ScaleNames, std::clamp(g.settings.Scale, 1, 4) - 1);
   g.menu.AddSetting(RowFullScreen, "Full screen", OnOff, g.settings.FullScreen ? 1 : 0);
   g.menu.AddSetting(RowFrameCap, "Frame cap", FrameCapNames, FrameCapIndex(g.settings.Fps));
-  g.menu.Add(RowText, "(used from the next start)", false);
+  g.menu.AddSetting(RowVolume, "Volume", VolumeNames, std::clamp(g.settings.Volume, 0, 100) / 10);
+  g.menu.AddSetting(RowBackgroundMute, "Mute in background", OnOff, g.settings.BackgroundMute ? 1 : 0);
+  g.menu.Add(RowText, "(all but the volume: at the next start)", false);
   g.menu.Add(RowBack, "Back");
 }
 
@@ -292,10 +297,16 @@ void Changed(int32_t id) {
     g.kinds[id - RowSide1] = r->Choice ? PlayerKind::Computer : PlayerKind::Human;
   } else if (id == RowRules) {
     g.rules = r->Choice;
-  } else if (id == RowScale || id == RowFullScreen || id == RowFrameCap) {
+  } else if (id == RowScale || id == RowFullScreen || id == RowFrameCap || id == RowVolume ||
+             id == RowBackgroundMute) {
     if (id == RowScale) g.settings.Scale = r->Choice + 1;
     if (id == RowFullScreen) g.settings.FullScreen = r->Choice != 0;
     if (id == RowFrameCap) g.settings.Fps = FrameCaps[static_cast<size_t>(r->Choice)];
+    if (id == RowBackgroundMute) g.settings.BackgroundMute = r->Choice != 0;
+    if (id == RowVolume) {
+      g.settings.Volume = r->Choice * 10;
+      audio::SetVolume(g.settings.Volume);  // heard at once
+    }
     std::string why;
     if (!settings::Write(settings::FileName, g.settings, &why))
       Report("Cannot keep the settings: " + why + ".");
@@ -387,10 +398,15 @@ void DrawSlotDetail() {
 
 const std::vector<TOptionReach>& OptionsReached() {
   static const std::vector<TOptionReach> reach = {
-      {"--level", TScreen::Setup, RowLevel},         {"--players", TScreen::Setup, RowSide1},
-      {"--load", TScreen::Title, RowLoadGame},       {"--scale", TScreen::Options, RowScale},
-      {"--window", TScreen::Options, RowFullScreen}, {"--fps", TScreen::Options, RowFrameCap},
+      {"--level", TScreen::Setup, RowLevel},
+      {"--players", TScreen::Setup, RowSide1},
+      {"--load", TScreen::Title, RowLoadGame},
+      {"--scale", TScreen::Options, RowScale},
+      {"--window", TScreen::Options, RowFullScreen},
+      {"--fps", TScreen::Options, RowFrameCap},
       {"--rules", TScreen::Setup, RowRules},
+      {"--volume", TScreen::Options, RowVolume},
+      {"--background-mute", TScreen::Options, RowBackgroundMute},
   };
   return reach;
 }

@@ -39,6 +39,8 @@ enum TRowId : int32_t {
   RowScale,
   RowFullScreen,
   RowFrameCap,
+  RowVolume,
+  RowBackgroundMute,
   RowBack,
   RowSlot1,  // RowSlot1 + k: slot k + 1
   RowText = RowSlot1 + 8,

@@ -292,10 +292,11 @@ TEST_F(TitleTest, ASlotSavedFromThePauseMenuShowsItsGameAndLoadsFromTheTitle) {
 
 TEST_F(TitleTest, EveryOptionThatShapesTheGameHasARow) {
   // Options that only run or watch the program: no screen sets them. A game
-  // through the title always has the feedback and the watched computer turn.
-  const std::vector<std::string> notGame = {"-C",      "--headless",   "--frames", "--clock-step",
-                                            "--input", "--screenshot", "--record", "--help",
-                                            "--title", "--play",       "--hud",    "--computer-pace"};
+  // through the title always has the feedback and the watched computer turn;
+  // --audio-out records the sound for tests and tools.
+  const std::vector<std::string> notGame = {
+      "-C",     "--headless", "--frames", "--clock-step", "--input",         "--screenshot", "--record",
+      "--help", "--title",    "--play",   "--hud",        "--computer-pace", "--audio-out"};
   GameSession game("");
   std::istringstream usage(UsageText());
   int32_t reached = 0;

@@ -95,7 +95,8 @@ grep -q "^Total frames = " "$desk/messages.txt" || fail "no statistics at the en
 
 # The replay goes through the title too, saves into its own slot 1 and loads it.
 "$vorn" -C "$replay" --headless --title --input "$rec" 2>>"$work/stderr" || fail "the replay failed"
-untimed() { grep -v "FPS = " "$1"; }
+# Timings, and the sound's lines: a desktop game opens an audio device, a headless one none.
+untimed() { grep -v -e "FPS = " -e "^No sound: " -e "^Sound latency " "$1"; }
 diff <(untimed "$desk/messages.txt") <(untimed "$replay/messages.txt") >"$work/log.diff" ||
   fail "the replay's messages.txt differs: $(head -n 10 "$work/log.diff")"
 echo "title: passed (unit $slot hit to $hit, saved to slot 1, loaded from the title)"
