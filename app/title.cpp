@@ -255,12 +255,11 @@ bool LoadFrom(int32_t slot, uint32_t now) {
     Report("Slot " + std::to_string(slot) + " cannot be loaded.");
     return false;
   }
-  SetLevelFile(s.Level);
   SetPlayerKinds(s.Kinds.data(), static_cast<int32_t>(s.Kinds.size()));
   SetFeedback(true);
   SetComputerPace(TComputerPace::Watch);
   SetRules(s.Rules);
-  if (!GameStartNew()) {
+  if (!GameStartNewOn(s.Level)) {
     Report("Cannot load slot " + std::to_string(slot) + ": its level " + s.Level + " cannot be played.");
     return false;
   }
@@ -275,13 +274,15 @@ bool LoadFrom(int32_t slot, uint32_t now) {
 
 void StartSetupGame() {
   const TLevelChoice& l = g.levels[static_cast<size_t>(g.level)];
-  SetLevelFile(l.File);
   SetPlayerKinds(g.kinds, std::min(l.Sides, MaxPlayerKinds));
   // A game set up here shows its feedback and lets the computer's turn be watched.
   SetFeedback(true);
   SetComputerPace(TComputerPace::Watch);
   SetRules(g.rules == 0 ? TRuleSet::Tactics : TRuleSet::Free);
-  if (!GameStartNew()) Report("The level " + l.File + " cannot be played.");
+  const TMapLoadResult started = GameStartNewOn(l.File);
+  if (!started)
+    Report("The level " + l.File +
+           " cannot be played: " + started.Reason.substr(0, started.Reason.find('\n')));
 }
 
 void Changed(int32_t id) {
