@@ -10,6 +10,7 @@
 #include "audio/sound.h"
 #include "base/diag.h"
 #include "battle/battle.h"
+#include "battle/level_spec.h"
 #include "gui/text.h"
 #include "input/mouse.h"
 #include "map/level_catalogue.h"
@@ -32,6 +33,8 @@ const std::vector<std::string> OnOff = {"Off", "On"};
 const std::vector<int32_t> FrameCaps = {0, 30, 60, 120, 144};
 const std::vector<std::string> FrameCapNames = {"Off", "30", "60", "120", "144"};
 const std::vector<std::string> ScaleNames = {"1", "2", "3", "4"};
+const std::vector<std::string> SideCounts = {"2", "3", "4"};
+constexpr int32_t DungeonSize = 60, DungeonSeeds = 99;  // the dungeon's tiles a side; seeds 1..99
 const std::vector<std::string> VolumeNames = {"0",  "10", "20", "30", "40", "50",
                                               "60", "70", "80", "90", "100"};
 
@@ -52,7 +55,8 @@ struct TState {
   int32_t level = 0;
   PlayerKind kinds[MaxPlayerKinds] = {PlayerKind::Human, PlayerKind::Computer, PlayerKind::Computer,
                                       PlayerKind::Computer};
-  int32_t rules = 0;  // index into RuleNames
+  int32_t rules = 0;                   // index into RuleNames
+  int32_t seed = 1, dungeonSides = 2;  // the random dungeon's
   // Options.
   settings::TSettings settings;
   // Slots.
@@ -117,11 +121,18 @@ void BuildSetup() {
   g.level = std::clamp(g.level, 0, static_cast<int32_t>(g.levels.size()) - 1);
   g.menu.AddSetting(RowLevel, "Level", names, g.level);
   const TLevelChoice& chosen = g.levels[static_cast<size_t>(g.level)];
-  g.menu.Add(RowText,
-             std::to_string(chosen.SizeI) + " x " + std::to_string(chosen.SizeJ) + ", " +
-                 std::to_string(chosen.Sides) + " sides",
-             false);
-  const int32_t sides = chosen.Sides;
+  const int32_t sides = chosen.Dungeon ? g.dungeonSides : chosen.Sides;
+  if (chosen.Dungeon) {
+    std::vector<std::string> seeds;
+    for (int32_t k = 1; k <= DungeonSeeds; k++) seeds.push_back(std::to_string(k));
+    g.menu.AddSetting(RowSeed, "Seed", seeds, g.seed - 1);
+    g.menu.AddSetting(RowDungeonSides, "Sides", SideCounts, g.dungeonSides - 2);
+  } else {
+    g.menu.Add(RowText,
+               std::to_string(chosen.SizeI) + " x " + std::to_string(chosen.SizeJ) + ", " +
+                   std::to_string(chosen.Sides) + " sides",
+               false);
+  }
   for (int32_t k = 0; k < sides && k < MaxPlayerKinds; k++)
     g.menu.AddSetting(RowSide1 + k, "Side " + std::to_string(k + 1), Kinds,
                       g.kinds[k] == PlayerKind::Computer ? 1 : 0);
@@ -274,28 +285,33 @@ bool LoadFrom(int32_t slot, uint32_t now) {
 
 void StartSetupGame() {
   const TLevelChoice& l = g.levels[static_cast<size_t>(g.level)];
-  SetPlayerKinds(g.kinds, std::min(l.Sides, MaxPlayerKinds));
+  const int32_t sides = l.Dungeon ? g.dungeonSides : l.Sides;
+  const std::string spec =
+      l.Dungeon ? DungeonSpec(static_cast<uint32_t>(g.seed), DungeonSize, sides) : l.File;
+  SetPlayerKinds(g.kinds, std::min(sides, MaxPlayerKinds));
   // A game set up here shows its feedback and lets the computer's turn be watched.
   SetFeedback(true);
   SetComputerPace(TComputerPace::Watch);
   SetRules(g.rules == 0 ? TRuleSet::Tactics : TRuleSet::Free);
-  const TMapLoadResult started = GameStartNewOn(l.File);
+  const TMapLoadResult started = GameStartNewOn(spec);
   if (!started)
-    Report("The level " + l.File +
-           " cannot be played: " + started.Reason.substr(0, started.Reason.find('\n')));
+    Report("The level " + spec + " cannot be played: " + started.Reason.substr(0, started.Reason.find('\n')));
 }
 
 void Changed(int32_t id) {
   const TMenuRow* r = g.menu.Find(id);
   if (!r) return;
-  if (id == RowLevel) {
-    g.level = r->Choice;
+  if (id == RowLevel || id == RowDungeonSides) {
+    if (id == RowLevel) g.level = r->Choice;
+    if (id == RowDungeonSides) g.dungeonSides = r->Choice + 2;
     const int32_t selected = g.menu.SelectedId();
     g.menu.Clear();
     BuildSetup();
     g.menu.Select(selected);
   } else if (id >= RowSide1 && id < RowSide1 + MaxPlayerKinds) {
     g.kinds[id - RowSide1] = r->Choice ? PlayerKind::Computer : PlayerKind::Human;
+  } else if (id == RowSeed) {
+    g.seed = r->Choice + 1;
   } else if (id == RowRules) {
     g.rules = r->Choice;
   } else if (id == RowScale || id == RowFullScreen || id == RowFrameCap || id == RowVolume ||
@@ -455,6 +471,7 @@ std::vector<TLevelChoice> ListLevels() {
     TLevelInfo info{};
     if (ReadLevelInfo(f, &info)) add(info);
   }
+  out.push_back({"dungeon", "Random dungeon", DungeonSize, DungeonSize, 2, true});
   return out;
 }
 
@@ -470,6 +487,13 @@ void Open(TVideo* video, TResourceManager* rm, const settings::TSettings& curren
   std::fill(g.backdrop->data, g.backdrop->data + video->XRes * video->YRes, 0u);
   g.settings = current;
   g.levels.clear();
+  // The set-up as a new program shows it.
+  g.level = 0;
+  g.kinds[0] = PlayerKind::Human;
+  for (int32_t k = 1; k < MaxPlayerKinds; k++) g.kinds[k] = PlayerKind::Computer;
+  g.rules = 0;
+  g.seed = 1;
+  g.dungeonSides = 2;
 }
 
 void Close() {

@@ -36,6 +36,8 @@ enum TRowId : int32_t {
   RowSide1,  // RowSide1 + k: side k + 1
   RowRules = RowSide1 + 4,
   RowStart,
+  RowSeed,
+  RowDungeonSides,
   RowScale,
   RowFullScreen,
   RowFrameCap,
@@ -67,11 +69,13 @@ struct TLevelChoice {
   std::string File;  // as --level takes it
   std::string Name;
   int32_t SizeI = 0, SizeJ = 0;
-  int32_t Sides = 2;  // 2..4
+  int32_t Sides = 2;     // 2..4
+  bool Dungeon = false;  // a random dungeon: File is made from the seed and sides chosen
 };
 // The levels of the set-up screen: the shipped ones of the working directory
 // (the data folder) in the catalogue's order, "test.map" first, then the
-// other map files there in name order; a file that cannot be read is left out.
+// other map files there in name order (a file that cannot be read is left
+// out), and last a random dungeon.
 std::vector<TLevelChoice> ListLevels();
 
 // The pictures and the font, after the resource manager; released before the video device goes.

@@ -19,6 +19,7 @@
 #include "app/slots.h"
 #include "app/title.h"
 #include "battle/battle.h"
+#include "battle/level_spec.h"
 #include "gui/text.h"
 #include "map/map.h"
 #include "resource/resource.h"
@@ -392,6 +393,31 @@ TEST_F(TitleTest, TheSetUpListsTheLevelsWithTheirSidesAndStartsTheChosenOne) {
   EXPECT_EQ(Battle->Players, 3);
   EXPECT_TRUE(Battle->Player[0]->IsHuman());
   EXPECT_FALSE(Battle->Player[2]->IsHuman());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(TitleTest, ARandomDungeonOfTheChosenSeedStartsFromTheSetUp) {
+  GameSession game("0 move 600 20\n");
+  game.RunFrames(2);
+  const uint8_t keys[] = {platform::VK_RETURN, platform::VK_LEFT,  // New game; the list wraps to the dungeon
+                          platform::VK_DOWN,   platform::VK_RIGHT, platform::VK_RIGHT,  // seed 3
+                          platform::VK_UP,     platform::VK_UP,    platform::VK_UP};    // Level, Back, Start
+  for (uint8_t vk : keys) {
+    PressNext(vk);
+    game.RunFrames(3);
+  }
+  ASSERT_EQ(GameScreen(), TScreen::Setup);
+  EXPECT_EQ(const_cast<TMenu&>(menus::CurrentMenu()).Find(menus::RowLevel)->Text, "Level: Random dungeon");
+  EXPECT_EQ(const_cast<TMenu&>(menus::CurrentMenu()).Find(menus::RowSeed)->Text, "Seed: 3");
+  EXPECT_EQ(menus::CurrentMenu().SelectedId(), menus::RowStart);
+  PressNext(platform::VK_RETURN);
+  game.RunFrames(4);
+  ASSERT_EQ(GameScreen(), TScreen::Match) << game.Messages();
+  EXPECT_EQ(Map->FileName, DungeonSpec(3, 60, 2));
+  EXPECT_EQ(Battle->Players, 2);
 }
 
 }  // namespace
