@@ -461,6 +461,21 @@ bool LoadFindingLevel(const std::string& path, std::string* why) {
   const uint32_t now = GameNow();
   const std::string level = save::SavedLevel(path);
   if (level.empty() || !Map || level == Map->FileName) return save::LoadGame(path, now, why);
+  // The name comes from the file: only a dungeon or a plain file name of the
+  // data folder is looked for, never a path it makes up.
+  uint32_t seed;
+  int32_t size, sides;
+  std::string bad;
+  const bool dungeon = ParseDungeonSpec(level, &seed, &size, &sides, &bad);
+  const bool plain =
+      level != "." && level != ".." && level.find('/') == std::string::npos &&
+      std::none_of(level.begin(), level.end(), [](char c) { return static_cast<unsigned char>(c) < 32; });
+  if (!dungeon && (!bad.empty() || !plain)) {
+    *why = "its level is named \"" + level.substr(0, 64) + "\", which is no level of the data folder";
+    for (char& c : *why)
+      if (static_cast<unsigned char>(c) < 32) c = '?';
+    return false;
+  }
   const std::string spec = SpecOfSavedLevel(level);
   auto next = std::make_unique<TMatch>(Video);
   const TMapLoadResult started = StartMatchOn(*next, spec, now);
