@@ -28,3 +28,5 @@ struct GameOptions {
 // absolute against the current directory, so -C does not move them.
 bool ParseOptions(int argc, char** argv, GameOptions* options, std::string* error);
 const char* UsageText();
+// True when word ("--frames", "-C") names an option ParseOptions knows.
+bool IsOptionName(const std::string& word);
