@@ -1,5 +1,5 @@
 // The page around the game (index.html): the canvas's place and scale, the
-// panel of controls and options, loading with progress, the player's files
+// panel of controls and options, loading with progress, errors, the player's files
 // kept in IndexedDB, pictures and saves as downloads, touch's end-turn button,
 // and a new game in the same page once one has ended (vorn.js is built as the
 // factory createVorn; each game is a fresh instance of it).
@@ -14,6 +14,62 @@ var vornExit = null;
   const W = 640, H = 480;
   const $ = (id) => document.getElementById(id);
   const canvas = $('canvas');
+  // Loading: the code is compiled once and every game of this page reuses
+  // it; the data (the larger part) arrive with a progress bar.
+  const loading = $('loading'), progress = $('progress');
+  function fail(what) {
+    loading.hidden = true;
+    say('vorn: ' + what);
+  }
+  const wasm = (WebAssembly.compileStreaming ? WebAssembly.compileStreaming(fetch('vorn.wasm'))
+                                              : fetch('vorn.wasm').then((r) => r.arrayBuffer()).then(WebAssembly.compile));
+  // Whatever goes wrong in the page's scripts shows in the page too.
+  addEventListener('error', (e) => say('vorn: ' + e.message));
+  addEventListener('unhandledrejection', (e) => say('vorn: ' + (e.reason && e.reason.message || e.reason)));
+  // The data's loader reports "Downloading data... (LOADED/TOTAL)".
+  function setStatus(text) {
+    const m = /\((\d+)\/(\d+)\)/.exec(text);
+    if (m && Number(m[2]) > 0) progress.value = Number(m[1]) / Number(m[2]);
+  }
+
+  // One game: a fresh instance over the canvas.
+  function start() {
+    let ended;
+    vornExit = new Promise((resolve) => (ended = resolve));
+    $('ended').hidden = true;
+    const M = {
+      canvas: canvas,
+      preRun: [() => keepFiles(M)],
+      onRuntimeInitialized: () => {
+        loading.hidden = true;
+        listLevels(M.FS);
+      },
+      setStatus: setStatus,
+      instantiateWasm: (imports, receive) => {
+        wasm.then((module) => WebAssembly.instantiate(module, imports).then((instance) => receive(instance, module)))
+            .catch((e) => fail('the game cannot start: ' + e));
+        return {};
+      },
+      vornOnExit: (status) => {
+        $('ended-text').textContent = 'The game has ended (exit status ' + status + ').';
+        $('ended').hidden = false;
+        $('again').focus();
+        ended(status);
+      },
+      onAbort: (what) => {
+        say('vorn: the game stopped: ' + what);
+        M.vornOnExit('aborted');
+      },
+    };
+    Module = M;
+    progress.value = 0;
+    loading.hidden = false;
+    createVorn(M);
+    canvas.focus();
+  }
+  // Started first, so that the downloads begin at once; the rest of the page is set up meanwhile.
+  start();
+
   const store = (() => {
     try {
       return window.localStorage;
@@ -245,68 +301,8 @@ var vornExit = null;
     select.value = levels.includes(current) ? current : 'test.map';
   }
 
-  // Loading: the data with a progress bar (the larger part), the code compiled
-  // once; every game of this page reuses both.
-  const loading = $('loading'), progress = $('progress');
-  function fail(what) {
-    loading.hidden = true;
-    say('vorn: ' + what);
-  }
-  const wasm = (WebAssembly.compileStreaming ? WebAssembly.compileStreaming(fetch('vorn.wasm'))
-                                              : fetch('vorn.wasm').then((r) => r.arrayBuffer()).then(WebAssembly.compile));
-  const data = (async () => {
-    const response = await fetch('vorn.data');
-    if (!response.ok) throw new Error('vorn.data: ' + response.status + ' ' + response.statusText);
-    const total = Number(response.headers.get('Content-Length')) || 0;
-    if (!response.body || !total) return response.arrayBuffer();
-    const reader = response.body.getReader(), bytes = new Uint8Array(total);
-    for (let at = 0;;) {
-      const {done, value} = await reader.read();
-      if (done) return bytes.buffer;
-      bytes.set(value, at);
-      at += value.length;
-      progress.value = at / total;
-    }
-  })();
-
-  // One game: a fresh instance over the canvas.
-  function start() {
-    let ended;
-    vornExit = new Promise((resolve) => (ended = resolve));
-    $('ended').hidden = true;
-    const M = {
-      canvas: canvas,
-      preRun: [() => keepFiles(M)],
-      onRuntimeInitialized: () => listLevels(M.FS),
-      getPreloadedPackage: () => M.vornData,
-      instantiateWasm: (imports, receive) => {
-        wasm.then((module) => WebAssembly.instantiate(module, imports).then((instance) => receive(instance, module)))
-            .catch((e) => fail('the game cannot start: ' + e));
-        return {};
-      },
-      vornOnExit: (status) => {
-        $('ended-text').textContent = 'The game has ended (exit status ' + status + ').';
-        $('ended').hidden = false;
-        $('again').focus();
-        ended(status);
-      },
-      onAbort: (what) => {
-        say('vorn: the game stopped: ' + what);
-        M.vornOnExit('aborted');
-      },
-    };
-    Module = M;
-    data.then((buffer) => {
-      // Each game its own copy: the file system may own what it is given.
-      M.vornData = buffer.slice(0);
-      loading.hidden = true;
-      createVorn(M);
-      canvas.focus();
-    }).catch((e) => fail('the game cannot be loaded: ' + e.message));
-  }
   $('again').addEventListener('click', () => {
     $('messages').textContent = '';
     start();
   });
-  start();
 })();

@@ -290,6 +290,62 @@ async function keptSave(browser) {
   await game.page.close();
 }
 
+// Touch as the recording of the game's input tells it: a tap is a left click
+// where it touched, a long press a right click, a drag holds the arrow that
+// moves the map the finger's way (the map follows the finger).
+async function touch(browser) {
+  const rec = 'touch.txt';
+  const game = await openGame(browser, `?clock-step=16&record=${rec}`, {width: 800, height: 600, hasTouch: true});
+  const {page} = game;
+  await waitForLine(game, 'Entering game loop');
+  const box = await (await page.$('#canvas')).boundingBox();
+  const cdp = await page.target().createCDPSession();
+  const send = (type, x, y) => cdp.send('Input.dispatchTouchEvent', {type, touchPoints: type === 'touchEnd' ? [] : [{x, y}]});
+  const pause = (ms) => new Promise((r) => setTimeout(r, ms));
+  const cases = [
+    {what: 'a tap', held: 0, path: [[0, 0]], lines: ['move 220 140', 'press left', 'release left']},
+    {what: 'a long press', held: 700, path: [[0, 0]], lines: ['press right', 'release right']},
+    {what: 'a drag to the left', held: 0, path: [[-20, 0], [-40, 0], [-60, 0]], lines: ['key down right', 'key up right']},
+    {what: 'a drag down', held: 0, path: [[0, 20], [0, 40], [0, 60]], lines: ['key down up', 'key up up']},
+  ];
+  let seen = 0;
+  for (const c of cases) {
+    const [x, y] = [box.x + 220.5, box.y + 140.5];
+    await send('touchStart', x, y);
+    for (const [dx, dy] of c.path.slice(1)) {
+      await send('touchMove', x + dx, y + dy);
+      await frames(page, 3);
+    }
+    if (c.held) await pause(c.held);
+    await frames(page, 3);
+    await send('touchEnd');
+    await frames(page, 5);
+    const text = await page.evaluate((f) => Module.FS.readFile(f, {encoding: 'utf8'}), rec);
+    const events = text.split('\n').map((l) => l.replace(/^\d+ /, '')).filter((l) => l && !/^(#|tick|later)/.test(l));
+    const got = events.slice(seen).filter((l) => !l.startsWith('move') || c.lines[0].startsWith('move'));
+    seen = events.length;
+    if (got.join(', ') !== c.lines.join(', ')) fail(`${c.what}: the game read ${got.join(', ')}, not ${c.lines.join(', ')}`);
+  }
+  console.log('touch: a tap clicked, a long press right-clicked, drags scrolled the map');
+  await page.close();
+}
+
+// The new-game form builds the URL of the game it starts.
+async function setupForm(browser) {
+  const game = await openGame(browser, '', {width: 800, height: 600}, {panel: 'shown'});
+  const {page} = game;
+  await waitForLine(game, 'Entering game loop');
+  await page.select('#side2', 'computer');
+  await Promise.all([page.waitForNavigation({waitUntil: 'load'}), page.click('#setup button[type=submit]')]);
+  const search = await page.evaluate(() => location.search);
+  if (search !== '?players=human%2Ccomputer') fail(`the form started ${search}`);
+  await waitForLine(game, 'Entering game loop', 30000, 2);
+  const side2 = await page.evaluate(() => document.getElementById('side2').value);
+  if (side2 !== 'computer') fail(`the form shows side 2 as ${side2} in the game it started`);
+  console.log('set-up form: it started ' + search);
+  await page.close();
+}
+
 // The canvas fills the largest whole scale of the window in device pixels
 // (or the largest fractional one when the player asks), and the pointer
 // anywhere over a game pixel puts the game cursor on that pixel.
@@ -407,6 +463,10 @@ const stamp = (what) => process.env.VORN_TIMES && console.log(`${((Date.now() - 
     stamp('real events done');
     await scales(browser);
     stamp('scales done');
+    await touch(browser);
+    stamp('touch done');
+    await setupForm(browser);
+    stamp('set-up form done');
     await pointerLock(browser);
     stamp('pointer lock done');
     await failures(browser);
