@@ -210,12 +210,31 @@ TEST(Options, OptionNamesAreThoseTheParserTakes) {
     const char* word;
     bool known;
   } cases[] = {
-      {"-C", true},           {"--window", true},   {"--scale", true},      {"--fps", true},
-      {"--headless", true},   {"--frames", true},   {"--clock-step", true}, {"--input", true},
-      {"--screenshot", true}, {"--record", true},   {"--players", true},    {"--load", true},
-      {"--level", true},      {"--help", true},     {"-h", true},           {"--utm_source", false},
-      {"--fram", false},      {"--frames2", false}, {"-c", false},          {"--", false},
-      {"DIR", false},         {"", false},
+      {"-C", true},
+      {"--window", true},
+      {"--scale", true},
+      {"--fps", true},
+      {"--headless", true},
+      {"--frames", true},
+      {"--clock-step", true},
+      {"--input", true},
+      {"--screenshot", true},
+      {"--record", true},
+      {"--players", true},
+      {"--load", true},
+      {"--level", true},
+      {"--rules", true},
+      {"--computer-pace", true},
+      {"--hud", true},
+      {"--help", true},
+      {"-h", true},
+      {"--utm_source", false},
+      {"--fram", false},
+      {"--frames2", false},
+      {"-c", false},
+      {"--", false},
+      {"DIR", false},
+      {"", false},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(IsOptionName(c.word), c.known) << c.word;
