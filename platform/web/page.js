@@ -15,14 +15,14 @@ var vornExit = null;
   const $ = (id) => document.getElementById(id);
   const canvas = $('canvas');
   // Loading: the code is compiled once and every game of this page reuses
-  // it; the data (the larger part) arrive with a progress bar.
+  // it; the data (the larger part) arrive with a progress bar, for every
+  // game (from the browser's cache where the server allows it).
   const loading = $('loading'), progress = $('progress');
   function fail(what) {
     loading.hidden = true;
     say('vorn: ' + what);
   }
-  const wasm = (WebAssembly.compileStreaming ? WebAssembly.compileStreaming(fetch('vorn.wasm'))
-                                              : fetch('vorn.wasm').then((r) => r.arrayBuffer()).then(WebAssembly.compile));
+  let compiled = null;  // the game's code once compiled: later games only instantiate it
   // Whatever goes wrong in the page's scripts shows in the page too.
   addEventListener('error', (e) => say('vorn: ' + e.message));
   addEventListener('unhandledrejection', (e) => say('vorn: ' + (e.reason && e.reason.message || e.reason)));
@@ -46,8 +46,12 @@ var vornExit = null;
       },
       setStatus: setStatus,
       instantiateWasm: (imports, receive) => {
-        wasm.then((module) => WebAssembly.instantiate(module, imports).then((instance) => receive(instance, module)))
-            .catch((e) => fail('the game cannot start: ' + e));
+        const made = compiled ? WebAssembly.instantiate(compiled, imports).then((instance) => ({instance, module: compiled}))
+                              : WebAssembly.instantiateStreaming(fetch('vorn.wasm'), imports);
+        made.then((r) => {
+          compiled = r.module;
+          receive(r.instance, r.module);
+        }).catch((e) => fail('the game cannot start: ' + e));
         return {};
       },
       vornOnExit: (status) => {
