@@ -33,9 +33,11 @@ EM_JS(char*, JsPageParameters, (), {
   return p;
 });
 
-// level: 0 a log line, 1 an error, 2 a warning.
+// level: 0 a log line, 1 an error, 2 a warning; the page may watch the lines too.
 EM_JS(void, JsConsole, (int level, const char* line), {
-  [console.log, console.error, console.warn][level](UTF8ToString(line));
+  var text = UTF8ToString(line);
+  [console.log, console.error, console.warn][level](text);
+  if (Module.vornOnLine) Module.vornOnLine(text);
 });
 
 EM_JS(void, JsShowText, (const char* text), {

@@ -213,6 +213,8 @@ var vornExit = null;
     }
     // Resolves once every file written so far is in IndexedDB.
     M.vornKept = () => new Promise((done) => (syncing ? waiting.push(done) : done()));
+    // Keeps the file of the game's folder now (one that M.vornHeld kept back).
+    M.vornKeep = (name) => written('/' + name);
     // A file of the game's folder, written: its name, else null.
     const folderName = (path) => {
       if (!path.startsWith('/')) path = (FS.cwd() === '/' ? '' : FS.cwd()) + '/' + path;
@@ -220,7 +222,7 @@ var vornExit = null;
     };
     function written(path) {
       const name = folderName(path);
-      if (!name) return;
+      if (!name || M.vornHeld === name) return;
       if (picture(name)) {
         download(name, FS.readFile('/' + name));
       } else if (kept(name)) {
@@ -260,12 +262,36 @@ var vornExit = null;
     }
   });
   $('load-save').addEventListener('click', () => $('save-file').click());
+  // A saved game from a file replaces the player's only once the game has
+  // loaded it: until then it is not kept, and a file the game refuses gives
+  // the old save back.
   $('save-file').addEventListener('change', async (e) => {
-    const file = e.target.files[0];
+    const file = e.target.files[0], M = Module;
     e.target.value = '';
     if (!file) return;
-    // The game checks the file when F9 loads it and says why it refuses one.
-    Module.FS.writeFile('/' + SaveName, new Uint8Array(await file.arrayBuffer()));
+    if (!$('ended').hidden) return say('vorn: the game has ended: start a new one, then load the file.');
+    if (file.size > 16 << 20) return say(`vorn: ${file.name} is far larger than any saved game; it is not loaded.`);
+    const path = '/' + SaveName, bytes = new Uint8Array(await file.arrayBuffer());
+    let before = null;
+    try {
+      before = M.FS.readFile(path);
+    } catch (err) {
+      // no save yet
+    }
+    M.vornHeld = SaveName;
+    M.FS.writeFile(path, bytes);
+    M.vornOnLine = (line) => {
+      if (line.startsWith('Game loaded from ' + SaveName)) {
+        M.vornHeld = M.vornOnLine = null;
+        M.vornKeep(SaveName);
+      } else if (line.startsWith('Cannot load ' + SaveName)) {
+        M.vornOnLine = null;
+        if (before) M.FS.writeFile(path, before);
+        else M.FS.unlink(path);
+        M.vornHeld = null;
+        say(`vorn: ${file.name} cannot be loaded (${line}); the saved game before it is kept.`);
+      }
+    };
     pressKey('F9');
     canvas.focus();
   });

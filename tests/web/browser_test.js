@@ -271,6 +271,22 @@ async function keptSave(browser) {
   await waitForLine(game, 'Entering game loop', 30000, 2);
   await game.page.keyboard.press('F9');
   await waitForLine(game, loaded);
+  // A saved game from a file: a damaged one is refused and the save before it
+  // stays; a good one is loaded.
+  const good = Buffer.from(await game.page.evaluate(() => Array.from(Module.FS.readFile('/save.vsg'))));
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'vorn-saves-'));
+  fs.writeFileSync(path.join(dir, 'damaged.vsg'), good.subarray(0, 40));
+  fs.writeFileSync(path.join(dir, 'good.vsg'), good);
+  const input = await game.page.$('#save-file');
+  await input.uploadFile(path.join(dir, 'damaged.vsg'));
+  await game.page.waitForFunction(() => document.getElementById('messages').textContent.includes('damaged.vsg cannot'));
+  await frames(game.page, 3);  // a pass with F9 up after the page's own F9
+  await game.page.keyboard.press('F9');
+  await waitForLine(game, loaded, 30000, 2);
+  await frames(game.page, 3);
+  await input.uploadFile(path.join(dir, 'good.vsg'));
+  await waitForLine(game, loaded, 30000, 3);
+  fs.rmSync(dir, {recursive: true, force: true});
   // Downloads: the names the page gives them.
   await game.page.evaluate(() => {
     window.downloads = [];
@@ -286,7 +302,8 @@ async function keptSave(browser) {
   await game.page.click('#download-save');
   const names = await game.page.evaluate(() => downloads.join(' '));
   if (names !== 'shot0001.bmp shot0002.bmp save.vsg') fail(`the page downloaded "${names}"`);
-  console.log('kept save: F5, a reload and F9 loaded the game; F12 and the save button downloaded ' + names);
+  console.log('kept save: F5, a reload and F9 loaded the game; a damaged file was refused, the save kept, a good ' +
+              'one loaded; F12 and the save button downloaded ' + names);
   await game.page.close();
 }
 
