@@ -257,8 +257,10 @@ void WebBackend::ListenToPage() {
   emscripten_set_mousedown_callback(Canvas, this, true, OnMouse);
   emscripten_set_mousemove_callback(Canvas, this, true, OnMouse);
   emscripten_set_mouseup_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, this, true, OnMouse);
-  emscripten_set_blur_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, true, OnFocus);
-  emscripten_set_focus_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, true, OnFocus);
+  // The window's own focus only (not captured): a page button taking the
+  // focus from the canvas is no leaving of the page.
+  emscripten_set_blur_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, false, OnFocus);
+  emscripten_set_focus_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, false, OnFocus);
   emscripten_set_pointerlockchange_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, this, true, OnLock);
   emscripten_set_touchstart_callback(Canvas, this, true, OnTouch);
   emscripten_set_touchmove_callback(Canvas, this, true, OnTouch);

@@ -324,18 +324,23 @@ async function touch(browser) {
     {what: 'a long press', held: 700, path: [[0, 0]], lines: ['press right', 'release right']},
     {what: 'a drag to the left', held: 0, path: [[-20, 0], [-40, 0], [-60, 0]], lines: ['key down right', 'key up right']},
     {what: 'a drag down', held: 0, path: [[0, 20], [0, 40], [0, 60]], lines: ['key down up', 'key up up']},
+    {what: 'the End turn button', button: '#end-turn', lines: ['key down return', 'key up return']},
   ];
   let seen = 0;
   for (const c of cases) {
-    const [x, y] = [box.x + 220.5, box.y + 140.5];
-    await send('touchStart', x, y);
-    for (const [dx, dy] of c.path.slice(1)) {
-      await send('touchMove', x + dx, y + dy);
+    if (c.button) {
+      await page.tap(c.button);  // shown since the first touch
+    } else {
+      const [x, y] = [box.x + 220.5, box.y + 140.5];
+      await send('touchStart', x, y);
+      for (const [dx, dy] of c.path.slice(1)) {
+        await send('touchMove', x + dx, y + dy);
+        await frames(page, 3);
+      }
+      if (c.held) await pause(c.held);
       await frames(page, 3);
+      await send('touchEnd');
     }
-    if (c.held) await pause(c.held);
-    await frames(page, 3);
-    await send('touchEnd');
     await frames(page, 5);
     const text = await page.evaluate((f) => Module.FS.readFile(f, {encoding: 'utf8'}), rec);
     const events = text.split('\n').map((l) => l.replace(/^\d+ /, '')).filter((l) => l && !/^(#|tick|later)/.test(l));
@@ -343,7 +348,7 @@ async function touch(browser) {
     seen = events.length;
     if (got.join(', ') !== c.lines.join(', ')) fail(`${c.what}: the game read ${got.join(', ')}, not ${c.lines.join(', ')}`);
   }
-  console.log('touch: a tap clicked, a long press right-clicked, drags scrolled the map');
+  console.log('touch: a tap clicked, a long press right-clicked, drags scrolled the map, the button ended the turn');
   await page.close();
 }
 
