@@ -72,6 +72,7 @@ std::vector<std::string> PageCommandLine(std::string* scriptUrl) {
   std::vector<std::string> words, ignored;
   for (const platform::web::PageParameter& p : platform::web::PageParameters()) {
     // ?blit=scalar|sse2 is the page's VORN_BLIT (the blitters read it at the first blit).
+    if (p.words.empty()) continue;
     if (p.key == "blit" && p.words.size() == 2) {
       setenv("VORN_BLIT", p.words[1].c_str(), 1);
     } else if (IsOptionName(p.words[0])) {

@@ -21,7 +21,12 @@ namespace {
 // frees the text.
 EM_JS(char*, JsPageParameters, (), {
   var parameters = [];
+  // The separators themselves have no meaning in any option: they are left out.
+  var separators = new RegExp('[' + String.fromCharCode(29) + '-' + String.fromCharCode(31) + ']', 'g');
+  var plain = function(text) { return text.replace(separators, ""); };
   new URLSearchParams(location.search).forEach(function(value, key) {
+    key = plain(key);
+    value = plain(value);
     var words = [(key.length == 1 ? '-' : '--') + key];
     if (value.length > 0) words.push(value);
     parameters.push(key + String.fromCharCode(29) + words.join(String.fromCharCode(31)));

@@ -1,8 +1,8 @@
 // The browser back end: frames go to the page's <canvas id="canvas"> with
 // putImageData, keyboard, mouse and touch come from the page's events, the
-// clock is the page's high-resolution timer. Headless, the clock is the headless back
-// end's virtual one and so is the input (its script) unless pageInput asks
-// for the page's events; the frames still go to the canvas.
+// clock is the page's high-resolution timer. Headless, the clock is the
+// headless back end's virtual one and so is the input (its script) unless
+// pageInput asks for the page's events; the frames still go to the canvas.
 #include <emscripten.h>
 #include <emscripten/html5.h>
 

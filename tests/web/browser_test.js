@@ -177,13 +177,15 @@ async function failures(browser) {
 }
 
 // Real events on a virtual clock (the page's input, 16 ms of game time a frame).
-// A link's unknown parameter is ignored with one warning.
+// A link's unknown parameters are ignored with one warning (one of them
+// with the page's own separators in it).
 async function realEvents(browser) {
-  const game = await openGame(browser, '?clock-step=16&utm_source=news', {width: 800, height: 600, hasTouch: true});
+  const game = await openGame(browser, '?clock-step=16&utm_source=news&x%1Ey%1Dz=%1F', {width: 800, height: 600, hasTouch: true});
   const {page} = game;
   await waitForLine(game, 'Entering game loop');
   const ignored = game.warnings.filter((l) => l.includes('utm_source'));
-  if (ignored.length !== 1) fail(`?utm_source: ${ignored.length} warnings name it, not 1:\n${game.warnings.join('\n')}`);
+  if (ignored.length !== 1 || !ignored[0].endsWith('utm_source, xyz'))
+    fail(`?utm_source: ${ignored.length} warnings name it, not 1 that names xyz too:\n${game.warnings.join('\n')}`);
   const box = await (await page.$('#canvas')).boundingBox();
   const k = box.width / W;
   const at = (x, y) => [box.x + (x + 0.5) * k, box.y + (y + 0.5) * k];
