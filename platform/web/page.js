@@ -113,15 +113,19 @@ var vornExit = null;
 
   // The canvas fills the window at the largest whole scale in device pixels
   // (so that every game pixel is the same whole number of screen pixels), or
-  // at the largest fractional one, on device pixel edges; the panel goes
+  // at the largest fractional one (below one device pixel a game pixel,
+  // always), on device pixel edges; the panel goes
   // beside it where the scale leaves room for it, else over it.
   const fractional = $('fractional'), panel = $('panel');
-  fractional.checked = setting('fractional') === '1';
+  // A touch screen (a phone's small one, often) starts with the fractional fill.
+  const coarse = window.matchMedia && matchMedia('(pointer: coarse)').matches;
+  fractional.checked = setting('fractional') ? setting('fractional') === '1' : coarse;
   function scale() {
     const dpr = window.devicePixelRatio || 1;
     const vw = document.documentElement.clientWidth, vh = document.documentElement.clientHeight;
     let k = Math.min((vw * dpr) / W, (vh * dpr) / H);
-    if (!fractional.checked) k = Math.max(1, Math.floor(k + 1e-9));
+    // A window too small for one device pixel a game pixel takes the fractional fill too.
+    if (!fractional.checked && k >= 1) k = Math.floor(k + 1e-9);
     return {dpr, vw, vh, w: Math.round(W * k), h: Math.round(H * k)};  // w, h in device pixels
   }
   const roomBeside = (s) => s.vw - s.w / s.dpr >= panel.offsetWidth;

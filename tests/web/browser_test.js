@@ -333,7 +333,8 @@ async function touch(browser) {
     if (c.button) {
       await page.tap(c.button);  // shown since the first touch
     } else {
-      const [x, y] = [box.x + 220.5, box.y + 140.5];
+      const k = box.width / W;  // a touch screen starts at the fractional fill
+      const [x, y] = [box.x + 220.5 * k, box.y + 140.5 * k];
       await send('touchStart', x, y);
       for (const [dx, dy] of c.path.slice(1)) {
         await send('touchMove', x + dx, y + dy);
