@@ -60,6 +60,8 @@ EM_JS(void, JsFrameTime, (double ms), {
 
 EM_JS(void, JsExited, (int status), {
   if (Module.vornStopListening) Module.vornStopListening();
+  // The page may start another game, with its own sound: this one's goes.
+  if (Module.vornAudio && Module.vornAudio.ctx) Module.vornAudio.ctx.close();
   if (Module.vornOnExit) Module.vornOnExit(status);
 });
 // clang-format on

@@ -232,6 +232,14 @@ async function realEvents(browser) {
     fail('Enter did not end the turn: the units in view are still the active player\'s');
   console.log('real events: a click selected the Warrior, Tab the next unit, a tap the Warrior, F5 saved, F9 loaded, ' +
               'Enter ended the turn');
+  // The first click started the page's audio, and the frames feed it.
+  const audio = await page.evaluate(() => {
+    const a = Module.vornAudio;
+    return a && a.ctx ? {state: a.ctx.state, written: a.w, played: a.r} : null;
+  });
+  if (!audio || audio.state !== 'running' || audio.written === 0 || audio.played === 0)
+    fail(`the page's sound did not start at the first click: ${JSON.stringify(audio)}`);
+  console.log(`real events: the sound started at the first click (${audio.written} frames mixed, ${audio.played} played)`);
 
   // The click took the pointer: Escape gives it back and the game goes on.
   if (!(await page.evaluate(() => document.pointerLockElement !== null))) fail('the clicks did not lock the pointer');
