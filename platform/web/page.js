@@ -1,8 +1,9 @@
 // The page around the game (index.html): the canvas's place and scale, the
-// panel of controls and options, loading with progress, errors, the player's files
-// kept in IndexedDB, pictures and saves as downloads, touch's end-turn button,
-// and a new game in the same page once one has ended (vorn.js is built as the
-// factory createVorn; each game is a fresh instance of it).
+// panel of controls and options, loading with progress, errors, the
+// player's files kept in IndexedDB, pictures and saves as downloads, touch's
+// end-turn button, and a new game in the same page once one has ended
+// (vorn.js is built as the factory createVorn; each game is a fresh
+// instance of it).
 // The browser test and benchmark read `Module` (the running game's module)
 // and `vornExit` (a promise of its exit status).
 'use strict';
@@ -113,9 +114,9 @@ var vornExit = null;
 
   // The canvas fills the window at the largest whole scale in device pixels
   // (so that every game pixel is the same whole number of screen pixels), or
-  // at the largest fractional one (below one device pixel a game pixel,
-  // always), on device pixel edges; the panel goes
-  // beside it where the scale leaves room for it, else over it.
+  // at the largest fractional one (always below one device pixel a game
+  // pixel), on device pixel edges; the panel goes beside it where the scale
+  // leaves room for it, else over it.
   const fractional = $('fractional'), panel = $('panel');
   // A touch screen (a phone's small one, often) starts with the fractional fill.
   const coarse = window.matchMedia && matchMedia('(pointer: coarse)').matches;
