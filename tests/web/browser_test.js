@@ -369,12 +369,16 @@ async function setupForm(browser) {
   const {page} = game;
   await waitForLine(game, 'Entering game loop');
   await page.select('#side2', 'computer');
+  // The levels are the data's map files.
+  const levels = await page.evaluate(() => Array.from(document.getElementById('level').options, (o) => o.value));
+  if (!levels.includes('test.map') || !levels.includes('duel.map')) fail(`the form offers the levels ${levels}`);
+  await page.select('#level', 'duel.map');
   await Promise.all([page.waitForNavigation({waitUntil: 'load'}), page.click('#setup button[type=submit]')]);
   const search = await page.evaluate(() => location.search);
-  if (search !== '?players=human%2Ccomputer') fail(`the form started ${search}`);
+  if (search !== '?players=human%2Ccomputer&level=duel.map') fail(`the form started ${search}`);
   await waitForLine(game, 'Entering game loop', 30000, 2);
-  const side2 = await page.evaluate(() => document.getElementById('side2').value);
-  if (side2 !== 'computer') fail(`the form shows side 2 as ${side2} in the game it started`);
+  const shown = await page.evaluate(() => ['side2', 'level'].map((id) => document.getElementById(id).value).join(' '));
+  if (shown !== 'computer duel.map') fail(`the form shows ${shown} in the game it started`);
   console.log('set-up form: it started ' + search);
   await page.close();
 }
