@@ -22,7 +22,7 @@ mkdir "$desk"
 for f in vornmain.res demo.res test.map sound.res; do ln -s "$data/$f" "$desk/$f"; done
 rec="$work/rec.txt"
 
-SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/disk.raw" timeout 60 "$vorn" -C "$desk" --window --scale 1 --fps 60 \
+SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/disk.raw" timeout 60 "$vorn" -C "$desk" --play --window --scale 1 --fps 60 \
   --record "$rec" 2>"$work/stderr" &
 gpid=$!
 find_window() { win="$(xdotool search --name '^Vorn demo$' 2>/dev/null | head -n 1)"; [ -n "$win" ] || game_gone; }
@@ -52,12 +52,12 @@ grep -q "^No sound" "$desk/messages.txt" && fail "the disk device was not used: 
 tr -d '\000' <"$work/disk.raw" | head -c 1000 | wc -c | grep -qv '^0$' || fail "the disk device played only silence"
 
 # No device: silent, with a line in the log.
-SDL_AUDIODRIVER=none-such timeout 30 "$vorn" -C "$desk" --window --scale 1 --frames 20 2>"$work/stderr" ||
+SDL_AUDIODRIVER=none-such timeout 30 "$vorn" -C "$desk" --play --window --scale 1 --frames 20 2>"$work/stderr" ||
   fail "without an audio device the game ended with status $?: $(cat "$work/stderr")"
 grep -Eq "^No sound: no audio (device|system) \(.*\); the game is silent.$" "$desk/messages.txt" ||
   fail "no line about the missing device: $(grep -i sound "$desk/messages.txt")"
 # No device after --volume: an error.
-SDL_AUDIODRIVER=none-such timeout 30 "$vorn" -C "$desk" --window --scale 1 --frames 20 --volume 50 2>"$work/stderr"
+SDL_AUDIODRIVER=none-such timeout 30 "$vorn" -C "$desk" --play --window --scale 1 --frames 20 --volume 50 2>"$work/stderr"
 rc=$?
 [ $rc -eq 1 ] || fail "--volume without an audio device ended with status $rc, not 1"
 grep -Eq "^vorn: Cannot play the sound asked for: no audio (device|system)" "$work/stderr" ||
