@@ -351,7 +351,9 @@ void RenderMenuFrame(uint32_t now) {
 void RenderFrame() {
   // The one clock reading of the frame: the match's time, the view's, the panels'.
   const uint32_t now = GameNow();
-  g_loop.rate.Frame(now);
+  // Frames are counted on the clock itself: menu time is out of the game's
+  // time, not out of the frame rate.
+  g_loop.rate.Frame(platform::GetTickCount());
   if (g_loop.screens.InMenu()) return RenderMenuFrame(now);
   MW->SetTime(now);
   g_frame->LeftWeapon->SetClock(MW->ViewClock(now));
@@ -445,7 +447,7 @@ bool GameStartUp() {
 
   PrintMsg("Entering game loop\n");
   g_loop.termin = 0;
-  g_loop.rate.Start(GameNow());
+  g_loop.rate.Start(platform::GetTickCount());
   return true;
 }
 
@@ -574,7 +576,7 @@ void GameShutDown() {
   char buffer[80];
   const FrameRateMeter& rate = g_loop.rate;
   // A run too short for the clock to move has no measurable rate (0).
-  const float avg = rate.Average(g_loop.TotalFrames, GameNow());
+  const float avg = rate.Average(g_loop.TotalFrames, platform::GetTickCount());
   std::snprintf(buffer, sizeof buffer, "AVG FPS = %7.02f fps  MIN FPS = %7.02f fps  MAX FPS = %7.02f fps\n",
                 avg, rate.Min(), rate.Max());
   PrintMsg(buffer);

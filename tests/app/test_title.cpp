@@ -226,6 +226,9 @@ TEST_F(TitleTest, NewGameSetUpStartsTheChosenSidesAndThePauseMenuStopsTime) {
   game.RunFrames(2);
   EXPECT_GT(Map->Now, frozen);
   EXPECT_LT(Map->Now, frozen + 100);  // it goes on from where it stood
+  game.ShutDown();
+  // Frames under a menu count on the clock, though the game's time stands still there.
+  EXPECT_NE(game.Messages().find("AVG FPS =   62.50 fps"), std::string::npos);
 }
 
 TEST_F(TitleTest, ASlotSavedFromThePauseMenuShowsItsGameAndLoadsFromTheTitle) {
