@@ -19,6 +19,7 @@
 #include "gui/widgets.h"
 #include "input/mouse.h"
 #include "map/map.h"
+#include "net/session.h"
 #include "platform/platform.h"
 #include "resource/resource.h"
 #include "save/save.h"
@@ -49,12 +50,17 @@ int32_t g_startFailure = 1;                  // the exit code of a failed start-
 std::string g_startSave;                     // --load: the saved game to start from; empty for a new game
 std::string g_levelFile = DefaultLevelFile;  // --level
 std::unique_ptr<TMatch> g_match;             // the match played; Map and Battle reach it
+net::TNetOptions g_netOptions;               // --host, --join, --watch, --replay-ticks
+std::unique_ptr<net::TSession> g_net;        // the game over the network; null for a game at one machine
+
+// The game time of the frame: the clock's, or on a guest the host's, which
+// its match and view follow.
+uint32_t FrameClock() { return platform::GetTickCount() + (g_net ? g_net->ClockOffset() : 0); }
 
 // The level of --level with the sides of --players, at the frame's time; a
 // level that cannot be played ends the program with the loader's report.
 void StartMatch(TMatch& match) {
-  const TMapLoadResult loaded =
-      match.Start(g_levelFile.c_str(), RM, g_kinds, g_kindsGiven, platform::GetTickCount());
+  const TMapLoadResult loaded = match.Start(g_levelFile.c_str(), RM, g_kinds, g_kindsGiven, FrameClock());
   if (!loaded) FailLoad(loaded);
 }
 
@@ -76,7 +82,7 @@ void ReportFailure(const std::string& line) {
 
 void SaveNow() {
   std::string why;
-  if (save::SaveGame(save::SaveFileName, platform::GetTickCount(), &why))
+  if (save::SaveGame(save::SaveFileName, FrameClock(), &why))
     PrintMsg((std::string("Game saved to ") + save::SaveFileName + ".\n").c_str());
   else
     ReportFailure(std::string("Cannot save the game to ") + save::SaveFileName + ": " + why + ".");
@@ -84,6 +90,7 @@ void SaveNow() {
 
 void LoadNow() {
   std::string why;
+  if (g_net) return ReportFailure("A game over the network cannot load a saved game; the game goes on.");
   if (save::LoadGame(save::SaveFileName, platform::GetTickCount(), &why))
     PrintMsg((std::string("Game loaded from ") + save::SaveFileName + ".\n").c_str());
   else
@@ -182,7 +189,7 @@ void ReadKeyboard() {
   if (Down(g_loop.keys, platform::VK_ESCAPE)) g_loop.termin = 1;
   if (FreshPress(platform::VK_RETURN)) {
     if (g_loop.screens.OnEnter() == TEnterAction::NewMatch)
-      g_loop.newGame = true;
+      g_loop.newGame = !g_net;  // a game over the network ends with its match
     else
       DoneButton->Click();
   }
@@ -196,14 +203,18 @@ void ReadKeyboard() {
 
 void RenderFrame() {
   // The one clock reading of the frame: the match's time, the view's, the panels'.
-  const uint32_t now = platform::GetTickCount();
+  const uint32_t now = FrameClock();
   g_loop.rate.Frame(now);
   MW->SetTime(now);
   g_frame->LeftWeapon->SetClock(MW->ViewClock(now));
   g_frame->RightWeapon->SetClock(MW->ViewClock(now));
   for (int32_t i = 1; i < TotalGUIObjects; i++) GUIObject[i]->Draw();
-  g_match->AdvanceTo(now);
+  if (g_net)
+    g_net->AdvanceMatch(*g_match, now);
+  else
+    g_match->AdvanceTo(now);
   ProcessInput();
+  if (g_net) g_net->EndFrame(*g_match);
   MW->ScrollDirection(ScrollX, ScrollY);
   GUIObject[0]->Draw();
   MW->DrawInteger(static_cast<int32_t>(g_loop.rate.Current()), -10, 10);
@@ -216,6 +227,52 @@ void RenderFrame() {
   WriteScreenshots(back->data, back->kx, back->ky, platform::PresentedFrames());
   WriteNumberedScreenshot(back->data, back->kx, back->ky);
   Video->Flip();
+}
+
+// A failure of the network game at start-up: the reason in the log and on stderr.
+bool NetworkFailure(const std::string& what, const std::string& why) {
+  ReportFailure(what + ": " + why + ".");
+  g_net.reset();
+  SetLocalCommandSink(nullptr);
+  return false;
+}
+
+TRefusal IssueOverNetwork(const TCommand& c) { return g_net ? g_net->IssueLocal(c) : TRefusal::NoUnit; }
+
+// A guest, a watcher or a replay, before its match starts: the host's
+// welcome names the level (unless --level does) and who plays each side.
+bool JoinNetworkGame() {
+  const net::TNetMode mode = g_netOptions.Mode;
+  if (mode == net::TNetMode::Off || mode == net::TNetMode::Host) return true;
+  g_net = std::make_unique<net::TSession>(g_netOptions);
+  std::string why;
+  if (!g_net->Join(&why)) return NetworkFailure("Cannot join " + g_netOptions.Address, why);
+  const net::TWelcome& w = g_net->Welcome();
+  if (g_levelFile == DefaultLevelFile) g_levelFile = w.Level;
+  PlayerKind kinds[MaxPlayerKinds] = {};
+  const int32_t n = std::min<int32_t>(static_cast<int32_t>(w.Kinds.size()), MaxPlayerKinds);
+  for (int32_t k = 0; k < n; k++) kinds[k] = w.Kinds[size_t(k)] ? PlayerKind::Computer : PlayerKind::Human;
+  SetPlayerKinds(kinds, n);
+  SetLocalCommandSink(IssueOverNetwork);
+  return true;
+}
+
+bool TakeNetworkGame() {
+  if (!g_net) return true;
+  std::string why;
+  if (!g_net->TakeWelcome(*g_match, platform::GetTickCount(), &why))
+    return NetworkFailure("Cannot join " + g_netOptions.Address, why);
+  return true;
+}
+
+// The host, once its match stands (a saved game loaded too): waits for the other player.
+bool HostNetworkGame() {
+  if (g_netOptions.Mode != net::TNetMode::Host) return true;
+  g_net = std::make_unique<net::TSession>(g_netOptions);
+  SetLocalCommandSink(IssueOverNetwork);
+  std::string why;
+  if (!g_net->Host(*g_match, &why)) return NetworkFailure("Cannot host a game", why);
+  return true;
 }
 
 }  // namespace
@@ -263,6 +320,7 @@ bool GameStartUp() {
   PreloadEdgeCursors();
   Mouse->ShowCursor(1);
 
+  if (!JoinNetworkGame()) return false;
   PrintMsg("Loading map.\n");
   MW->SetTime(platform::GetTickCount());
   StartMatch(*g_match);
@@ -271,6 +329,7 @@ bool GameStartUp() {
   MW->ResetView();  // the level's start view
   SW->SetHM(Map->GetHM(0));
   MW->SetSW(SW);
+  if (!TakeNetworkGame()) return false;
 
   LoadBanners(RM, *Battle);
   FillGUIList();
@@ -297,6 +356,10 @@ void GameStartNew() {
 
 PassResult GameRunPass() {
   ScrollX = ScrollY = 0;
+  if (g_net && g_net->Ended()) {
+    g_loop.termin = 1;
+    g_loop.msg.wParam = g_net->ExitStatus();
+  }
   ReadKeyboard();
   if (g_loop.newGame) {
     g_loop.newGame = false;
@@ -323,6 +386,8 @@ void GameShutDown() {
   PrintMsg(buffer);
   PrintMsg("Shutting down...\n");
 
+  SetLocalCommandSink(nullptr);
+  g_net.reset();  // says goodbye to the other machine
   ReleaseBanners(Video);
   // The screen objects go first, in this order.
   DoneButton = nullptr;
@@ -356,6 +421,8 @@ int32_t StartUpFailureStatus() { return g_startFailure; }
 
 void SetStartSave(const std::string& path) { g_startSave = path; }
 
+void SetNetOptions(const net::TNetOptions& options) { g_netOptions = options; }
+
 void SetLevelFile(const std::string& path) { g_levelFile = path.empty() ? DefaultLevelFile : path; }
 
 bool LoadStartSave() {
@@ -371,7 +438,7 @@ bool LoadStartSave() {
 
 bool GameBegin() {
   if (!GameStartUp()) return false;
-  if (LoadStartSave()) return true;
+  if (LoadStartSave() && HostNetworkGame()) return true;
   GameShutDown();
   return false;
 }

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "battle/match.h"
+#include "net/session.h"
 
 // Who plays each side of the level: "Human N" or "Computer N" (N = 1..4,
 // the side's place in turn order).
@@ -23,6 +24,11 @@ void SetPlayerKinds(PlayerKind first, PlayerKind second);
 // a relative name is found in the working directory.
 inline constexpr const char* DefaultLevelFile = "test.map";
 void SetLevelFile(const std::string& path);
+
+// A game over the network (--host, --join, --watch, --replay-ticks); Off
+// unless set. A guest, watcher or replay takes the level (unless --level
+// names one) and the sides' kinds from the host's welcome.
+void SetNetOptions(const net::TNetOptions& options);
 
 // Runs the whole program (start-up, loop, statistics, shut-down); returns the exit code.
 int32_t RunGame();

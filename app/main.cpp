@@ -43,6 +43,8 @@ int main(int argc, char** argv) {
   SetStartSave(options.loadFile);
   SetLevelFile(options.levelFile.empty() ? DefaultLevelFile : options.levelFile);
   SetPlayerKinds(options.players, options.playersGiven);
+  options.net.WaitWithoutLimit = options.config.headless;
+  SetNetOptions(options.net);
   int32_t status = RunGame();
   if (!platform::StopRecording(&error)) {
     std::fprintf(stderr, "vorn: %s\n", error.c_str());

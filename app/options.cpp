@@ -118,10 +118,17 @@ const char* UsageText() {
          "                       (default human,human; sides not named are human)\n"
          "  --load FILE          start from the saved game FILE (F5 saves to save.vsg, F9 loads it)\n"
          "  --level FILE         play the map file FILE (default test.map of the data folder)\n"
+         "  --host [ADDR:]PORT   play over the network: wait on PORT for the other player (TCP; browsers\n"
+         "                       join with WebSocket on PORT + 1); this machine plays side 1 or --side\n"
+         "  --side N             with --host: the side this machine plays (1 to 4)\n"
+         "  --join HOST:PORT     play the other side of the game hosted at HOST:PORT\n"
+         "  --watch HOST:PORT    look on at the game hosted at HOST:PORT\n"
+         "  --replay-ticks FILE  play again the ticks of a network game's report (desync-ticks.vnt)\n"
          "  --help               show this text\n";
 }
 
 bool ParseOptions(int argc, char** argv, GameOptions* o, std::string* error) {
+  bool sideGiven = false;
   for (int i = 1; i < argc; i++) {
     std::string a = argv[i];
     auto value = [&](const char* what) -> const char* {
@@ -171,6 +178,39 @@ bool ParseOptions(int argc, char** argv, GameOptions* o, std::string* error) {
                           : a == "--load"   ? o->loadFile
                                             : o->levelFile;
       file = Absolute(v);
+    } else if (a == "--host" || a == "--join" || a == "--watch") {
+      const char* v = value(a == "--host" ? "[ADDRESS:]PORT" : "HOST:PORT");
+      if (!v) return false;
+      if (o->net.Mode != net::TNetMode::Off) {
+        *error = "--host, --join, --watch and --replay-ticks exclude each other";
+        return false;
+      }
+      std::string why;
+      if (!net::ParseEndpoint(v, a != "--host", &o->net.Address, &o->net.Port, &why)) {
+        *error = a + " " + why;
+        return false;
+      }
+      o->net.Mode = a == "--host"   ? net::TNetMode::Host
+                    : a == "--join" ? net::TNetMode::Join
+                                    : net::TNetMode::Watch;
+    } else if (a == "--replay-ticks") {
+      const char* v = value("a file");
+      if (!v) return false;
+      if (o->net.Mode != net::TNetMode::Off) {
+        *error = "--host, --join, --watch and --replay-ticks exclude each other";
+        return false;
+      }
+      o->net.Mode = net::TNetMode::Replay;
+      o->net.Address = Absolute(v);
+    } else if (a == "--side") {
+      const char* v = value("a side from 1 to 4");
+      int32_t side = 0;
+      if (!v || !ParseNumber(v, 1, 4, &side)) {
+        *error = std::string("--side takes a side from 1 to 4") + (v ? std::string(", not '") + v + "'" : "");
+        return false;
+      }
+      o->net.Side = side - 1;
+      sideGiven = true;
     } else if (a == "--screenshot") {
       const char* v = value("FRAME:FILE");
       if (!v) return false;
@@ -188,6 +228,15 @@ bool ParseOptions(int argc, char** argv, GameOptions* o, std::string* error) {
       *error = "unknown option '" + a + "'";
       return false;
     }
+  }
+  const net::TNetMode mode = o->net.Mode;
+  if (sideGiven && mode != net::TNetMode::Host) {
+    *error = "--side goes with --host (a guest plays the side the host leaves it)";
+    return false;
+  }
+  if (!o->loadFile.empty() && mode != net::TNetMode::Off && mode != net::TNetMode::Host) {
+    *error = "--load goes with --host only: a guest takes the host's game";
+    return false;
   }
   return true;
 }

@@ -20,6 +20,7 @@ struct GameOptions {
   PlayerKind players[MaxPlayerKinds] = {PlayerKind::Human, PlayerKind::Human, PlayerKind::Human,
                                         PlayerKind::Human};
   int32_t playersGiven = 0;
+  net::TNetOptions net;  // --host, --join, --watch, --side, --replay-ticks (the file made absolute)
   bool help = false;
 };
 
