@@ -23,6 +23,7 @@
 #include "platform/platform.h"
 #include "resource/resource.h"
 #include "save/save.h"
+#include "units/hm.h"
 #include "video/video.h"
 #include "view/mapwindow.h"
 
@@ -38,20 +39,24 @@ struct LoopState {
   uint8_t keysold[256] = {};
   int32_t TotalFrames = 0;
   FrameRateMeter rate;
-  bool newGame = false;  // Enter after a win: a new game before the next pass
+  bool newGame = false;     // Enter after a win: a new game before the next pass
+  int32_t followSlot = -1;  // watch pace: the computer's unit that acted last
   TScreens screens;
 };
 
 LoopState g_loop;
 PlayerKind g_kinds[MaxPlayerKinds] = {PlayerKind::Human, PlayerKind::Human, PlayerKind::Human,
                                       PlayerKind::Human};
-int32_t g_kindsGiven = 0;                    // --players: the sides whose kinds were given
-int32_t g_startFailure = 1;                  // the exit code of a failed start-up
-std::string g_startSave;                     // --load: the saved game to start from; empty for a new game
-std::string g_levelFile = DefaultLevelFile;  // --level
-std::unique_ptr<TMatch> g_match;             // the match played; Map and Battle reach it
-net::TNetOptions g_netOptions;               // --host, --join, --watch, --replay-ticks
-std::unique_ptr<net::TSession> g_net;        // the game over the network; null for a game at one machine
+int32_t g_kindsGiven = 0;                       // --players: the sides whose kinds were given
+int32_t g_startFailure = 1;                     // the exit code of a failed start-up
+std::string g_startSave;                        // --load: the saved game to start from; empty for a new game
+std::string g_levelFile = DefaultLevelFile;     // --level
+std::unique_ptr<TMatch> g_match;                // the match played; Map and Battle reach it
+bool g_feedback = false;                        // --hud
+TRuleSet g_rules = TRuleSet::Free;              // --rules
+TComputerPace g_pace = TComputerPace::Instant;  // --computer-pace
+net::TNetOptions g_netOptions;                  // --host, --join, --watch, --replay-ticks
+std::unique_ptr<net::TSession> g_net;           // the game over the network; null for a game at one machine
 
 // The game time of the frame: the clock's, or on a guest the host's, which
 // its match and view follow.
@@ -62,6 +67,9 @@ uint32_t FrameClock() { return platform::GetTickCount() + (g_net ? g_net->ClockO
 void StartMatch(TMatch& match) {
   const TMapLoadResult loaded = match.Start(g_levelFile.c_str(), RM, g_kinds, g_kindsGiven, FrameClock());
   if (!loaded) FailLoad(loaded);
+  match.Battle().Rules.Set = g_rules;
+  // Over the network a computer's turn is played within its tick on both machines.
+  match.Battle().Pace = g_netOptions.Mode == net::TNetMode::Off ? g_pace : TComputerPace::Instant;
 }
 
 template <class T>
@@ -194,11 +202,20 @@ void ReadKeyboard() {
       DoneButton->Click();
   }
   if (FreshPress(platform::VK_TAB)) MW->SelectNextUnit();
+  if (FreshPress(platform::VK_SPACE) && !g_net) Battle->FinishComputerTurn();  // at the watch pace
   // Between two frames, before anything of the next one has run.
   if (FreshPress(platform::VK_F5)) SaveNow();
   if (FreshPress(platform::VK_F9)) LoadNow();
   if (FreshPress(platform::VK_F12)) RequestNumberedScreenshot();
   std::memcpy(g_loop.keysold, g_loop.keys, sizeof g_loop.keys);
+}
+
+// Watch pace: the view keeps the computer's acting unit in sight.
+void FollowComputer() {
+  if (!Battle->WatchingComputer()) return;
+  for (const TEvent& e : g_match->Events())
+    if (e.Kind == TEventKind::Ordered && e.Player == Battle->ActivePlayer) g_loop.followSlot = e.Unit;
+  if (const THM* u = Map->GetHM(g_loop.followSlot)) MW->KeepInView(u->PosI, u->PosJ);
 }
 
 void RenderFrame() {
@@ -213,6 +230,7 @@ void RenderFrame() {
     g_net->AdvanceMatch(*g_match, now);
   else
     g_match->AdvanceTo(now);
+  FollowComputer();
   ProcessInput();
   if (g_net) g_net->EndFrame(*g_match);
   MW->ScrollDirection(ScrollX, ScrollY);
@@ -415,6 +433,16 @@ void SetPlayerKinds(const PlayerKind* kinds, int32_t count) {
 void SetPlayerKinds(PlayerKind first, PlayerKind second) {
   const PlayerKind kinds[2] = {first, second};
   SetPlayerKinds(kinds, 2);
+}
+
+void SetFeedback(bool on) { g_feedback = on; }
+bool FeedbackOn() { return g_feedback; }
+
+void SetRules(TRuleSet rules) { g_rules = rules; }
+
+void SetComputerPace(TComputerPace pace) {
+  g_pace = pace;
+  if (g_match && g_netOptions.Mode == net::TNetMode::Off) g_match->Battle().Pace = pace;
 }
 
 int32_t StartUpFailureStatus() { return g_startFailure; }

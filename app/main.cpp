@@ -45,6 +45,9 @@ int main(int argc, char** argv) {
   SetPlayerKinds(options.players, options.playersGiven);
   options.net.WaitWithoutLimit = options.config.headless;
   SetNetOptions(options.net);
+  SetFeedback(options.feedback);
+  SetRules(options.rules);
+  SetComputerPace(options.pace);
   int32_t status = RunGame();
   if (!platform::StopRecording(&error)) {
     std::fprintf(stderr, "vorn: %s\n", error.c_str());

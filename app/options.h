@@ -20,7 +20,10 @@ struct GameOptions {
   PlayerKind players[MaxPlayerKinds] = {PlayerKind::Human, PlayerKind::Human, PlayerKind::Human,
                                         PlayerKind::Human};
   int32_t playersGiven = 0;
-  net::TNetOptions net;  // --host, --join, --watch, --side, --replay-ticks (the file made absolute)
+  net::TNetOptions net;   // --host, --join, --watch, --side, --replay-ticks (the file made absolute)
+  bool feedback = false;  // --hud
+  TRuleSet rules = TRuleSet::Free;              // --rules
+  TComputerPace pace = TComputerPace::Instant;  // --computer-pace
   bool help = false;
 };
 

@@ -9,7 +9,8 @@ namespace net {
 
 namespace {
 
-constexpr size_t HeadBytes = 2;  // version, kind
+constexpr size_t HeadBytes = 2;                       // version, kind
+constexpr TRefusal LastRefusal = TRefusal::NoPoints;  // RefusalName names every one up to it
 
 void PutU8(std::vector<uint8_t>* out, uint8_t v) { out->push_back(v); }
 void PutU32(std::vector<uint8_t>* out, uint32_t v) {
@@ -206,7 +207,7 @@ bool DecodeBody(const uint8_t* data, size_t size, TMessage* out, std::string* wh
       for (int32_t k = 0; ok && k < t.Count; k++) {
         uint8_t refusal = 0;
         ok = r.Command(&t.Commands[k].Command) && r.U8(&refusal) &&
-             refusal <= static_cast<uint8_t>(TRefusal::NotHuman);
+             refusal <= static_cast<uint8_t>(LastRefusal);
         t.Commands[k].Refusal = static_cast<TRefusal>(refusal);
       }
       break;
@@ -293,6 +294,8 @@ const char* RefusalName(TRefusal r) {
       return "no closed door";
     case TRefusal::NotHuman:
       return "a computer's turn";
+    case TRefusal::NoPoints:
+      return "too few action points";
   }
   return "unknown";
 }
