@@ -7,6 +7,7 @@
 #  3. human against the host's computer: the same state lines on both;
 #  4. the game of 1 with the guest killed in the middle of its turn (a
 #     fireball in flight) and joined again: the host's state lines as in 1;
+#     a watcher who joins meanwhile has the same lines for the turns it saw;
 #  5. hostile guests (a huge length, an unknown kind, a command for the host's
 #     side) end their connection with a message, and the host goes on;
 #  6. a difference between the machines stops both and leaves a report that
@@ -126,6 +127,12 @@ drop="$(sed -n "s/^The other player's connection ended at tick \([0-9]*\).*/\1/p
   sed -n '1,/^10 key up up/p' "$scripts/guest.txt"
   awk -v d="$drop" '$1 ~ /^[0-9]+$/ && $1 >= d { $1 = $1 - d; print }' "$scripts/guest.txt"
 } >"$work/rejoin.txt"
+# While the host waits, a watcher joins; it follows the rest of the game.
+place w4
+"$vorn" -C "$work/w4" --headless --watch "127.0.0.1:$port" --frames 400 >"$work/w4.out" 2>&1 &
+watcher_pid=$!
+pids+=("$watcher_pid")
+wait_for "$work/h4/messages.txt" "^A watcher joined"
 place g4b
 "$vorn" -C "$work/g4b" --headless --join "127.0.0.1:$port" --input "$work/rejoin.txt" --frames $((frames - drop)) \
   >"$work/g4b.out" 2>&1 || fail "the rejoined guest failed: $(cat "$work/g4b.out")"
@@ -133,7 +140,12 @@ wait "$host_pid" || fail "the host of the dropped game failed"
 grep -q "^The other player is back" "$work/h4/messages.txt" || fail "the host did not see the guest back"
 same_turns h1 h4 "the game with a drop"
 diff <(turns h4 | sed -n '5,$p') <(turns g4b) >/dev/null || fail "the rejoined guest's state lines differ"
-echo "4. killed at tick $drop and joined again: the same game"
+wait "$watcher_pid" || fail "the watcher failed: $(cat "$work/w4.out")"
+grep -q "^Joined the game of 127.0.0.1:$port at tick $drop, watching.$" "$work/w4/messages.txt" ||
+  fail "the watcher did not join at tick $drop"
+[ "$(turns w4 | wc -l)" -ge 2 ] || fail "the watcher saw $(turns w4 | wc -l) turns begin"
+diff <(turns h4 | tail -n "$(turns w4 | wc -l)") <(turns w4) >/dev/null || fail "the watcher's state lines differ"
+echo "4. killed at tick $drop and joined again: the same game; a watcher joined meanwhile saw it too"
 
 # 5. Hostile guests: each ends its own connection with a message; the host goes on.
 start_host h5 --frames 60
