@@ -38,6 +38,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "vorn: %s\n", error.c_str());
     return 2;
   }
+  if (options.net.Mode != net::TNetMode::Off) options.config.backgroundWaitMs = 10;
   platform::Configure(options.config);
   SetScreenshots(options.screenshots);
   SetStartSave(options.loadFile);

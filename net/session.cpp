@@ -83,7 +83,7 @@ TSession::TSession(const TNetOptions& options) : options_(options) {
 }
 
 TSession::~TSession() {
-  if (guest_ && guest_->Conn->Open()) guest_->Refuse("the other machine has quit");
+  if (guest_ && guest_->Conn->Open()) guest_->Refuse(IsHost() ? "the host has quit" : "the guest has quit");
   for (auto& w : watchers_) w->Refuse("the host has quit");
   io_.Poll(0);
 }
