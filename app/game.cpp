@@ -262,9 +262,11 @@ TRefusal IssueOverNetwork(const TCommand& c) { return g_net ? g_net->IssueLocal(
 bool JoinNetworkGame() {
   const net::TNetMode mode = g_netOptions.Mode;
   if (mode == net::TNetMode::Off || mode == net::TNetMode::Host) return true;
-  g_net = std::make_unique<net::TSession>(g_netOptions);
   std::string why;
-  if (!g_net->Join(&why)) return NetworkFailure("Cannot join " + g_netOptions.Address, why);
+  if (!g_net) {  // the page joins before its start-up (BeginNetworkJoin)
+    g_net = std::make_unique<net::TSession>(g_netOptions);
+    if (!g_net->Join(&why)) return NetworkFailure("Cannot join " + g_netOptions.Address, why);
+  }
   const net::TWelcome& w = g_net->Welcome();
   if (g_levelFile == DefaultLevelFile) g_levelFile = w.Level;
   PlayerKind kinds[MaxPlayerKinds] = {};
@@ -450,6 +452,20 @@ int32_t StartUpFailureStatus() { return g_startFailure; }
 void SetStartSave(const std::string& path) { g_startSave = path; }
 
 void SetNetOptions(const net::TNetOptions& options) { g_netOptions = options; }
+
+bool BeginNetworkJoin(std::string* why) {
+  g_net = std::make_unique<net::TSession>(g_netOptions);
+  if (g_net->BeginJoin(why)) return true;
+  g_net.reset();
+  return false;
+}
+
+int32_t NetworkJoinProgress(std::string* why) {
+  if (!g_net) return -1;
+  const int32_t r = g_net->JoinProgress(why);
+  if (r < 0) g_net.reset();
+  return r;
+}
 
 void SetLevelFile(const std::string& path) { g_levelFile = path.empty() ? DefaultLevelFile : path; }
 

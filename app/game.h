@@ -29,6 +29,12 @@ void SetLevelFile(const std::string& path);
 // unless set. A guest, watcher or replay takes the level (unless --level
 // names one) and the sides' kinds from the host's welcome.
 void SetNetOptions(const net::TNetOptions& options);
+// The page's join (--join, --watch), which cannot wait within a call: before
+// GameBegin, BeginNetworkJoin connects (false with *why), then
+// NetworkJoinProgress, once a frame, is 1 when the host's welcome is in, 0
+// while it is awaited and -1 (with *why) when the join failed.
+bool BeginNetworkJoin(std::string* why);
+int32_t NetworkJoinProgress(std::string* why);
 // On-screen feedback (--hud): the turn banner, the message line, the rising
 // damage numbers, the status window's numbers, the throw mark and the marks
 // of spent units and unreachable tiles. Off unless set, so a game started

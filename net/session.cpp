@@ -100,6 +100,15 @@ bool TSession::IsLocalSide(int32_t side) const {
 
 bool TSession::Join(std::string* why) {
   if (options_.Mode == TNetMode::Replay) return ReadReplay(why);
+  if (!BeginJoin(why)) return false;
+  for (;;) {
+    const int32_t r = JoinProgress(why);
+    if (r != 0) return r > 0;
+    io_.Poll(100);
+  }
+}
+
+bool TSession::BeginJoin(std::string* why) {
   auto conn = io_.Connect(options_.Address, options_.Port, ConnectMs, why);
   if (!conn) return false;
   guest_ = std::make_unique<TPeer>();
@@ -108,34 +117,38 @@ bool TSession::Join(std::string* why) {
   out_.clear();
   EncodeHello({guest_->Role}, &out_);
   guest_->Conn->Send(out_);
-  const auto deadline = Clock::now() + std::chrono::milliseconds(WelcomeMs);
-  std::string detail;
-  for (;;) {
-    switch (guest_->Pull(&msg_, &detail)) {
-      case TPeer::TPull::Message:
-        if (msg_.Kind == TMessageKind::Welcome) {
-          welcome_ = std::move(msg_.Welcome);
-          return true;
-        }
-        *why = msg_.Kind == TMessageKind::Bye ? "the host refused: " + msg_.Bye.Reason
-                                              : std::string("the host sent something else than its welcome");
-        return false;
-      case TPeer::TPull::Bad:
-        *why = "the host sent " + detail;
-        return false;
-      case TPeer::TPull::Closed:
-        *why = "the host ended the connection: " + detail;
-        return false;
-      case TPeer::TPull::None:
-        break;
-    }
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
-    if (left <= 0) {
-      *why = "no welcome from the host within " + std::to_string(WelcomeMs / 1000) + " s";
-      return false;
-    }
-    io_.Poll(static_cast<int32_t>(std::min<long long>(left, 100)));
+  welcomeDeadline_ = Clock::now() + std::chrono::milliseconds(WelcomeMs);
+  return true;
+}
+
+int32_t TSession::JoinProgress(std::string* why) {
+  if (!guest_) {
+    *why = "not connected";
+    return -1;
   }
+  io_.Poll(0);
+  std::string detail;
+  switch (guest_->Pull(&msg_, &detail)) {
+    case TPeer::TPull::Message:
+      if (msg_.Kind == TMessageKind::Welcome) {
+        welcome_ = std::move(msg_.Welcome);
+        return 1;
+      }
+      *why = msg_.Kind == TMessageKind::Bye ? "the host refused: " + msg_.Bye.Reason
+                                            : std::string("the host sent something else than its welcome");
+      return -1;
+    case TPeer::TPull::Bad:
+      *why = "the host sent " + detail;
+      return -1;
+    case TPeer::TPull::Closed:
+      *why = "the host ended the connection: " + detail;
+      return -1;
+    case TPeer::TPull::None:
+      break;
+  }
+  if (Clock::now() < welcomeDeadline_) return 0;
+  *why = "no welcome from the host within " + std::to_string(WelcomeMs / 1000) + " s";
+  return -1;
 }
 
 bool TSession::TakeWelcome(TMatch& match, uint32_t localNow, std::string* why) {
@@ -229,24 +242,36 @@ bool TSession::Host(TMatch& match, std::string* why) {
   frameNow_ = match.Now();
   listener_ = io_.Listen(options_.Address, options_.Port, false, why);
   if (!listener_) return false;
-  const std::string line = "Hosting on port " + std::to_string(listener_->Port()) + ", side " +
+  const uint16_t port = listener_->Port();
+  // Browsers speak WebSocket, on the next port.
+  std::string wsWhy = "port " + std::to_string(port) + " has no next one";
+  if (port < 65535) wsListener_ = io_.Listen(options_.Address, static_cast<uint16_t>(port + 1), true, &wsWhy);
+  const std::string line = "Hosting on port " + std::to_string(port) + ", side " +
                            std::to_string(hostSide_ + 1) + ": waiting for the other player (side " +
                            std::to_string(guestSide_ + 1) + ").";
   Log(line);
   std::fprintf(stderr, "vorn: %s\n", line.c_str());
+  const std::string wsLine =
+      wsListener_ ? "Browsers join with ?join=ws://HOST:" + std::to_string(wsListener_->Port()) + "."
+                  : "No WebSocket port for browsers: " + wsWhy + ".";
+  Log(wsLine);
+  std::fprintf(stderr, "vorn: %s\n", wsLine.c_str());
   while (!guest_ && !ended_) ServeHost(match, 100);
   return !ended_;
 }
 
 void TSession::ServeHost(TMatch& match, int32_t waitMs) {
   io_.Poll(waitMs);
-  for (auto& c : listener_->Take()) {
-    auto peer = std::make_unique<TPeer>();
-    peer->Conn = std::move(c);
-    if (waiting_.size() >= MaxWaiting)
-      peer->Refuse("too many connections at once");
-    else
-      waiting_.push_back(std::move(peer));
+  for (TListener* l : {listener_.get(), wsListener_.get()}) {
+    if (!l) continue;
+    for (auto& c : l->Take()) {
+      auto peer = std::make_unique<TPeer>();
+      peer->Conn = std::move(c);
+      if (waiting_.size() >= MaxWaiting)
+        peer->Refuse("too many connections at once");
+      else
+        waiting_.push_back(std::move(peer));
+    }
   }
   std::string why;
   for (size_t k = 0; k < waiting_.size();) {

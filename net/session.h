@@ -62,6 +62,12 @@ class TSession {
   // host's welcome (the level, its sides' kinds, the match as a saved game);
   // a replay reads it from its file.
   bool Join(std::string* why);
+  // Join in two halves, for a caller that cannot wait within a call (the
+  // page): BeginJoin connects and says hello; JoinProgress, asked once a
+  // frame, is 1 once the welcome is in, 0 while it is awaited, -1 (with
+  // *why) when the join failed.
+  bool BeginJoin(std::string* why);
+  int32_t JoinProgress(std::string* why);
   const TWelcome& Welcome() const { return welcome_; }
   // Guest or watcher, with its match started on the welcome's level and
   // kinds at game time `localNow`: takes the host's match, keeping its own
@@ -112,15 +118,19 @@ class TSession {
   void WriteReport(TMatch& match) const;
   void RecordTick(const TTick& t);
   bool IsLocalSide(int32_t side) const;
-  int32_t WaitMs() const { return options_.WaitWithoutLimit ? 60000 : 25; }
+  int32_t WaitMs() const {
+    if (!io_.CanWait()) return 0;
+    return options_.WaitWithoutLimit ? 60000 : 25;
+  }
 
   TNetOptions options_;
   TIo io_;
-  std::unique_ptr<TListener> listener_;
-  std::unique_ptr<TPeer> guest_;                  // host: the guest; guest: the host
-  std::vector<std::unique_ptr<TPeer>> waiting_;   // host: connections that have not said hello
-  std::vector<std::unique_ptr<TPeer>> watchers_;  // host: read-only peers
+  std::unique_ptr<TListener> listener_, wsListener_;  // host: TCP on its port, WebSocket on the next
+  std::unique_ptr<TPeer> guest_;                      // host: the guest; guest: the host
+  std::vector<std::unique_ptr<TPeer>> waiting_;       // host: connections that have not said hello
+  std::vector<std::unique_ptr<TPeer>> watchers_;      // host: read-only peers
   TWelcome welcome_;
+  std::chrono::steady_clock::time_point welcomeDeadline_{};
   TMessage msg_;
   TTick building_;        // host: the tick of this frame
   TInput input_;          // guest: the commands to send; host: the guest's last input

@@ -2,11 +2,14 @@
 
 #include <array>
 #include <boost/asio.hpp>
+#include <boost/beast/core.hpp>
+#include <boost/beast/websocket.hpp>
 #include <chrono>
 
 namespace net {
 
 namespace asio = boost::asio;
+namespace websocket = boost::beast::websocket;
 using tcp = asio::ip::tcp;
 
 struct TIo::TImpl {
@@ -102,15 +105,115 @@ class TTcpStream : public std::enable_shared_from_this<TTcpStream> {
   bool writing_ = false, closing_ = false;
 };
 
-class TTcpConnection : public TConnection {
+// A browser's stream: WebSocket over TCP, each binary message one or more of
+// ours. The handshake comes first; a message beyond our largest is refused
+// by the WebSocket layer before it is read whole.
+class TWsStream : public std::enable_shared_from_this<TWsStream> {
  public:
-  explicit TTcpConnection(tcp::socket socket) : stream_(std::make_shared<TTcpStream>(std::move(socket))) {
+  explicit TWsStream(tcp::socket socket) : ws_(std::move(socket)) {
+    boost::system::error_code ec;
+    ws_.next_layer().set_option(tcp::no_delay(true), ec);
+    const tcp::endpoint remote = ws_.next_layer().remote_endpoint(ec);
+    peer_ = ec ? std::string("an unknown browser")
+               : "a browser at " + remote.address().to_string() + ":" + std::to_string(remote.port());
+    ws_.read_message_max(LengthBytes + MaxWelcomeBytes);
+    ws_.binary(true);
+  }
+  void Start(TStreamDecoder* decoder) {
+    decoder_ = decoder;
+    auto self = shared_from_this();
+    ws_.async_accept([self](const boost::system::error_code& ec) {
+      if (ec) return self->Fail("its WebSocket handshake failed: " + ec.message());
+      self->accepted_ = true;
+      if (!self->queued_.empty() && !self->writing_) self->Write();
+      self->Read();
+    });
+  }
+  void Detach() {
+    decoder_ = nullptr;
+    boost::system::error_code ec;
+    ws_.next_layer().close(ec);
+    open_ = false;
+  }
+  bool Send(const std::vector<uint8_t>& bytes) {
+    if (!open_ || closing_) return false;
+    if (queued_.size() + sending_.size() + bytes.size() > TConnection::MaxQueuedBytes) {
+      Fail("the peer has not read what was sent to it");
+      return false;
+    }
+    queued_.insert(queued_.end(), bytes.begin(), bytes.end());
+    if (accepted_ && !writing_) Write();
+    return true;
+  }
+  void Close() {
+    if (!open_) return;
+    closing_ = true;
+    if (!writing_) Shut();
+  }
+  bool open_ = true;
+  std::string error_;
+  std::string peer_;
+
+ private:
+  void Read() {
+    auto self = shared_from_this();
+    ws_.async_read(read_, [self](const boost::system::error_code& ec, size_t) {
+      if (ec)
+        return self->Fail(ec == websocket::error::closed ? "the browser closed the connection"
+                                                         : ec.message());
+      const auto data = self->read_.cdata();
+      if (self->decoder_) self->decoder_->Feed(static_cast<const uint8_t*>(data.data()), data.size());
+      self->read_.consume(self->read_.size());
+      self->Read();
+    });
+  }
+  void Write() {
+    sending_.swap(queued_);
+    queued_.clear();
+    writing_ = true;
+    auto self = shared_from_this();
+    ws_.async_write(asio::buffer(sending_), [self](const boost::system::error_code& ec, size_t) {
+      self->writing_ = false;
+      self->sending_.clear();
+      if (ec) return self->Fail(ec.message());
+      if (!self->queued_.empty())
+        self->Write();
+      else if (self->closing_)
+        self->Shut();
+    });
+  }
+  void Shut() {
+    boost::system::error_code ec;
+    ws_.next_layer().shutdown(tcp::socket::shutdown_both, ec);
+    ws_.next_layer().close(ec);
+    open_ = false;
+    if (error_.empty()) error_ = "closed here";
+  }
+  void Fail(const std::string& why) {
+    if (!open_) return;
+    open_ = false;
+    if (error_.empty()) error_ = why;
+    boost::system::error_code ec;
+    ws_.next_layer().close(ec);
+  }
+
+  websocket::stream<tcp::socket> ws_;
+  TStreamDecoder* decoder_ = nullptr;
+  boost::beast::flat_buffer read_;
+  std::vector<uint8_t> sending_, queued_;
+  bool accepted_ = false, writing_ = false, closing_ = false;
+};
+
+template <class TStream>
+class TStreamConnection : public TConnection {
+ public:
+  explicit TStreamConnection(tcp::socket socket) : stream_(std::make_shared<TStream>(std::move(socket))) {
     stream_->Start(&Decoder);
   }
-  ~TTcpConnection() override { stream_->Detach(); }
+  ~TStreamConnection() override { stream_->Detach(); }
   bool Send(const std::vector<uint8_t>& bytes) override { return stream_->Send(bytes) || (Sync(), false); }
   bool Open() const override {
-    const_cast<TTcpConnection*>(this)->Sync();
+    const_cast<TStreamConnection*>(this)->Sync();
     return stream_->open_;
   }
   void Close() override { stream_->Close(); }
@@ -120,13 +223,14 @@ class TTcpConnection : public TConnection {
   void Sync() {
     if (!stream_->open_ && error_.empty()) error_ = stream_->error_;
   }
-  std::shared_ptr<TTcpStream> stream_;
+  std::shared_ptr<TStream> stream_;
 };
+using TTcpConnection = TStreamConnection<TTcpStream>;
 
 class TTcpListener : public TListener {
  public:
-  TTcpListener(asio::io_context& io, tcp::acceptor acceptor)
-      : io_(io), state_(std::make_shared<TState>(std::move(acceptor))) {
+  TTcpListener(asio::io_context& io, tcp::acceptor acceptor, bool websocket)
+      : io_(io), websocket_(websocket), state_(std::make_shared<TState>(std::move(acceptor))) {
     Accept(state_);
   }
   ~TTcpListener() override {
@@ -136,7 +240,12 @@ class TTcpListener : public TListener {
   }
   std::vector<std::unique_ptr<TConnection>> Take() override {
     std::vector<std::unique_ptr<TConnection>> out;
-    for (tcp::socket& s : state_->accepted) out.push_back(std::make_unique<TTcpConnection>(std::move(s)));
+    for (tcp::socket& s : state_->accepted) {
+      if (websocket_)
+        out.push_back(std::make_unique<TStreamConnection<TWsStream>>(std::move(s)));
+      else
+        out.push_back(std::make_unique<TTcpConnection>(std::move(s)));
+    }
     state_->accepted.clear();
     return out;
   }
@@ -161,6 +270,7 @@ class TTcpListener : public TListener {
     });
   }
   asio::io_context& io_;
+  bool websocket_;
   std::shared_ptr<TState> state_;
 };
 
@@ -168,6 +278,8 @@ class TTcpListener : public TListener {
 
 TIo::TIo() : impl_(std::make_unique<TImpl>()) {}
 TIo::~TIo() = default;
+
+bool TIo::CanWait() const { return true; }
 
 void TIo::Poll(int32_t timeoutMs) {
   asio::io_context& io = impl_->io;
@@ -179,7 +291,6 @@ void TIo::Poll(int32_t timeoutMs) {
 
 std::unique_ptr<TListener> TIo::Listen(const std::string& address, uint16_t port, bool websocket,
                                        std::string* why) {
-  (void)websocket;
   boost::system::error_code ec;
   asio::ip::address addr =
       address.empty() ? asio::ip::address(asio::ip::address_v6::any()) : asio::ip::make_address(address, ec);
@@ -208,7 +319,7 @@ std::unique_ptr<TListener> TIo::Listen(const std::string& address, uint16_t port
     *why = "cannot listen on port " + std::to_string(port) + ": " + ec.message();
     return nullptr;
   }
-  return std::make_unique<TTcpListener>(impl_->io, std::move(acceptor));
+  return std::make_unique<TTcpListener>(impl_->io, std::move(acceptor), websocket);
 }
 
 std::unique_ptr<TConnection> TIo::Connect(const std::string& host, uint16_t port, int32_t timeoutMs,

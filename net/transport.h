@@ -57,6 +57,9 @@ class TIo {
   // Runs what the network has for us; waits up to `timeoutMs` for the first
   // thing to happen (0: does not wait).
   void Poll(int32_t timeoutMs);
+  // False in the page, where the network's events come only between frames:
+  // nothing there waits for them within a frame.
+  bool CanWait() const;
 
   // Listens on `address` ("" for every address) and `port` (0: one the
   // system chooses); null with *why on failure. `websocket`: the peers speak
