@@ -5,6 +5,7 @@
 #include <boost/beast/core.hpp>
 #include <boost/beast/websocket.hpp>
 #include <chrono>
+#include <optional>
 
 namespace net {
 
@@ -18,21 +19,35 @@ struct TIo::TImpl {
 
 namespace {
 
-// The stream's state lives as long as a handler may still reach it.
-class TTcpStream : public std::enable_shared_from_this<TTcpStream> {
+// One peer's stream: plain TCP, or WebSocket over it for a browser (each
+// binary message one or more of ours; the handshake first, and a message
+// beyond our largest refused by the WebSocket layer before it is read whole).
+// Its state lives as long as a handler may still reach it.
+class TPeerStream : public std::enable_shared_from_this<TPeerStream> {
  public:
-  explicit TTcpStream(tcp::socket socket) : socket_(std::move(socket)) {
+  TPeerStream(tcp::socket socket, bool websocket) : socket_(std::move(socket)) {
     boost::system::error_code ec;
     socket_.set_option(tcp::no_delay(true), ec);  // one small message a tick: never wait to fill a packet
     const tcp::endpoint remote = socket_.remote_endpoint(ec);
     peer_ = ec ? std::string("an unknown peer")
                : remote.address().to_string() + ":" + std::to_string(remote.port());
+    if (websocket) {
+      peer_ = "a browser at " + peer_;
+      ws_.emplace(socket_);
+      ws_->read_message_max(LengthBytes + MaxWelcomeBytes);
+      ws_->binary(true);
+    }
     sending_.reserve(4096);
     queued_.reserve(4096);
   }
   void Start(TStreamDecoder* decoder) {
     decoder_ = decoder;
-    Read();
+    if (!ws_) return Ready();
+    auto self = shared_from_this();
+    ws_->async_accept([self](const boost::system::error_code& ec) {
+      if (ec) return self->Fail("its WebSocket handshake failed: " + ec.message());
+      self->Ready();
+    });
   }
   void Detach() {
     decoder_ = nullptr;
@@ -47,7 +62,7 @@ class TTcpStream : public std::enable_shared_from_this<TTcpStream> {
       return false;
     }
     queued_.insert(queued_.end(), bytes.begin(), bytes.end());
-    if (!writing_) Write();
+    if (ready_ && !writing_) Write();
     return true;
   }
   void Close() {
@@ -60,8 +75,24 @@ class TTcpStream : public std::enable_shared_from_this<TTcpStream> {
   std::string peer_;
 
  private:
+  void Ready() {
+    ready_ = true;
+    if (!queued_.empty() && !writing_) Write();
+    Read();
+  }
   void Read() {
     auto self = shared_from_this();
+    if (ws_) {
+      ws_->async_read(wsRead_, [self](const boost::system::error_code& ec, size_t) {
+        if (ec)
+          return self->Fail(ec == websocket::error::closed ? "the peer closed the connection" : ec.message());
+        const auto data = self->wsRead_.cdata();
+        if (self->decoder_) self->decoder_->Feed(static_cast<const uint8_t*>(data.data()), data.size());
+        self->wsRead_.consume(self->wsRead_.size());  // before the next read fills it
+        self->Read();
+      });
+      return;
+    }
     socket_.async_read_some(asio::buffer(read_), [self](const boost::system::error_code& ec, size_t n) {
       if (ec) return self->Fail(ec == asio::error::eof ? "the peer closed the connection" : ec.message());
       if (self->decoder_) self->decoder_->Feed(self->read_.data(), n);
@@ -73,7 +104,7 @@ class TTcpStream : public std::enable_shared_from_this<TTcpStream> {
     queued_.clear();
     writing_ = true;
     auto self = shared_from_this();
-    asio::async_write(socket_, asio::buffer(sending_), [self](const boost::system::error_code& ec, size_t) {
+    auto done = [self](const boost::system::error_code& ec, size_t) {
       self->writing_ = false;
       self->sending_.clear();
       if (ec) return self->Fail(ec.message());
@@ -81,7 +112,11 @@ class TTcpStream : public std::enable_shared_from_this<TTcpStream> {
         self->Write();
       else if (self->closing_)
         self->Shut();
-    });
+    };
+    if (ws_)
+      ws_->async_write(asio::buffer(sending_), done);
+    else
+      asio::async_write(socket_, asio::buffer(sending_), done);
   }
   void Shut() {
     boost::system::error_code ec;
@@ -99,121 +134,24 @@ class TTcpStream : public std::enable_shared_from_this<TTcpStream> {
   }
 
   tcp::socket socket_;
+  std::optional<websocket::stream<tcp::socket&>> ws_;  // a browser's
   TStreamDecoder* decoder_ = nullptr;
   std::array<uint8_t, 8192> read_{};
+  boost::beast::flat_buffer wsRead_;
   std::vector<uint8_t> sending_, queued_;
-  bool writing_ = false, closing_ = false;
+  bool ready_ = false, writing_ = false, closing_ = false;
 };
 
-// A browser's stream: WebSocket over TCP, each binary message one or more of
-// ours. The handshake comes first; a message beyond our largest is refused
-// by the WebSocket layer before it is read whole.
-class TWsStream : public std::enable_shared_from_this<TWsStream> {
+class TTcpConnection : public TConnection {
  public:
-  explicit TWsStream(tcp::socket socket) : ws_(std::move(socket)) {
-    boost::system::error_code ec;
-    ws_.next_layer().set_option(tcp::no_delay(true), ec);
-    const tcp::endpoint remote = ws_.next_layer().remote_endpoint(ec);
-    peer_ = ec ? std::string("an unknown browser")
-               : "a browser at " + remote.address().to_string() + ":" + std::to_string(remote.port());
-    ws_.read_message_max(LengthBytes + MaxWelcomeBytes);
-    ws_.binary(true);
-  }
-  void Start(TStreamDecoder* decoder) {
-    decoder_ = decoder;
-    auto self = shared_from_this();
-    ws_.async_accept([self](const boost::system::error_code& ec) {
-      if (ec) return self->Fail("its WebSocket handshake failed: " + ec.message());
-      self->accepted_ = true;
-      if (!self->queued_.empty() && !self->writing_) self->Write();
-      self->Read();
-    });
-  }
-  void Detach() {
-    decoder_ = nullptr;
-    boost::system::error_code ec;
-    ws_.next_layer().close(ec);
-    open_ = false;
-  }
-  bool Send(const std::vector<uint8_t>& bytes) {
-    if (!open_ || closing_) return false;
-    if (queued_.size() + sending_.size() + bytes.size() > TConnection::MaxQueuedBytes) {
-      Fail("the peer has not read what was sent to it");
-      return false;
-    }
-    queued_.insert(queued_.end(), bytes.begin(), bytes.end());
-    if (accepted_ && !writing_) Write();
-    return true;
-  }
-  void Close() {
-    if (!open_) return;
-    closing_ = true;
-    if (!writing_) Shut();
-  }
-  bool open_ = true;
-  std::string error_;
-  std::string peer_;
-
- private:
-  void Read() {
-    auto self = shared_from_this();
-    ws_.async_read(read_, [self](const boost::system::error_code& ec, size_t) {
-      if (ec)
-        return self->Fail(ec == websocket::error::closed ? "the browser closed the connection"
-                                                         : ec.message());
-      const auto data = self->read_.cdata();
-      if (self->decoder_) self->decoder_->Feed(static_cast<const uint8_t*>(data.data()), data.size());
-      self->read_.consume(self->read_.size());
-      self->Read();
-    });
-  }
-  void Write() {
-    sending_.swap(queued_);
-    queued_.clear();
-    writing_ = true;
-    auto self = shared_from_this();
-    ws_.async_write(asio::buffer(sending_), [self](const boost::system::error_code& ec, size_t) {
-      self->writing_ = false;
-      self->sending_.clear();
-      if (ec) return self->Fail(ec.message());
-      if (!self->queued_.empty())
-        self->Write();
-      else if (self->closing_)
-        self->Shut();
-    });
-  }
-  void Shut() {
-    boost::system::error_code ec;
-    ws_.next_layer().shutdown(tcp::socket::shutdown_both, ec);
-    ws_.next_layer().close(ec);
-    open_ = false;
-    if (error_.empty()) error_ = "closed here";
-  }
-  void Fail(const std::string& why) {
-    if (!open_) return;
-    open_ = false;
-    if (error_.empty()) error_ = why;
-    boost::system::error_code ec;
-    ws_.next_layer().close(ec);
-  }
-
-  websocket::stream<tcp::socket> ws_;
-  TStreamDecoder* decoder_ = nullptr;
-  boost::beast::flat_buffer read_;
-  std::vector<uint8_t> sending_, queued_;
-  bool accepted_ = false, writing_ = false, closing_ = false;
-};
-
-template <class TStream>
-class TStreamConnection : public TConnection {
- public:
-  explicit TStreamConnection(tcp::socket socket) : stream_(std::make_shared<TStream>(std::move(socket))) {
+  TTcpConnection(tcp::socket socket, bool websocket)
+      : stream_(std::make_shared<TPeerStream>(std::move(socket), websocket)) {
     stream_->Start(&Decoder);
   }
-  ~TStreamConnection() override { stream_->Detach(); }
+  ~TTcpConnection() override { stream_->Detach(); }
   bool Send(const std::vector<uint8_t>& bytes) override { return stream_->Send(bytes) || (Sync(), false); }
   bool Open() const override {
-    const_cast<TStreamConnection*>(this)->Sync();
+    const_cast<TTcpConnection*>(this)->Sync();
     return stream_->open_;
   }
   void Close() override { stream_->Close(); }
@@ -223,9 +161,8 @@ class TStreamConnection : public TConnection {
   void Sync() {
     if (!stream_->open_ && error_.empty()) error_ = stream_->error_;
   }
-  std::shared_ptr<TStream> stream_;
+  std::shared_ptr<TPeerStream> stream_;
 };
-using TTcpConnection = TStreamConnection<TTcpStream>;
 
 class TTcpListener : public TListener {
  public:
@@ -240,12 +177,8 @@ class TTcpListener : public TListener {
   }
   std::vector<std::unique_ptr<TConnection>> Take() override {
     std::vector<std::unique_ptr<TConnection>> out;
-    for (tcp::socket& s : state_->accepted) {
-      if (websocket_)
-        out.push_back(std::make_unique<TStreamConnection<TWsStream>>(std::move(s)));
-      else
-        out.push_back(std::make_unique<TTcpConnection>(std::move(s)));
-    }
+    for (tcp::socket& s : state_->accepted)
+      out.push_back(std::make_unique<TTcpConnection>(std::move(s), websocket_));
     state_->accepted.clear();
     return out;
   }
@@ -354,7 +287,7 @@ std::unique_ptr<TConnection> TIo::Connect(const std::string& host, uint16_t port
     *why = "cannot connect to " + host + ":" + std::to_string(port) + ": " + result.message();
     return nullptr;
   }
-  return std::make_unique<TTcpConnection>(std::move(socket));
+  return std::make_unique<TTcpConnection>(std::move(socket), false);
 }
 
 }  // namespace net
