@@ -97,8 +97,11 @@ class TReader {
     if (!U8(&kind) || kind > static_cast<uint8_t>(TCommandKind::EndTurn)) return false;
     c->Kind = static_cast<TCommandKind>(kind);
     if (!I32(&c->Player) || !I32(&c->Unit) || !I32(&c->I) || !I32(&c->J)) return false;
-    // Sides and slots the match can have; the tile is the rules' to check.
-    return c->Player >= 0 && c->Player < MaxPlayers && c->Unit >= -1 && c->Unit < MaxHM;
+    // Sides and slots the match can have; tiles near enough to any map that
+    // the rules' arithmetic on them stays in range (the rules check the map).
+    auto tile = [](int32_t v) { return v >= -1 && v <= MaxTile; };
+    return c->Player >= 0 && c->Player < MaxPlayers && c->Unit >= -1 && c->Unit < MaxHM && tile(c->I) &&
+           tile(c->J);
   }
   bool AtEnd() const { return p_ == end_; }
 

@@ -30,6 +30,7 @@ constexpr int32_t MaxTickCommands = 3 * MaxCommandsPerTick;
 constexpr size_t MaxWelcomeBytes = size_t(8) << 20;
 constexpr size_t MaxSmallMessageBytes = 1024;
 constexpr size_t MaxTextBytes = 200;
+constexpr int32_t MaxTile = 65535;  // a command's tile lies in -1..MaxTile
 
 enum class TMessageKind : uint8_t {
   Hello = 1,     // guest → host: who joins

@@ -7,6 +7,7 @@
 #include "base/diag.h"
 #include "battle/battle.h"
 #include "save/save.h"
+#include "units/hm.h"
 
 namespace net {
 
@@ -16,7 +17,8 @@ using Clock = std::chrono::steady_clock;
 
 constexpr int32_t ConnectMs = 10000;
 constexpr int32_t WelcomeMs = 30000;
-constexpr size_t MaxWaiting = 8;  // connections that have not said hello yet
+constexpr size_t MaxWaiting = 8;      // connections that have not said hello yet
+constexpr int32_t HelloSeconds = 10;  // the time a connection has to say it
 
 std::string Hex(uint32_t v) {
   char text[16];
@@ -35,6 +37,7 @@ std::string CommandText(const TCommand& c) {
 struct TSession::TPeer {
   std::unique_ptr<TConnection> Conn;
   TRole Role = TRole::Player;
+  Clock::time_point Since = Clock::now();
   enum class TPull { Message, None, Bad, Closed };
   // The next whole message that has arrived.
   TPull Pull(TMessage* m, std::string* why) {
@@ -276,7 +279,11 @@ void TSession::ServeHost(TMatch& match, int32_t waitMs) {
   std::string why;
   for (size_t k = 0; k < waiting_.size();) {
     TPeer& p = *waiting_[k];
-    const TPeer::TPull r = p.Pull(&msg_, &why);
+    TPeer::TPull r = p.Pull(&msg_, &why);
+    if (r == TPeer::TPull::None && Clock::now() - p.Since > std::chrono::seconds(HelloSeconds)) {
+      r = TPeer::TPull::Bad;  // a silent connection does not keep a place from the player
+      why = "no hello within " + std::to_string(HelloSeconds) + " s";
+    }
     if (r == TPeer::TPull::None) {
       k++;
       continue;
@@ -431,6 +438,14 @@ void TSession::AdvanceMatch(TMatch& match, uint32_t now) {
     }
   }
   if (!guest_ || awaitInput_ || ended_) return;
+  for (int32_t k = 0; k < input_.Count; k++) {
+    // The rules let a player turn any unit; a guest commands its own only.
+    const TCommand& c = input_.Commands[k];
+    const THM* unit = c.Unit >= 0 ? match.Map().GetHM(c.Unit) : nullptr;
+    if (unit && unit->Player != guestSide_)
+      return DropGuest("it sent a command for unit " + std::to_string(c.Unit) + ", which is side " +
+                       std::to_string(unit->Player + 1) + "'s");
+  }
   tick_++;
   match.AdvanceTo(now);
   building_.Tick = tick_;

@@ -8,8 +8,9 @@
 #  4. the game of 1 with the guest killed in the middle of its turn (a
 #     fireball in flight) and joined again: the host's state lines as in 1;
 #     a watcher who joins meanwhile has the same lines for the turns it saw;
-#  5. hostile guests (a huge length, an unknown kind, a command for the host's
-#     side) end their connection with a message, and the host goes on;
+#  5. hostile guests (a huge length, an unknown kind, a bad role, another
+#     version, a command for the host's side or for one of its units) end
+#     their connection with a message, and the host goes on;
 #  6. a difference between the machines stops both and leaves a report that
 #     --replay-ticks plays again to the same difference.
 # Usage: net.sh VORN DATA_DIR
@@ -172,35 +173,33 @@ talk(struct.pack("<I", 0x7FFFFFFF) + b"\x01\x01")  # a huge length
 talk(msg(9, b""))                                  # an unknown kind
 talk(msg(1, b"\x07"))                              # a hello of an unknown role
 talk(bytes([2, 0, 0, 0, 7, 1]))                    # another version
-# A player who answers the host's first tick with a command for the host's side.
-s = socket.create_connection(("127.0.0.1", port))
-s.sendall(msg(1, b"\x00"))
-s.settimeout(5)
-buf = b""
-def next_message():
-    global buf
-    while len(buf) < 4 or len(buf) < 4 + struct.unpack_from("<I", buf)[0]:
-        buf += s.recv(65536)
-    n = struct.unpack_from("<I", buf)[0]
-    m, buf = buf[4:4 + n], buf[4 + n:]
-    return m
-while True:
-    m = next_message()
-    if m[1] == 3:
-        break
-tick = struct.unpack_from("<I", m, 2)[0]
-cmd = bytes([0]) + struct.pack("<iiii", 0, 0, 30, 10)  # a walk of side 1's unit 0
-s.sendall(msg(4, struct.pack("<I", tick) + bytes([1]) + cmd))
-s.settimeout(5)
-while s.recv(4096):
-    pass
+# Players who answer the host's first tick with a command they may not give.
+def answer_first_tick(cmd):
+    s = socket.create_connection(("127.0.0.1", port))
+    s.sendall(msg(1, b"\x00"))
+    s.settimeout(5)
+    buf = b""
+    while True:
+        while len(buf) < 4 or len(buf) < 4 + struct.unpack_from("<I", buf)[0]:
+            buf += s.recv(65536)
+        n = struct.unpack_from("<I", buf)[0]
+        m, buf = buf[4:4 + n], buf[4 + n:]
+        if m[1] == 3:
+            break
+    tick = struct.unpack_from("<I", m, 2)[0]
+    s.sendall(msg(4, struct.pack("<I", tick) + bytes([1]) + cmd))
+    while s.recv(4096):
+        pass
+answer_first_tick(bytes([0]) + struct.pack("<iiii", 0, 0, 30, 10))  # side 1's walk
+answer_first_tick(bytes([2]) + struct.pack("<iiii", 1, 0, 30, 10))  # side 2 turns side 1's unit 0
 PY
 # The host waits for its player again; one joins and the game plays on to its end.
 place g5
 "$vorn" -C "$work/g5" --headless --join "127.0.0.1:$port" --frames 60 >"$work/g5.out" 2>&1 ||
   fail "the guest after the hostile ones failed: $(cat "$work/g5.out")"
 wait "$host_pid" || fail "the host of the hostile guests failed"
-for what in "bytes (at most" "an unknown kind" "a malformed message" "protocol version 7" "which it does not play"; do
+for what in "bytes (at most" "an unknown kind" "a malformed message" "protocol version 7" "which it does not play" \
+  "for unit 0, which is side 1's"; do
   grep -q "$what" "$work/h5/messages.txt" || fail "the host did not report '$what'"
 done
 echo "5. hostile guests refused with their reasons; the host went on"

@@ -149,6 +149,8 @@ TEST(NetProtocol, BadBytesAreRefusedWithAReason) {
        "a malformed message (a field missing or out of range)"},
       {"a side beyond the players", Message(1, 4, Cat({Le({0}), {1, 0}, Le({8, 3, 30, 9})})),
        "a malformed message (a field missing or out of range)"},
+      {"a tile beyond any map", Message(1, 4, Cat({Le({0}), {1, 2}, Le({1, 3, -2147483647 - 1, 9})})),
+       "a malformed message (a field missing or out of range)"},
       {"more commands than an input holds", Message(1, 4, Cat({Le({0}), {17}, walk})),
        "a malformed message (a field missing or out of range)"},
       {"a command cut short", Message(1, 4, Cat({Le({0}), {1, 0}, Le({1, 3})})),
