@@ -166,8 +166,8 @@ class TTcpConnection : public TConnection {
 
 class TTcpListener : public TListener {
  public:
-  TTcpListener(asio::io_context& io, tcp::acceptor acceptor, bool websocket)
-      : io_(io), websocket_(websocket), state_(std::make_shared<TState>(std::move(acceptor))) {
+  TTcpListener(tcp::acceptor acceptor, bool websocket)
+      : websocket_(websocket), state_(std::make_shared<TState>(std::move(acceptor))) {
     Accept(state_);
   }
   ~TTcpListener() override {
@@ -202,7 +202,6 @@ class TTcpListener : public TListener {
       Accept(state);
     });
   }
-  asio::io_context& io_;
   bool websocket_;
   std::shared_ptr<TState> state_;
 };
@@ -252,7 +251,7 @@ std::unique_ptr<TListener> TIo::Listen(const std::string& address, uint16_t port
     *why = "cannot listen on port " + std::to_string(port) + ": " + ec.message();
     return nullptr;
   }
-  return std::make_unique<TTcpListener>(impl_->io, std::move(acceptor), websocket);
+  return std::make_unique<TTcpListener>(std::move(acceptor), websocket);
 }
 
 std::unique_ptr<TConnection> TIo::Connect(const std::string& host, uint16_t port, int32_t timeoutMs,

@@ -88,7 +88,7 @@ echo "1. human against human: $(turns h1 | wc -l) turns, the same state lines an
 
 # 2. Through a relay that delays, splits and batches.
 start_host h2 --input "$scripts/host.txt" --frames $frames
-relay --delay 1 --split --batch 1 --seed 7
+relay --delay 2 --split --batch 2 --share 0.2 --seed 7
 place g2
 "$vorn" -C "$work/g2" --headless --join "127.0.0.1:$relay_port" --input "$scripts/guest.txt" --frames $frames \
   >"$work/g2.out" 2>&1 || fail "the guest behind the relay failed: $(cat "$work/g2.out")"

@@ -3,7 +3,8 @@
 
 It changes how the bytes travel, never what they are: --delay holds every
 piece for some milliseconds, --split sends pieces of 1 to 7 bytes apart,
---batch gathers what arrives within some milliseconds and sends it at once.
+--batch gathers what arrives within some milliseconds and sends it at once;
+--share says how many of the pieces are delayed or batched (1: every one).
 --hold-after-ticks N stops passing the host's messages on after its N-th
 tick (so the guest stands waiting at a known tick until the test kills it).
 --corrupt-walk moves the target of the first walk the host sends one tile
@@ -57,7 +58,7 @@ async def relay(reader, writer, args, rng, from_host):
             data = bytes(out)
             if not data:
                 continue
-        if args.batch:
+        if args.batch and rng.random() < args.share:
             await asyncio.sleep(args.batch / 1000)
             try:
                 while True:
@@ -67,7 +68,7 @@ async def relay(reader, writer, args, rng, from_host):
                     data += more
             except asyncio.TimeoutError:
                 pass
-        if args.delay:
+        if args.delay and rng.random() < args.share:
             await asyncio.sleep(args.delay / 1000 * rng.random())
         if args.split:
             k = 0
@@ -93,6 +94,7 @@ async def main():
     ap.add_argument("--hold-after-ticks", type=int)
     ap.add_argument("--corrupt-walk", action="store_true")
     ap.add_argument("--seed", type=int, default=1)
+    ap.add_argument("--share", type=float, default=1.0, help="the share of pieces delayed or batched")
     args = ap.parse_args()
     rng = random.Random(args.seed)
     done = asyncio.Event()
