@@ -70,6 +70,9 @@ void Start() {
   SetStartSave(g_options.loadFile);
   SetLevelFile(g_options.levelFile.empty() ? DefaultLevelFile : g_options.levelFile);
   SetPlayerKinds(g_options.players, g_options.playersGiven);
+  // The page's WebAudio, which starts at the first click or key.
+  g_options.sound.device = true;
+  SetSoundSettings(g_options.sound);
   SetNetOptions(g_options.net);
   const net::TNetMode mode = g_options.net.Mode;
   if (mode == net::TNetMode::Join || mode == net::TNetMode::Watch) {
