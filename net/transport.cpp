@@ -5,7 +5,9 @@
 #include <boost/beast/core.hpp>
 #include <boost/beast/websocket.hpp>
 #include <chrono>
+#include <cstddef>
 #include <optional>
+#include <type_traits>
 
 namespace net {
 
@@ -18,6 +20,72 @@ struct TIo::TImpl {
 };
 
 namespace {
+
+// Memory for the asynchronous operations of one stream (its read and its
+// write, each with what it nests), so that once they run the frame loop's
+// messages allocate nothing; anything larger or more at once goes to the heap.
+class THandlerMemory {
+ public:
+  void* Allocate(size_t n) {
+    for (TSlot& s : slots_)
+      if (!s.used && n <= sizeof s.bytes) {
+        s.used = true;
+        return s.bytes;
+      }
+    return ::operator new(n);
+  }
+  void Deallocate(void* p) {
+    for (TSlot& s : slots_)
+      if (p == s.bytes) {
+        s.used = false;
+        return;
+      }
+    ::operator delete(p);
+  }
+
+ private:
+  struct TSlot {
+    alignas(std::max_align_t) unsigned char bytes[1024];
+    bool used = false;
+  };
+  std::array<TSlot, 4> slots_{};
+};
+
+template <class T>
+struct THandlerAllocator {
+  using value_type = T;
+  explicit THandlerAllocator(THandlerMemory* m) noexcept : memory(m) {}
+  template <class U>
+  THandlerAllocator(const THandlerAllocator<U>& o) noexcept : memory(o.memory) {}
+  T* allocate(size_t n) const { return static_cast<T*>(memory->Allocate(sizeof(T) * n)); }
+  void deallocate(T* p, size_t) const { memory->Deallocate(p); }
+  template <class U>
+  bool operator==(const THandlerAllocator<U>& o) const noexcept {
+    return memory == o.memory;
+  }
+  template <class U>
+  bool operator!=(const THandlerAllocator<U>& o) const noexcept {
+    return memory != o.memory;
+  }
+  THandlerMemory* memory;
+};
+
+// A completion handler whose operation takes its memory from `memory`.
+template <class THandler>
+struct TWithMemory {
+  using allocator_type = THandlerAllocator<char>;
+  allocator_type get_allocator() const noexcept { return allocator_type(memory); }
+  template <class... TArgs>
+  void operator()(TArgs&&... args) {
+    handler(std::forward<TArgs>(args)...);
+  }
+  THandlerMemory* memory;
+  THandler handler;
+};
+template <class THandler>
+TWithMemory<std::decay_t<THandler>> WithMemory(THandlerMemory& memory, THandler&& h) {
+  return {&memory, std::forward<THandler>(h)};
+}
 
 // One peer's stream: plain TCP, or WebSocket over it for a browser (each
 // binary message one or more of ours; the handshake first, and a message
@@ -83,21 +151,24 @@ class TPeerStream : public std::enable_shared_from_this<TPeerStream> {
   void Read() {
     auto self = shared_from_this();
     if (ws_) {
-      ws_->async_read(wsRead_, [self](const boost::system::error_code& ec, size_t) {
-        if (ec)
-          return self->Fail(ec == websocket::error::closed ? "the peer closed the connection" : ec.message());
-        const auto data = self->wsRead_.cdata();
-        if (self->decoder_) self->decoder_->Feed(static_cast<const uint8_t*>(data.data()), data.size());
-        self->wsRead_.consume(self->wsRead_.size());  // before the next read fills it
-        self->Read();
-      });
+      ws_->async_read(wsRead_, WithMemory(memory_, [self](const boost::system::error_code& ec, size_t) {
+                        if (ec)
+                          return self->Fail(ec == websocket::error::closed ? "the peer closed the connection"
+                                                                           : ec.message());
+                        const auto data = self->wsRead_.cdata();
+                        if (self->decoder_)
+                          self->decoder_->Feed(static_cast<const uint8_t*>(data.data()), data.size());
+                        self->wsRead_.consume(self->wsRead_.size());  // before the next read fills it
+                        self->Read();
+                      }));
       return;
     }
-    socket_.async_read_some(asio::buffer(read_), [self](const boost::system::error_code& ec, size_t n) {
-      if (ec) return self->Fail(ec == asio::error::eof ? "the peer closed the connection" : ec.message());
-      if (self->decoder_) self->decoder_->Feed(self->read_.data(), n);
-      self->Read();
-    });
+    socket_.async_read_some(
+        asio::buffer(read_), WithMemory(memory_, [self](const boost::system::error_code& ec, size_t n) {
+          if (ec) return self->Fail(ec == asio::error::eof ? "the peer closed the connection" : ec.message());
+          if (self->decoder_) self->decoder_->Feed(self->read_.data(), n);
+          self->Read();
+        }));
   }
   void Write() {
     sending_.swap(queued_);
@@ -114,9 +185,9 @@ class TPeerStream : public std::enable_shared_from_this<TPeerStream> {
         self->Shut();
     };
     if (ws_)
-      ws_->async_write(asio::buffer(sending_), done);
+      ws_->async_write(asio::buffer(sending_), WithMemory(memory_, done));
     else
-      asio::async_write(socket_, asio::buffer(sending_), done);
+      asio::async_write(socket_, asio::buffer(sending_), WithMemory(memory_, done));
   }
   void Shut() {
     boost::system::error_code ec;
@@ -133,6 +204,7 @@ class TPeerStream : public std::enable_shared_from_this<TPeerStream> {
     socket_.close(ec);
   }
 
+  THandlerMemory memory_;  // before the socket: its operations' memory outlives them
   tcp::socket socket_;
   std::optional<websocket::stream<tcp::socket&>> ws_;  // a browser's
   TStreamDecoder* decoder_ = nullptr;
