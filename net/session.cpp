@@ -26,6 +26,10 @@ std::string Hex(uint32_t v) {
   return text;
 }
 
+std::string TurnText(int32_t turn, uint32_t hash) {
+  return "Turn " + std::to_string(turn) + " begins: match state " + Hex(hash);
+}
+
 std::string CommandText(const TCommand& c) {
   static const char* const names[] = {"walk", "throw", "turn", "open-door", "end-turn"};
   return std::string(names[static_cast<int>(c.Kind)]) + " side " + std::to_string(c.Player + 1) + " unit " +
@@ -259,7 +263,9 @@ bool TSession::Host(TMatch& match, std::string* why) {
                   : "No WebSocket port for browsers: " + wsWhy + ".";
   Log(wsLine);
   std::fprintf(stderr, "vorn: %s\n", wsLine.c_str());
-  while (!guest_ && !ended_) ServeHost(match, 100);
+  // Headless, the first frame waits for the player; a window shows the
+  // match held until it comes (AdvanceMatch), so it can still be closed.
+  while (options_.WaitWithoutLimit && !guest_ && !ended_) ServeHost(match, 100);
   return !ended_;
 }
 
@@ -369,7 +375,8 @@ void TSession::Welcome(TMatch& match, TPeer& peer) {
   // The first turn is checked as it begins: when the first player joins the new match.
   const bool first = !guestJoined_ && peer.Role == TRole::Player && tick_ == 0 && b.Turns == 1;
   w.Turn = first ? 1 : 0;
-  w.Hash = first ? TurnLine(match, 1) : save::MatchStateHash(game);
+  w.Hash = save::MatchStateHash(game);
+  if (first) Log(TurnText(1, w.Hash));
   if (first) {
     lastTurn_ = 1;
     lastHash_ = w.Hash;
@@ -420,7 +427,7 @@ void TSession::AdvanceMatch(TMatch& match, uint32_t now) {
   const auto deadline = Clock::now() + std::chrono::milliseconds(WaitMs());
   while (!ended_) {
     if (!guest_) {
-      if (!options_.WaitWithoutLimit || Clock::now() > rejoinDeadline_) break;
+      if (!options_.WaitWithoutLimit || !guestJoined_ || Clock::now() > rejoinDeadline_) break;
       ServeHost(match, 100);
       continue;
     }
@@ -430,7 +437,7 @@ void TSession::AdvanceMatch(TMatch& match, uint32_t now) {
     ServeHost(match, static_cast<int32_t>(std::min<long long>(left, 1000)));
   }
   if (!guest_ && !ended_) {
-    if (Clock::now() > rejoinDeadline_) {
+    if (guestJoined_ && Clock::now() > rejoinDeadline_) {
       Log("The other player did not come back within 5 minutes: the game ends.");
       ended_ = 1;
     } else {
@@ -619,7 +626,7 @@ void TSession::LoseHost(const std::string& why) {
 
 uint32_t TSession::TurnLine(TMatch& match, int32_t turn) const {
   const uint32_t h = save::MatchStateHash(save::CaptureGame(match.Now()));
-  Log("Turn " + std::to_string(turn) + " begins: match state " + Hex(h));
+  Log(TurnText(turn, h));
   return h;
 }
 

@@ -76,7 +76,8 @@ class TSession {
   bool TakeWelcome(TMatch& match, uint32_t localNow, std::string* why);
   uint32_t ClockOffset() const { return clockOffset_; }
 
-  // Host, with its match started: listens and waits for the first guest.
+  // Host, with its match started: listens; headless, waits for the first
+  // guest (else the frames show the match held until it joins).
   bool Host(TMatch& match, std::string* why);
 
   // The frame's advance of the match, in place of TMatch::AdvanceTo(now):
