@@ -13,6 +13,8 @@
 #include "app/input_dispatch.h"
 #include "app/screens.h"
 #include "app/screenshot.h"
+#include "app/settings.h"
+#include "app/title.h"
 #include "base/diag.h"
 #include "battle/battle.h"
 #include "battle/level_spec.h"
@@ -44,6 +46,12 @@ struct LoopState {
   bool newGame = false;     // Enter after a win: a new game before the next pass
   int32_t followSlot = -1;  // watch pace: the computer's unit that acted last
   TScreens screens;
+  // Game time stands still while a menu shows: the platform clock less the
+  // time spent in menus (0 in a game that never shows one).
+  uint32_t menuMs = 0;
+  uint32_t menuSince = 0;
+  bool inMenu = false;
+  bool escapeFromMenu = false;  // Escape was down when the last menu closed
 };
 
 LoopState g_loop;
@@ -60,12 +68,35 @@ TRuleSet g_rules = TRuleSet::Free;              // --rules
 TComputerPace g_pace = TComputerPace::Instant;  // --computer-pace
 audio::TSoundSettings g_sound;                  // SetSoundSettings
 bool g_soundFailed = false;                     // the sound asked for could not be written
-net::TNetOptions g_netOptions;                  // --host, --join, --watch, --replay-ticks
-std::unique_ptr<net::TSession> g_net;           // the game over the network; null for a game at one machine
+bool g_startAtTitle = false;                    // the program opens on the title screen
+settings::TSettings g_settings;                 // what the options screen starts from
+
+bool Down(const uint8_t* keys, uint8_t vk) { return (keys[vk] & platform::KeyDown) != 0; }
+
+// The game's time: the platform clock less the time spent in menus; it
+// stands still while one shows.
+uint32_t GameNow() { return (g_loop.inMenu ? g_loop.menuSince : platform::GetTickCount()) - g_loop.menuMs; }
+
+// Counts the time a menu shows out of the game's time, once per pass.
+void FollowMenuTime() {
+  const bool inMenu = g_loop.screens.InMenu();
+  if (inMenu == g_loop.inMenu) return;
+  const uint32_t tick = platform::GetTickCount();
+  if (inMenu) {
+    g_loop.menuSince = tick;
+  } else {
+    g_loop.menuMs += tick - g_loop.menuSince;
+    g_loop.escapeFromMenu = Down(g_loop.keys, platform::VK_ESCAPE);
+  }
+  g_loop.inMenu = inMenu;
+}
+
+net::TNetOptions g_netOptions;         // --host, --join, --watch, --replay-ticks
+std::unique_ptr<net::TSession> g_net;  // the game over the network; null for a game at one machine
 
 // The game time of the frame: the clock's, or on a guest the host's, which
 // its match and view follow.
-uint32_t FrameClock() { return platform::GetTickCount() + (g_net ? g_net->ClockOffset() : 0); }
+uint32_t FrameClock() { return GameNow() + (g_net ? g_net->ClockOffset() : 0); }
 
 // A match on the level of specifier `spec` with the sides of --players and
 // the rules and pace of the command line, at game time `now`.
@@ -92,7 +123,6 @@ void Release(T*& object, const char* logLine = nullptr) {
   if (logLine) PrintMsg(logLine);
 }
 
-bool Down(const uint8_t* keys, uint8_t vk) { return (keys[vk] & platform::KeyDown) != 0; }
 bool FreshPress(uint8_t vk) { return Down(g_loop.keys, vk) && !Down(g_loop.keysold, vk); }
 
 // A refusal of the save or the load goes to the message log and to stderr.
@@ -216,15 +246,46 @@ void FillGUIList() {
   for (TGUIObject* o : list) GUIObject[TotalGUIObjects++] = o;
 }
 
+// The keys of a menu: fresh presses move its choice; F12 still writes the screen.
+void ReadMenuKeys() {
+  const struct {
+    uint8_t vk;
+    TMenuKey key;
+  } keys[] = {{platform::VK_UP, TMenuKey::Up},        {platform::VK_DOWN, TMenuKey::Down},
+              {platform::VK_LEFT, TMenuKey::Left},    {platform::VK_RIGHT, TMenuKey::Right},
+              {platform::VK_RETURN, TMenuKey::Enter}, {platform::VK_ESCAPE, TMenuKey::Escape}};
+  for (const auto& k : keys)
+    if (FreshPress(k.vk) && g_loop.screens.InMenu()) menus::Key(g_loop.screens, k.key, GameNow());
+  if (FreshPress(platform::VK_F10) && g_loop.screens.Current() == TScreen::Pause) g_loop.screens.Resume();
+  if (FreshPress(platform::VK_F1) && g_loop.screens.InMenu()) menus::Show(g_loop.screens, TScreen::Controls);
+  if (FreshPress(platform::VK_F12)) RequestNumberedScreenshot();
+  std::memcpy(g_loop.keysold, g_loop.keys, sizeof g_loop.keys);
+}
+
 void ReadKeyboard() {
   // The screen follows what the last frame, a load or a new match left.
   g_loop.screens.FollowMatch(Battle && Battle->GameOver());
   if (!platform::GetKeyboardState(g_loop.keys)) return;
+  if (platform::FrameLimitReached()) g_loop.termin = 1;
+  if (g_loop.screens.InMenu()) return ReadMenuKeys();
+  // Escape opens the pause menu in a match that came through the title; F10 and F1 in every match.
+  const bool button = menus::MenuButtonPressed();  // collected in every pass, so none waits for later
+  const bool pause = FreshPress(platform::VK_F10) ||
+                     (g_loop.screens.ThroughTitle() && (FreshPress(platform::VK_ESCAPE) || button));
+  if (pause || FreshPress(platform::VK_F1)) {
+    menus::Show(g_loop.screens, TScreen::Pause);
+    if (!pause) menus::Show(g_loop.screens, TScreen::Controls);
+    std::memcpy(g_loop.keysold, g_loop.keys, sizeof g_loop.keys);
+    return;
+  }
   if (Down(g_loop.keys, platform::VK_UP)) ScrollY -= 1;
   if (Down(g_loop.keys, platform::VK_DOWN)) ScrollY += 1;
   if (Down(g_loop.keys, platform::VK_LEFT)) ScrollX -= 1;
   if (Down(g_loop.keys, platform::VK_RIGHT)) ScrollX += 1;
-  if (Down(g_loop.keys, platform::VK_ESCAPE)) g_loop.termin = 1;
+  // An Escape that closed a menu quits nothing until it is let go.
+  if (!Down(g_loop.keys, platform::VK_ESCAPE)) g_loop.escapeFromMenu = false;
+  if (Down(g_loop.keys, platform::VK_ESCAPE) && !g_loop.escapeFromMenu && !g_loop.screens.ThroughTitle())
+    g_loop.termin = 1;
   if (FreshPress(platform::VK_RETURN)) {
     if (g_loop.screens.OnEnter() == TEnterAction::NewMatch)
       g_loop.newGame = !g_net;  // a game over the network ends with its match
@@ -252,10 +313,39 @@ void FollowComputer() {
   if (const THM* u = Map->GetHM(g_loop.followSlot)) MW->KeepInView(u->PosI, u->PosJ);
 }
 
+// The match as it stands, for the picture under the pause menu: drawn, not advanced.
+void DrawMatchStill(uint32_t now) {
+  MW->SetTime(now);
+  for (int32_t i = 1; i < TotalGUIObjects; i++) GUIObject[i]->Draw();
+  GUIObject[0]->Draw();
+  DrawWinnerBanner(Video, *Battle, MapWindowX, MapWindowY, MapWindowW, MapWindowH);
+  for (int32_t i = 1; i < TotalGUIObjects; i++) GUIObject[i]->Update();
+}
+
+void FinishFrame() {
+  Mouse->OneFrame();
+  g_loop.TotalFrames++;
+  Mouse->DrawCursor();
+  const MYSURFACE* back = Video->lpDDSBack;
+  WriteScreenshots(back->data, back->kx, back->ky, platform::PresentedFrames());
+  if (const char* shot = WriteNumberedScreenshot(back->data, back->kx, back->ky)) Tell(shot);
+  Video->Flip();
+}
+
+void RenderMenuFrame(uint32_t now) {
+  if (menus::NeedsBackdrop()) {
+    DrawMatchStill(now);
+    menus::TakeBackdrop(Video->lpDDSBack);
+  }
+  menus::Frame(g_loop.screens, now);
+  FinishFrame();
+}
+
 void RenderFrame() {
   // The one clock reading of the frame: the match's time, the view's, the panels'.
   const uint32_t now = FrameClock();
   g_loop.rate.Frame(now);
+  if (g_loop.screens.InMenu()) return RenderMenuFrame(now);
   MW->SetTime(now);
   g_frame->LeftWeapon->SetClock(MW->ViewClock(now));
   g_frame->RightWeapon->SetClock(MW->ViewClock(now));
@@ -280,13 +370,8 @@ void RenderFrame() {
   MW->DrawInteger(static_cast<int32_t>(g_loop.rate.Current()), -10, 10);
   DrawWinnerBanner(Video, *Battle, MapWindowX, MapWindowY, MapWindowW, MapWindowH);
   for (int32_t i = 1; i < TotalGUIObjects; i++) GUIObject[i]->Update();
-  Mouse->OneFrame();
-  g_loop.TotalFrames++;
-  Mouse->DrawCursor();
-  const MYSURFACE* back = Video->lpDDSBack;
-  WriteScreenshots(back->data, back->kx, back->ky, platform::PresentedFrames());
-  if (const char* shot = WriteNumberedScreenshot(back->data, back->kx, back->ky)) Tell(shot);
-  Video->Flip();
+  if (g_loop.screens.ThroughTitle()) menus::DrawMenuButton();
+  FinishFrame();
 }
 
 // A failure of the network game at start-up: the reason in the log and on stderr.
@@ -322,7 +407,7 @@ bool JoinNetworkGame() {
 bool TakeNetworkGame() {
   if (!g_net) return true;
   std::string why;
-  if (!g_net->TakeWelcome(*g_match, platform::GetTickCount(), &why))
+  if (!g_net->TakeWelcome(*g_match, GameNow(), &why))
     return NetworkFailure("Cannot join " + g_netOptions.Address, why);
   return true;
 }
@@ -384,7 +469,7 @@ bool GameStartUp() {
 
   if (!JoinNetworkGame()) return false;
   PrintMsg("Loading map.\n");
-  MW->SetTime(platform::GetTickCount());
+  MW->SetTime(GameNow());
   StartMatch(*g_match);
   if (!PlayersFitTheLevel()) return false;
   MW->SetMap(Map);
@@ -397,13 +482,16 @@ bool GameStartUp() {
   FillGUIList();
   g_hud.Reset();
   SetFeedback(g_feedback);
+  menus::Open(Video, RM, g_settings);
+  g_loop.screens = TScreens(g_startAtTitle ? TScreen::Title : TScreen::Match);
+  if (g_startAtTitle) menus::Show(g_loop.screens, TScreen::Title);
 
   g_soundFailed = false;
   if (!audio::StartSound(g_sound)) return false;
 
   PrintMsg("Entering game loop\n");
   g_loop.termin = 0;
-  g_loop.rate.Start(platform::GetTickCount());
+  g_loop.rate.Start(GameNow());
   return true;
 }
 
@@ -434,9 +522,24 @@ std::string SpecOfSavedLevel(const std::string& level) {
 // When the level cannot be found or played, or the save is refused, the
 // game goes on as it was (*why says why).
 bool LoadFindingLevel(const std::string& path, std::string* why) {
-  const uint32_t now = platform::GetTickCount();
+  const uint32_t now = GameNow();
   const std::string level = save::SavedLevel(path);
   if (level.empty() || !Map || level == Map->FileName) return save::LoadGame(path, now, why);
+  // The name comes from the file: only a dungeon or a plain file name of the
+  // data folder is looked for, never a path it makes up.
+  uint32_t seed;
+  int32_t size, sides;
+  std::string bad;
+  const bool dungeon = ParseDungeonSpec(level, &seed, &size, &sides, &bad);
+  const bool plain =
+      level != "." && level != ".." && level.find('/') == std::string::npos &&
+      std::none_of(level.begin(), level.end(), [](char c) { return static_cast<unsigned char>(c) < 32; });
+  if (!dungeon && (!bad.empty() || !plain)) {
+    *why = "its level is named \"" + level.substr(0, 64) + "\", which is no level of the data folder";
+    for (char& c : *why)
+      if (static_cast<unsigned char>(c) < 32) c = '?';
+    return false;
+  }
   const std::string spec = SpecOfSavedLevel(level);
   auto next = std::make_unique<TMatch>(Video);
   const TMapLoadResult started = StartMatchOn(*next, spec, now);
@@ -486,7 +589,7 @@ TMapLoadResult GameStartNewOn(const std::string& spec) {
   // Both machines play the one match the host started.
   if (g_net) return {"a game over the network plays on with its match", 1};
   auto next = std::make_unique<TMatch>(Video);
-  const TMapLoadResult started = StartMatchOn(*next, spec, platform::GetTickCount());
+  const TMapLoadResult started = StartMatchOn(*next, spec, GameNow());
   if (!started) return started;
   PrintMsg("New game.\n");
   SW->SetHM(nullptr);
@@ -503,6 +606,7 @@ PassResult GameRunPass() {
     g_loop.msg.wParam = g_net->ExitStatus();
   }
   ReadKeyboard();
+  FollowMenuTime();
   if (g_loop.newGame) {
     g_loop.newGame = false;
     GameStartNew();
@@ -520,7 +624,7 @@ void GameShutDown() {
   char buffer[80];
   const FrameRateMeter& rate = g_loop.rate;
   // A run too short for the clock to move has no measurable rate (0).
-  const float avg = rate.Average(g_loop.TotalFrames, platform::GetTickCount());
+  const float avg = rate.Average(g_loop.TotalFrames, GameNow());
   std::snprintf(buffer, sizeof buffer, "AVG FPS = %7.02f fps  MIN FPS = %7.02f fps  MAX FPS = %7.02f fps\n",
                 avg, rate.Min(), rate.Max());
   PrintMsg(buffer);
@@ -532,6 +636,7 @@ void GameShutDown() {
   g_net.reset();  // says goodbye to the other machine
   if (!audio::StopSound()) g_soundFailed = true;
   ReleaseBanners(Video);
+  menus::Close();
   // The screen objects go first, in this order.
   DoneButton = nullptr;
   g_frame.reset();
@@ -642,3 +747,11 @@ int32_t RunGame() {
     if (const std::optional<int32_t> code = GameStep()) return *code;
   }
 }
+
+void SetTitleStart(bool title) { g_startAtTitle = title; }
+
+void SetStartSettings(const settings::TSettings& s) { g_settings = s; }
+
+void GameRequestQuit() { g_loop.termin = 1; }
+
+TScreen GameScreen() { return g_loop.screens.Current(); }

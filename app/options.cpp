@@ -154,7 +154,15 @@ const char* UsageText() {
          "                       (instead of the audio device; a headless game is silent without it)\n"
          "  --volume N           sound volume 0..100 (default 100; 0 silent); M mutes and unmutes\n"
          "  --background-mute on|off  silent while the window is in the background (default on)\n"
+         "  --title              open on the title screen (the desktop's default; headless only with it)\n"
+         "  --play               straight into the match, as --players, --load and --level do\n"
          "  --help               show this text\n";
+}
+
+bool StartsAtTitle(const GameOptions& o) {
+  if (o.net.Mode != net::TNetMode::Off) return false;  // a network game is its match
+  if (o.title) return true;
+  return !o.config.headless && !o.play && o.playersGiven == 0 && o.loadFile.empty() && o.levelFile.empty();
 }
 
 bool ParseOptions(int argc, char** argv, GameOptions* o, std::string* error) {
@@ -194,6 +202,10 @@ bool ParseOptions(int argc, char** argv, GameOptions* o, std::string* error) {
         *error = std::string("--computer-pace takes instant or watch, not '") + v + "'";
         return false;
       }
+    } else if (a == "--title") {
+      o->title = true;
+    } else if (a == "--play") {
+      o->play = true;
     } else if (const std::optional<NumberOption> n = FindNumberOption(a, o)) {
       const char* v = value("a number");
       if (!v) return false;
@@ -305,6 +317,10 @@ bool ParseOptions(int argc, char** argv, GameOptions* o, std::string* error) {
   const net::TNetMode mode = o->net.Mode;
   if (sideGiven && mode != net::TNetMode::Host) {
     *error = "--side goes with --host (a guest plays the side the host leaves it)";
+    return false;
+  }
+  if (o->title && mode != net::TNetMode::Off) {
+    *error = "--title and a network game exclude each other (the title has no Host or Join yet)";
     return false;
   }
   if (!o->loadFile.empty() && mode != net::TNetMode::Off && mode != net::TNetMode::Host) {

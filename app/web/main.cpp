@@ -73,6 +73,7 @@ void Start() {
   // The page's WebAudio, which starts at the first click or key.
   g_options.sound.device = true;
   SetSoundSettings(g_options.sound);
+  SetTitleStart(StartsAtTitle(g_options));
   SetNetOptions(g_options.net);
   const net::TNetMode mode = g_options.net.Mode;
   if (mode == net::TNetMode::Join || mode == net::TNetMode::Watch) {
