@@ -45,3 +45,5 @@ bool ParseOptions(int argc, char** argv, GameOptions* options, std::string* erro
 // --level) is given; never headless without --title.
 bool StartsAtTitle(const GameOptions& options);
 const char* UsageText();
+// True when word ("--frames", "-C") names an option ParseOptions knows.
+bool IsOptionName(const std::string& word);
