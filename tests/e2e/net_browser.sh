@@ -26,14 +26,14 @@ trap cleanup EXIT
 fail() { echo "FAIL: $*"; exit 1; }
 
 mkdir "$work/host" "$work/site"
-for f in vornmain.res demo.res test.map; do ln -s "$data/$f" "$work/host/$f"; done
+for f in vornmain.res demo.res test.map sound.res; do ln -s "$data/$f" "$work/host/$f"; done
 "$vorn" -C "$work/host" --headless --host 127.0.0.1:0 --players computer,human --frames 100000 >"$work/host.out" 2>&1 &
 hpid=$!
 for _ in $(seq 1 200); do grep -q '^Browsers join' "$work/host/messages.txt" 2>/dev/null && break; sleep 0.05; done
 wsport="$(sed -n 's/^Browsers join with ?join=ws:\/\/HOST:\([0-9]*\)\.$/\1/p' "$work/host/messages.txt")"
 [ -n "$wsport" ] || fail "the host offered no WebSocket port: $(cat "$work/host.out")"
 
-for f in index.html vorn.js vorn.wasm vorn.data; do ln -s "$(readlink -f "$web/$f")" "$work/site/$f"; done
+for f in index.html page.js vorn.js vorn.wasm vorn.data; do ln -s "$(readlink -f "$web/$f")" "$work/site/$f"; done
 cp "$here/e2e/net/guest_computer.txt" "$work/site/"
 source "$here/../scripts/web_serve.sh"
 start_page_server "$work/site" "$work/server.log"
