@@ -257,6 +257,17 @@ void ReadMenuKeys() {
               {platform::VK_RETURN, TMenuKey::Enter}, {platform::VK_ESCAPE, TMenuKey::Escape}};
   for (const auto& k : keys)
     if (FreshPress(k.vk) && g_loop.screens.InMenu()) menus::Key(g_loop.screens, k.key, GameNow());
+  // What the text fields take: letters, digits, '.', ':' and Backspace.
+  for (int32_t n = 0; n < 36 && g_loop.screens.InMenu(); n++) {
+    const uint8_t vk = static_cast<uint8_t>(n < 10 ? platform::VK_0 + n : platform::VK_A + n - 10);
+    if (FreshPress(vk)) menus::Type(static_cast<char>(n < 10 ? '0' + n : 'a' + n - 10));
+  }
+  const struct {
+    uint8_t vk;
+    char c;
+  } marks[] = {{platform::VK_PERIOD, '.'}, {platform::VK_SEMICOLON, ':'}, {platform::VK_BACK, '\b'}};
+  for (const auto& m : marks)
+    if (FreshPress(m.vk) && g_loop.screens.InMenu()) menus::Type(m.c);
   if (FreshPress(platform::VK_F10) && g_loop.screens.Current() == TScreen::Pause) g_loop.screens.Resume();
   if (FreshPress(platform::VK_F1) && g_loop.screens.InMenu()) menus::Show(g_loop.screens, TScreen::Controls);
   if (FreshPress(platform::VK_F12)) RequestNumberedScreenshot();
@@ -404,6 +415,15 @@ bool NetworkFailure(const std::string& what, const std::string& why) {
 
 TRefusal IssueOverNetwork(const TCommand& c) { return g_net ? g_net->IssueLocal(c) : TRefusal::NoUnit; }
 
+// The sides' kinds of the host's welcome, for the match that takes it.
+void TakeWelcomeKinds() {
+  const net::TWelcome& w = g_net->Welcome();
+  PlayerKind kinds[MaxPlayerKinds] = {};
+  const int32_t n = std::min<int32_t>(static_cast<int32_t>(w.Kinds.size()), MaxPlayerKinds);
+  for (int32_t k = 0; k < n; k++) kinds[k] = w.Kinds[size_t(k)] ? PlayerKind::Computer : PlayerKind::Human;
+  SetPlayerKinds(kinds, n);
+}
+
 // A guest, a watcher or a replay, before its match starts: the host's
 // welcome names the level (unless --level does) and who plays each side.
 bool JoinNetworkGame() {
@@ -414,12 +434,8 @@ bool JoinNetworkGame() {
     g_net = std::make_unique<net::TSession>(g_netOptions);
     if (!g_net->Join(&why)) return NetworkFailure("Cannot join " + g_netOptions.Address, why);
   }
-  const net::TWelcome& w = g_net->Welcome();
-  if (g_levelFile == DefaultLevelFile) g_levelFile = w.Level;
-  PlayerKind kinds[MaxPlayerKinds] = {};
-  const int32_t n = std::min<int32_t>(static_cast<int32_t>(w.Kinds.size()), MaxPlayerKinds);
-  for (int32_t k = 0; k < n; k++) kinds[k] = w.Kinds[size_t(k)] ? PlayerKind::Computer : PlayerKind::Human;
-  SetPlayerKinds(kinds, n);
+  if (g_levelFile == DefaultLevelFile) g_levelFile = g_net->Welcome().Level;
+  TakeWelcomeKinds();
   SetLocalCommandSink(IssueOverNetwork);
   return true;
 }
@@ -724,6 +740,68 @@ int32_t NetworkJoinProgress(std::string* why) {
   const int32_t r = g_net->JoinProgress(why);
   if (r < 0) g_net.reset();
   return r;
+}
+
+void GameEndNetwork() {
+  SetLocalCommandSink(nullptr);
+  g_net.reset();  // says goodbye to the other machine
+  g_netOptions.Mode = net::TNetMode::Off;
+}
+
+bool GameStartNetwork(const net::TNetOptions& options, const std::string& spec, std::string* why) {
+  const bool joined = g_net && options.Mode != net::TNetMode::Host;  // BeginNetworkJoin's welcome is in
+  if (!joined) g_net.reset();
+  const bool waitWithoutLimit = g_netOptions.WaitWithoutLimit;
+  g_netOptions = options;
+  g_netOptions.WaitWithoutLimit = waitWithoutLimit;
+  auto fail = [&](const std::string& what) {
+    *why = what;
+    GameEndNetwork();
+    return false;
+  };
+  std::string level = spec;
+  if (g_netOptions.Mode != net::TNetMode::Host) {
+    if (!g_net) {
+      g_net = std::make_unique<net::TSession>(g_netOptions);
+      if (!g_net->Join(why)) return fail(*why);
+    }
+    level = g_net->Welcome().Level;
+    TakeWelcomeKinds();
+  }
+  auto next = std::make_unique<TMatch>(Video);
+  const TMapLoadResult started = StartMatchOn(*next, level, GameNow());
+  if (!started)
+    return fail("the level " + level +
+                " cannot be played: " + started.Reason.substr(0, started.Reason.find('\n')));
+  PrintMsg("New game.\n");
+  SW->SetHM(nullptr);
+  g_match = std::move(next);
+  g_levelFile = level;
+  ShowMatch();
+  g_loop.lookAtTurn = true;
+  SetLocalCommandSink(IssueOverNetwork);
+  if (g_netOptions.Mode == net::TNetMode::Host) {
+    g_net = std::make_unique<net::TSession>(g_netOptions);
+    if (!g_net->Host(*g_match, why)) return fail(*why);
+  } else if (!g_net->TakeWelcome(*g_match, GameNow(), why)) {
+    return fail(*why);
+  }
+  return true;
+}
+
+bool NetworkWaitsWithoutLimit() { return g_netOptions.WaitWithoutLimit; }
+
+int32_t NetworkHostProgress(uint16_t* port, std::string* why) {
+  if (!g_net || !g_net->IsHost()) {
+    *why = "no game is hosted";
+    return -1;
+  }
+  const bool come = g_net->AwaitGuest(*g_match);
+  *port = g_net->Port();
+  if (!g_net->Ended()) return come ? 1 : 0;
+  *why = "the game ended";
+  GameEndNetwork();
+  return -1;
 }
 
 void SetLevelFile(const std::string& path) { g_levelFile = path.empty() ? DefaultLevelFile : path; }

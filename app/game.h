@@ -37,6 +37,24 @@ void SetNetOptions(const net::TNetOptions& options);
 // while it is awaited and -1 (with *why) when the join failed.
 bool BeginNetworkJoin(std::string* why);
 int32_t NetworkJoinProgress(std::string* why);
+// From a menu, after start-up: the match played gives way to a game over the
+// network as `options` say (the mode, the address, the port, the host's
+// side; how long a peer waits stays the command line's). A host starts a new
+// match on the level of `spec` with the kinds and rules set, then listens
+// (headless, until the guest comes; else NetworkHostProgress tells). A guest
+// or watcher takes the welcome BeginNetworkJoin awaited, else connects and
+// waits for it within the call, and plays on its level and kinds. False with
+// *why when it failed: the network game is ended, the match stays local.
+bool GameStartNetwork(const net::TNetOptions& options, const std::string& spec, std::string* why);
+// The host of GameStartNetwork, asked once a frame while a menu shows: 1
+// once the guest has come, 0 while it is awaited, -1 (with *why) when the
+// hosting ended; *port: the port listened on.
+int32_t NetworkHostProgress(uint16_t* port, std::string* why);
+// Ends the game over the network (the other machine is told); the match stays, local.
+void GameEndNetwork();
+// Headless: a peer waits for the other within the call (GameStartNetwork's
+// join too), so that a scripted game plays the same however the network runs.
+bool NetworkWaitsWithoutLimit();
 // On-screen feedback (--hud): the turn banner, the message line, the rising
 // damage numbers, the status window's numbers, the throw mark and the marks
 // of spent units and unreachable tiles. Off unless set, so a game started

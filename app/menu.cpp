@@ -29,6 +29,34 @@ TMenuRow& TMenu::AddSetting(int32_t id, const std::string& label, const std::vec
   return row;
 }
 
+TMenuRow& TMenu::AddField(int32_t id, const std::string& label, const std::string& value, int32_t maxLength,
+                          bool digitsOnly) {
+  TMenuRow& row = Add(id, label);
+  row.MaxLength = std::max(1, maxLength);
+  row.DigitsOnly = digitsOnly;
+  row.Value = value.substr(0, static_cast<size_t>(row.MaxLength));
+  Refresh(row);
+  return row;
+}
+
+TMenuEvent TMenu::OnChar(char c) {
+  if (selected_ < 0) return {};
+  TMenuRow& r = rows_[static_cast<size_t>(selected_)];
+  if (r.MaxLength <= 0) return {};
+  const bool digit = c >= '0' && c <= '9';
+  const bool other = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '.' || c == ':';
+  if (c == '\b') {
+    if (r.Value.empty()) return {};
+    r.Value.pop_back();
+  } else if ((digit || (other && !r.DigitsOnly)) && static_cast<int32_t>(r.Value.size()) < r.MaxLength) {
+    r.Value.push_back(c);
+  } else {
+    return {};
+  }
+  Refresh(r);
+  return {TMenuEventKind::Changed, r.Id};
+}
+
 TMenuRow* TMenu::Find(int32_t id) {
   for (TMenuRow& r : rows_)
     if (r.Id == id) return &r;
@@ -57,8 +85,11 @@ void TMenu::SetLabel(int32_t id, const std::string& label) {
 }
 
 void TMenu::Refresh(TMenuRow& row) {
-  row.Text =
-      row.Choices.empty() ? row.Label : row.Label + ": " + row.Choices[static_cast<size_t>(row.Choice)];
+  if (row.MaxLength > 0)
+    row.Text = row.Label + ": " + row.Value + "_";
+  else
+    row.Text =
+        row.Choices.empty() ? row.Label : row.Label + ": " + row.Choices[static_cast<size_t>(row.Choice)];
 }
 
 void TMenu::Step(int32_t by) {

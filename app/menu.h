@@ -21,6 +21,10 @@ struct TMenuRow {
   int32_t Choice = 0;
   bool Selectable = true;
   std::string Text;  // what the row shows: the label, and ": choice" for a setting
+  // A text field: typed with the keys, up to MaxLength characters (0: not a field).
+  std::string Value;
+  int32_t MaxLength = 0;
+  bool DigitsOnly = false;  // else digits, letters, '.' and ':'
 };
 
 // What an input did to the menu.
@@ -41,6 +45,9 @@ class TMenu {
   TMenuRow& Add(int32_t id, const std::string& label, bool selectable = true);
   TMenuRow& AddSetting(int32_t id, const std::string& label, const std::vector<std::string>& choices,
                        int32_t choice);
+  // A text field, its text shown after the label with a caret.
+  TMenuRow& AddField(int32_t id, const std::string& label, const std::string& value, int32_t maxLength,
+                     bool digitsOnly);
   TMenuRow* Find(int32_t id);
   const std::vector<TMenuRow>& Rows() const { return rows_; }
   // The chosen row's index; -1 when no row is selectable.
@@ -51,6 +58,9 @@ class TMenu {
   void SetLabel(int32_t id, const std::string& label);
 
   TMenuEvent OnKey(TMenuKey key);
+  // A character typed while the chosen row is a text field ('\b' takes the
+  // last one back): Changed when the field took it, else nothing.
+  TMenuEvent OnChar(char c);
   // The pointer at (x, y) chooses the row under it; a press there does what Enter does.
   TMenuEvent OnMouse(int32_t x, int32_t y, bool pressed);
   // The index of the selectable row under (x, y), or -1.

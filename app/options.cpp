@@ -332,7 +332,7 @@ bool ParseOptions(int argc, char** argv, GameOptions* o, std::string* error) {
     return false;
   }
   if (o->title && mode != net::TNetMode::Off) {
-    *error = "--title and a network game exclude each other (the title has no Host or Join yet)";
+    *error = "--title and a network game exclude each other (the title makes its own: Host game, Join game)";
     return false;
   }
   if (!o->loadFile.empty() && mode != net::TNetMode::Off && mode != net::TNetMode::Host) {

@@ -11,12 +11,14 @@
 enum class TScreen : uint8_t {
   Match,      // a match being played: Enter ends the human's turn
   MatchOver,  // the match has a winner: its banner shows, Enter starts a new one
-  Title,      // New game, Load game, Options, Controls, Quit
+  Title,      // New game, Load game, Options, Controls, Host game, Join game, Quit
   Setup,      // the new game: level, sides, rules, Start
   Options,    // window scale, full screen, frame cap
   Controls,   // the key and mouse list
   Slots,      // the eight save slots, to save into or load from
   Pause,      // the match stands still: resume, save, load, options, controls, quit
+  Host,       // a game over the network: port, side, level, rules, Start, then waiting for the guest
+  Join,       // a game over the network: the host's address, Connect
 };
 
 // What Enter does on a screen.

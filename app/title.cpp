@@ -15,6 +15,7 @@
 #include "input/mouse.h"
 #include "map/level_catalogue.h"
 #include "map/map.h"
+#include "net/session.h"
 #include "resource/resource.h"
 #include "save/save.h"
 #include "video/video.h"
@@ -65,6 +66,11 @@ struct TState {
   MYSURFACE* thumb[slots::Count] = {};  // owned while the slot screen shows
   std::string detail[slots::Count][3];  // the chosen slot's lines under its picture
   std::string status;                   // the last save or load, under the rows
+  // Host and join.
+  TScreen shown = TScreen::Title;  // the screen whose rows the menu holds
+  std::string port = "5000", address;
+  int32_t hostSide = 0;
+  enum class TWait : uint8_t { None, Guest, Welcome } wait = TWait::None;  // Start or Connect awaits
   // Mouse: a row is chosen when the pointer comes onto it, so that a
   // pointer resting on the menu (or moving within a row) leaves the keys' choice.
   int32_t lastRow = -1;
@@ -97,6 +103,8 @@ void BuildTitle() {
   g.menu.Add(RowLoadGame, "Load game");
   g.menu.Add(RowOptions, "Options");
   g.menu.Add(RowControls, "Controls");
+  g.menu.Add(RowHostGame, "Host game");
+  g.menu.Add(RowJoinGame, "Join game");
   g.menu.Add(RowQuit, "Quit");
 }
 
@@ -111,8 +119,8 @@ void BuildPause() {
   g.menu.Add(RowQuit, "Quit");
 }
 
-void BuildSetup() {
-  g.heading = "New game";
+// The level and what it is: the set-up's rows, the host's too.
+void BuildLevelRows() {
   if (g.levels.empty()) g.levels = ListLevels();
   if (g.levels.empty())
     g.levels.push_back({DefaultLevelFile, "test", 0, 0, 2});  // the loader will say what is wrong
@@ -121,7 +129,6 @@ void BuildSetup() {
   g.level = std::clamp(g.level, 0, static_cast<int32_t>(g.levels.size()) - 1);
   g.menu.AddSetting(RowLevel, "Level", names, g.level);
   const TLevelChoice& chosen = g.levels[static_cast<size_t>(g.level)];
-  const int32_t sides = chosen.Dungeon ? g.dungeonSides : chosen.Sides;
   if (chosen.Dungeon) {
     std::vector<std::string> seeds;
     for (int32_t k = 1; k <= DungeonSeeds; k++) seeds.push_back(std::to_string(k));
@@ -133,11 +140,50 @@ void BuildSetup() {
                    std::to_string(chosen.Sides) + " sides",
                false);
   }
-  for (int32_t k = 0; k < sides && k < MaxPlayerKinds; k++)
+}
+
+// The sides of the level chosen.
+int32_t ChosenSides() {
+  const TLevelChoice& l = g.levels[static_cast<size_t>(g.level)];
+  return std::min(l.Dungeon ? g.dungeonSides : l.Sides, MaxPlayerKinds);
+}
+
+// The level specifier of the level chosen.
+std::string ChosenSpec() {
+  const TLevelChoice& l = g.levels[static_cast<size_t>(g.level)];
+  return l.Dungeon ? DungeonSpec(static_cast<uint32_t>(g.seed), DungeonSize, ChosenSides()) : l.File;
+}
+
+void BuildSetup() {
+  g.heading = "New game";
+  BuildLevelRows();
+  const int32_t sides = ChosenSides();
+  for (int32_t k = 0; k < sides; k++)
     g.menu.AddSetting(RowSide1 + k, "Side " + std::to_string(k + 1), Kinds,
                       g.kinds[k] == PlayerKind::Computer ? 1 : 0);
   g.menu.AddSetting(RowRules, "Rules", RuleNames, g.rules);
   g.menu.Add(RowStart, "Start");
+  g.menu.Add(RowBack, "Back");
+}
+
+void BuildHost() {
+  g.heading = "Host game";
+  g.menu.AddField(RowNetPort, "Port", g.port, 5, true);
+  BuildLevelRows();
+  std::vector<std::string> sides;
+  for (int32_t k = 1; k <= ChosenSides(); k++) sides.push_back("Side " + std::to_string(k));
+  g.hostSide = std::clamp(g.hostSide, 0, ChosenSides() - 1);
+  g.menu.AddSetting(RowNetSide, "You play", sides, g.hostSide);
+  g.menu.AddSetting(RowRules, "Rules", RuleNames, g.rules);
+  g.menu.Add(RowNetStart, "Start");
+  g.menu.Add(RowBack, "Back");
+}
+
+void BuildJoin() {
+  g.heading = "Join game";
+  g.menu.Add(RowText, "The host's address, HOST:PORT:", false);
+  g.menu.AddField(RowNetAddress, "Host", g.address, 40, false);
+  g.menu.Add(RowNetConnect, "Connect");
   g.menu.Add(RowBack, "Back");
 }
 
@@ -199,6 +245,7 @@ void BuildSlots() {
 }
 
 void Build(TScreen screen) {
+  g.shown = screen;
   g.menu.Clear();
   g.menu.Left = -1;
   g.menu.Top = 196;
@@ -225,6 +272,12 @@ void Build(TScreen screen) {
       BuildSlots();
       g.menu.Left = 60;
       g.menu.Top = 150;
+      break;
+    case TScreen::Host:
+      BuildHost();
+      break;
+    case TScreen::Join:
+      BuildJoin();
       break;
     case TScreen::Match:
     case TScreen::MatchOver:
@@ -284,11 +337,8 @@ bool LoadFrom(int32_t slot, uint32_t now) {
 }
 
 void StartSetupGame() {
-  const TLevelChoice& l = g.levels[static_cast<size_t>(g.level)];
-  const int32_t sides = l.Dungeon ? g.dungeonSides : l.Sides;
-  const std::string spec =
-      l.Dungeon ? DungeonSpec(static_cast<uint32_t>(g.seed), DungeonSize, sides) : l.File;
-  SetPlayerKinds(g.kinds, std::min(sides, MaxPlayerKinds));
+  const std::string spec = ChosenSpec();
+  SetPlayerKinds(g.kinds, ChosenSides());
   // A game set up here shows its feedback and lets the computer's turn be watched.
   SetFeedback(true);
   SetComputerPace(TComputerPace::Watch);
@@ -296,6 +346,90 @@ void StartSetupGame() {
   const TMapLoadResult started = GameStartNewOn(spec);
   if (!started)
     Report("The level " + spec + " cannot be played: " + started.Reason.substr(0, started.Reason.find('\n')));
+}
+
+void NetworkWait(TScreens& screens);
+
+// Start on the host screen: a new match that waits for the guest on the
+// port; the host's side and the guest's (the first other) human, the rest
+// computers.
+void StartHosting(TScreens& screens) {
+  const int32_t port = g.port.empty() ? 0 : std::stoi(g.port);  // at most five digits
+  if (port < 1 || port > 65535) return Report("The port is a number from 1 to 65535.");
+  const int32_t sides = ChosenSides();
+  const int32_t guest = g.hostSide == 0 ? 1 : 0;
+  PlayerKind kinds[MaxPlayerKinds] = {};
+  for (int32_t k = 0; k < sides; k++)
+    kinds[k] = k == g.hostSide || k == guest ? PlayerKind::Human : PlayerKind::Computer;
+  SetPlayerKinds(kinds, sides);
+  SetFeedback(true);
+  SetRules(g.rules == 0 ? TRuleSet::Tactics : TRuleSet::Free);
+  net::TNetOptions o;
+  o.Mode = net::TNetMode::Host;
+  o.Port = static_cast<uint16_t>(port);
+  o.Side = g.hostSide;
+  std::string why;
+  if (!GameStartNetwork(o, ChosenSpec(), &why)) return Report("Cannot host: " + why + ".");
+  g.wait = TState::TWait::Guest;
+  NetworkWait(screens);  // headless the guest is there now
+  if (g.wait == TState::TWait::Guest) Report("Waiting for a player on port " + g.port + ".");
+}
+
+// Connect on the join screen: headless the welcome is awaited at once,
+// else a frame at a time (NetworkWait).
+void StartJoining(TScreens& screens) {
+  net::TNetOptions o;
+  o.Mode = net::TNetMode::Join;
+  std::string why;
+  if (!net::ParseEndpoint(g.address, true, &o.Address, &o.Port, &why))
+    return Report("Not an address to join: " + why + ".");
+  if (NetworkWaitsWithoutLimit()) {
+    if (!GameStartNetwork(o, "", &why)) return Report("Cannot join " + g.address + ": " + why + ".");
+    SetFeedback(true);
+    return screens.Resume();
+  }
+  SetNetOptions(o);
+  if (!BeginNetworkJoin(&why)) {
+    GameEndNetwork();
+    return Report("Cannot join " + g.address + ": " + why + ".");
+  }
+  g.wait = TState::TWait::Welcome;
+  Report("Connected to " + g.address + ": waiting for the host's game.");
+}
+
+// A frame of the host's or the guest's wait: the match once the other is there.
+void NetworkWait(TScreens& screens) {
+  std::string why;
+  if (g.wait == TState::TWait::Guest) {
+    uint16_t port = 0;
+    const int32_t r = NetworkHostProgress(&port, &why);
+    if (r == 0) return;
+    g.wait = TState::TWait::None;
+    if (r < 0) return Report("Hosting stopped: " + why + ".");
+    g.status.clear();
+    return screens.Resume();
+  }
+  const int32_t r = NetworkJoinProgress(&why);
+  if (r == 0) return;
+  g.wait = TState::TWait::None;
+  net::TNetOptions o;
+  o.Mode = net::TNetMode::Join;
+  std::string ignored;
+  net::ParseEndpoint(g.address, true, &o.Address, &o.Port, &ignored);
+  if (r < 0 || !GameStartNetwork(o, "", &why)) {
+    GameEndNetwork();
+    return Report("Cannot join " + g.address + ": " + why + ".");
+  }
+  SetFeedback(true);
+  g.status.clear();
+  screens.Resume();
+}
+
+// Escape while the host or guest waits: the game over the network is given up.
+void CancelWait() {
+  g.wait = TState::TWait::None;
+  GameEndNetwork();
+  PrintMsg("Network game cancelled.\n");
 }
 
 void Changed(int32_t id) {
@@ -306,7 +440,10 @@ void Changed(int32_t id) {
     if (id == RowDungeonSides) g.dungeonSides = r->Choice + 2;
     const int32_t selected = g.menu.SelectedId();
     g.menu.Clear();
-    BuildSetup();
+    if (g.shown == TScreen::Host)
+      BuildHost();
+    else
+      BuildSetup();
     g.menu.Select(selected);
   } else if (id >= RowSide1 && id < RowSide1 + MaxPlayerKinds) {
     g.kinds[id - RowSide1] = r->Choice ? PlayerKind::Computer : PlayerKind::Human;
@@ -314,6 +451,12 @@ void Changed(int32_t id) {
     g.seed = r->Choice + 1;
   } else if (id == RowRules) {
     g.rules = r->Choice;
+  } else if (id == RowNetSide) {
+    g.hostSide = r->Choice;
+  } else if (id == RowNetPort) {
+    g.port = r->Value;
+  } else if (id == RowNetAddress) {
+    g.address = r->Value;
   } else if (id == RowScale || id == RowFullScreen || id == RowFrameCap || id == RowVolume ||
              id == RowBackgroundMute) {
     if (id == RowScale) g.settings.Scale = r->Choice + 1;
@@ -354,7 +497,21 @@ void Activated(TScreens& screens, int32_t id, uint32_t now) {
       screens.Resume();
       break;
     case RowQuitToTitle:
+      GameEndNetwork();  // the other machine is told; the game over the network ends here
       Show(screens, TScreen::Title);
+      break;
+    case RowHostGame:
+      Show(screens, TScreen::Host);
+      break;
+    case RowJoinGame:
+      Show(screens, TScreen::Join);
+      break;
+    case RowNetStart:
+      StartHosting(screens);
+      break;
+    case RowNetAddress:
+    case RowNetConnect:
+      StartJoining(screens);
       break;
     case RowStart:
       StartSetupGame();
@@ -383,6 +540,7 @@ void Handle(TScreens& screens, TMenuEvent e, uint32_t now) {
   if (e.Kind == TMenuEventKind::Changed) Changed(e.Id);
   if (e.Kind == TMenuEventKind::Activated) Activated(screens, e.Id, now);
   if (e.Kind == TMenuEventKind::Back) {
+    if (g.wait != TState::TWait::None) CancelWait();
     if (screens.Current() == TScreen::Pause)
       screens.Resume();
     else if (screens.Current() != TScreen::Title)
@@ -494,6 +652,8 @@ void Open(TVideo* video, TResourceManager* rm, const settings::TSettings& curren
   g.rules = 0;
   g.seed = 1;
   g.dungeonSides = 2;
+  g.wait = TState::TWait::None;
+  g.hostSide = 0;
 }
 
 void Close() {
@@ -509,7 +669,7 @@ void Close() {
 void Show(TScreens& screens, TScreen screen) {
   if (screen == TScreen::Pause && screens.Current() != TScreen::Pause && !screens.InMenu())
     g.needBackdrop = true;
-  if (screen == TScreen::Title || screen == TScreen::Setup) g.levels.clear();
+  if (screen == TScreen::Title || screen == TScreen::Setup || screen == TScreen::Host) g.levels.clear();
   screens.Show(screen);
   if (screen != TScreen::Slots) g.status.clear();
   Build(screen);
@@ -517,7 +677,17 @@ void Show(TScreens& screens, TScreen screen) {
   if (Mouse) g.lastRow = g.menu.RowAt(Mouse->State.X, Mouse->State.Y);
 }
 
-void Key(TScreens& screens, TMenuKey key, uint32_t now) { Handle(screens, g.menu.OnKey(key), now); }
+void Key(TScreens& screens, TMenuKey key, uint32_t now) {
+  // While the host or guest waits, only Escape (give up) is heard.
+  if (g.wait != TState::TWait::None && key != TMenuKey::Escape) return;
+  Handle(screens, g.menu.OnKey(key), now);
+}
+
+void Type(char c) {
+  if (g.wait != TState::TWait::None) return;
+  const TMenuEvent e = g.menu.OnChar(c);
+  if (e.Kind == TMenuEventKind::Changed) Changed(e.Id);
+}
 
 void Frame(TScreens& screens, uint32_t now) {
   if (!g.video) return;
@@ -527,7 +697,10 @@ void Frame(TScreens& screens, uint32_t now) {
   const int32_t row = g.menu.RowAt(x, y);
   const bool entered = row != g.lastRow;
   g.lastRow = row;
-  if (pressed || entered) Handle(screens, g.menu.OnMouse(x, y, pressed), now);
+  if (g.wait != TState::TWait::None)
+    NetworkWait(screens);
+  else if (pressed || entered)
+    Handle(screens, g.menu.OnMouse(x, y, pressed), now);
   if (!screens.InMenu()) return;  // the menu was left: the match draws this frame's picture next time
 
   Mouse->SetAlphaCursor(g.rm, "Cursor", "Cursor Mask", 1, 0);
@@ -571,5 +744,7 @@ bool MenuButtonPressed() {
 }
 
 const TMenu& CurrentMenu() { return g.menu; }
+
+const std::string& Status() { return g.status; }
 
 }  // namespace menus

@@ -46,6 +46,13 @@ enum TRowId : int32_t {
   RowBack,
   RowSlot1,  // RowSlot1 + k: slot k + 1
   RowText = RowSlot1 + 8,
+  RowHostGame,
+  RowJoinGame,
+  RowNetPort,     // the host's port, typed
+  RowNetSide,     // the side the host plays
+  RowNetStart,    // listen and wait for the guest
+  RowNetAddress,  // the host's HOST:PORT, typed
+  RowNetConnect,
 };
 
 // The command-line options a row of the menus sets: every option that
@@ -86,6 +93,8 @@ void Close();
 void Show(TScreens& screens, TScreen screen);
 // A fresh press of a menu key while a menu shows, at game time `now`.
 void Key(TScreens& screens, TMenuKey key, uint32_t now);
+// A character typed while a menu shows ('\b': Backspace), for its text fields.
+void Type(char c);
 // A frame of the menu showing: the mouse state of the last frame, then the
 // picture (the title's or the match under the pause menu), the rows and
 // the slots' pictures. `now` is the game time (saves and loads use it).
@@ -100,7 +109,9 @@ void TakeBackdrop(const MYSURFACE* back);
 void DrawMenuButton();
 bool MenuButtonPressed();
 
-// The menu showing, for tests.
+// The menu showing, for tests, and the line under its rows (the last save,
+// load, refusal or wait).
 const TMenu& CurrentMenu();
+const std::string& Status();
 
 }  // namespace menus

@@ -269,6 +269,14 @@ bool TSession::Host(TMatch& match, std::string* why) {
   return !ended_;
 }
 
+bool TSession::AwaitGuest(TMatch& match) {
+  if (!listener_ || ended_) return false;
+  ServeHost(match, 0);
+  return guest_ != nullptr;
+}
+
+uint16_t TSession::Port() const { return listener_ ? listener_->Port() : 0; }
+
 void TSession::ServeHost(TMatch& match, int32_t waitMs) {
   io_.Poll(waitMs);
   for (TListener* l : {listener_.get(), wsListener_.get()}) {

@@ -79,6 +79,10 @@ class TSession {
   // Host, with its match started: listens; headless, waits for the first
   // guest (else the frames show the match held until it joins).
   bool Host(TMatch& match, std::string* why);
+  // Host: serves the connections without advancing the match; true once the guest has come.
+  bool AwaitGuest(TMatch& match);
+  // Host: the TCP port listened on (0 before Host).
+  uint16_t Port() const;
 
   // The frame's advance of the match, in place of TMatch::AdvanceTo(now):
   // the next tick when the other side is ready, else none (the match holds).

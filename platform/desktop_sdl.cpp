@@ -56,12 +56,20 @@ const struct {
     {VK_F12, SDL_SCANCODE_F12, SDL_SCANCODE_F12},
     {VK_SHIFT, SDL_SCANCODE_LSHIFT, SDL_SCANCODE_RSHIFT},
     {VK_SPACE, SDL_SCANCODE_SPACE, SDL_SCANCODE_SPACE},
-    {VK_M, SDL_SCANCODE_M, SDL_SCANCODE_M},
+    {VK_BACK, SDL_SCANCODE_BACKSPACE, SDL_SCANCODE_BACKSPACE},
+    {VK_SEMICOLON, SDL_SCANCODE_SEMICOLON, SDL_SCANCODE_SEMICOLON},
+    {VK_PERIOD, SDL_SCANCODE_PERIOD, SDL_SCANCODE_KP_PERIOD},
 };
 
 uint8_t VirtualKey(SDL_Scancode sc) {
   for (const auto& k : kKeys)
     if (k.a == sc || k.b == sc) return k.vk;
+  if (sc >= SDL_SCANCODE_A && sc <= SDL_SCANCODE_Z) return static_cast<uint8_t>(VK_A + (sc - SDL_SCANCODE_A));
+  if (sc >= SDL_SCANCODE_1 && sc <= SDL_SCANCODE_9)
+    return static_cast<uint8_t>(VK_0 + 1 + (sc - SDL_SCANCODE_1));
+  if (sc >= SDL_SCANCODE_KP_1 && sc <= SDL_SCANCODE_KP_9)
+    return static_cast<uint8_t>(VK_0 + 1 + (sc - SDL_SCANCODE_KP_1));
+  if (sc == SDL_SCANCODE_0 || sc == SDL_SCANCODE_KP_0) return VK_0;
   return 0;
 }
 
@@ -170,6 +178,13 @@ class DesktopBackend final : public detail::Backend {
     std::memset(keys, 0, 256);
     const Uint8* s = SDL_GetKeyboardState(nullptr);
     for (const auto& k : kKeys) keys[k.vk] = keyLatch_.Read(k.vk, s[k.a] || s[k.b]);
+    // Letters and digits, typed into the menus' text fields (M is a letter too).
+    for (int32_t n = 0; n < 26; n++)
+      keys[VK_A + n] = keyLatch_.Read(static_cast<uint8_t>(VK_A + n), s[SDL_SCANCODE_A + n]);
+    for (int32_t n = 0; n < 10; n++)
+      keys[VK_0 + n] = keyLatch_.Read(static_cast<uint8_t>(VK_0 + n),
+                                      s[n == 0 ? SDL_SCANCODE_0 : SDL_SCANCODE_1 + n - 1] ||
+                                          s[n == 0 ? SDL_SCANCODE_KP_0 : SDL_SCANCODE_KP_1 + n - 1]);
   }
 
   // Counts from a fixed moment well before the start, as an uptime counter does

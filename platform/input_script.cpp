@@ -36,10 +36,50 @@ bool ParseStep(const std::string& word, long long* out) {
 constexpr struct {
   const char* name;
   uint8_t vk;
-} KeyNames[] = {{"up", VK_UP},         {"down", VK_DOWN},     {"left", VK_LEFT},   {"right", VK_RIGHT},
-                {"escape", VK_ESCAPE}, {"return", VK_RETURN}, {"tab", VK_TAB},     {"f1", VK_F1},
-                {"f5", VK_F5},         {"f9", VK_F9},         {"f10", VK_F10},     {"f12", VK_F12},
-                {"alt", VK_MENU},      {"shift", VK_SHIFT},   {"space", VK_SPACE}, {"m", VK_M}};
+} KeyNames[] = {{"up", VK_UP},         {"down", VK_DOWN},      {"left", VK_LEFT},   {"right", VK_RIGHT},
+                {"escape", VK_ESCAPE}, {"return", VK_RETURN},  {"tab", VK_TAB},     {"f1", VK_F1},
+                {"f5", VK_F5},         {"f9", VK_F9},          {"f10", VK_F10},     {"f12", VK_F12},
+                {"alt", VK_MENU},      {"shift", VK_SHIFT},    {"space", VK_SPACE}, {"backspace", VK_BACK},
+                {"period", VK_PERIOD}, {"colon", VK_SEMICOLON}};
+
+// The letters and digits are named by themselves: "a" .. "z", "0" .. "9".
+constexpr char CharKeyNames[] =
+    "0\0"
+    "1\0"
+    "2\0"
+    "3\0"
+    "4\0"
+    "5\0"
+    "6\0"
+    "7\0"
+    "8\0"
+    "9\0"
+    "a\0"
+    "b\0"
+    "c\0"
+    "d\0"
+    "e\0"
+    "f\0"
+    "g\0"
+    "h\0"
+    "i\0"
+    "j\0"
+    "k\0"
+    "l\0"
+    "m\0"
+    "n\0"
+    "o\0"
+    "p\0"
+    "q\0"
+    "r\0"
+    "s\0"
+    "t\0"
+    "u\0"
+    "v\0"
+    "w\0"
+    "x\0"
+    "y\0"
+    "z";
 
 bool KeyByName(const std::string& name, uint8_t* vk) {
   for (const auto& k : KeyNames)
@@ -47,14 +87,22 @@ bool KeyByName(const std::string& name, uint8_t* vk) {
       *vk = k.vk;
       return true;
     }
-  return false;
+  if (name.size() != 1) return false;
+  const char c = name[0];
+  if (c >= '0' && c <= '9')
+    *vk = static_cast<uint8_t>(VK_0 + (c - '0'));
+  else if (c >= 'a' && c <= 'z')
+    *vk = static_cast<uint8_t>(VK_A + (c - 'a'));
+  else
+    return false;
+  return true;
 }
 
 // "up, down, ...": every name KeyByName knows, for the error that lists them.
 std::string KeyNameList() {
   std::string list;
   for (const auto& k : KeyNames) list += (list.empty() ? "" : ", ") + std::string(k.name);
-  return list;
+  return list + ", a to z, 0 to 9";
 }
 
 // Parses the words of one line (comment removed) into *e, or says what is wrong.
@@ -113,6 +161,8 @@ std::string ParseLine(const std::vector<std::string>& w, InputEvent* e) {
 const char* KeyName(uint8_t vk) {
   for (const auto& k : KeyNames)
     if (k.vk == vk) return k.name;
+  if (vk >= VK_0 && vk <= VK_0 + 9) return CharKeyNames + 2 * (vk - VK_0);
+  if (vk >= VK_A && vk <= VK_A + 25) return CharKeyNames + 2 * (10 + vk - VK_A);
   return nullptr;
 }
 

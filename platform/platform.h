@@ -15,6 +15,7 @@ namespace platform {
 
 // Virtual key codes of the keys the frame loop reads (index into the 256-byte state).
 enum : uint8_t {
+  VK_BACK = 0x08,  // Backspace
   VK_TAB = 0x09,
   VK_RETURN = 0x0D,
   VK_SHIFT = 0x10,  // either Shift key
@@ -25,12 +26,16 @@ enum : uint8_t {
   VK_UP = 0x26,
   VK_RIGHT = 0x27,
   VK_DOWN = 0x28,
+  VK_0 = 0x30,  // VK_0 + n: the digit n on the main block
+  VK_A = 0x41,  // VK_A + n: the n-th letter
   VK_M = 0x4D,
   VK_F1 = 0x70,
   VK_F5 = 0x74,
   VK_F9 = 0x78,
   VK_F10 = 0x79,
   VK_F12 = 0x7B,
+  VK_SEMICOLON = 0xBA,  // the key of ';' and ':'
+  VK_PERIOD = 0xBE,
 };
 constexpr uint8_t KeyDown = 0x80;  // bit of a key's state byte while it is held
 

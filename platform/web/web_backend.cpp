@@ -110,11 +110,22 @@ constexpr struct {
              {"ShiftLeft", VK_SHIFT},
              {"ShiftRight", VK_SHIFT},
              {"Space", VK_SPACE},
-             {"KeyM", VK_M}};
+             {"Backspace", VK_BACK},
+             {"Semicolon", VK_SEMICOLON},
+             {"Period", VK_PERIOD},
+             {"NumpadDecimal", VK_PERIOD}};
 
 uint8_t KeyFromCode(const char* code) {
   for (const auto& k : kKeys)
     if (std::strcmp(code, k.code) == 0) return k.vk;
+  // "KeyA" .. "KeyZ", "Digit0" .. "Digit9", "Numpad0" .. "Numpad9".
+  const auto tail = [code](const char* head) -> char {
+    const size_t n = std::strlen(head);
+    return std::strncmp(code, head, n) == 0 && code[n] && !code[n + 1] ? code[n] : 0;
+  };
+  if (const char c = tail("Key"); c >= 'A' && c <= 'Z') return static_cast<uint8_t>(VK_A + (c - 'A'));
+  if (const char c = tail("Digit"); c >= '0' && c <= '9') return static_cast<uint8_t>(VK_0 + (c - '0'));
+  if (const char c = tail("Numpad"); c >= '0' && c <= '9') return static_cast<uint8_t>(VK_0 + (c - '0'));
   return 0;
 }
 

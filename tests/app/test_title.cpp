@@ -177,7 +177,7 @@ TEST_F(TitleTest, TheTitleDrawsItsPictureAndTheChosenRowLit) {
   for (int32_t y = 0; y < 480; y++)
     for (int32_t x = 0; x < 640; x++) {
       const uint32_t p = back->data[y * 640 + x] & 0xFFFFFF, t = title->data[y * 640 + x] & 0xFFFFFF;
-      const bool inRows = x >= 150 && x < 490 && y >= 190 && y < 320;
+      const bool inRows = x >= 150 && x < 490 && y >= 190 && y < 370;
       const bool cursor = x >= 590 && y < 60;
       if (p != t && !inRows && !cursor) outside++;
       if (p != t) differ++;

@@ -236,3 +236,44 @@ set -e
 diff <(turns g6) <(turns r6g) >/dev/null || fail "the guest's replay has other state lines"
 grep -q "^Turn 2: the match differs" "$work/r6g/messages.txt" || fail "the guest's replay did not reach the difference"
 echo "6. a difference stopped both; the reports replay offline to it"
+
+# 7. Through the title: the host's Host game screen (the port typed, Start),
+# the guest's Join game screen (HOST:PORT typed, Enter); both sides end their
+# turns with Enter and every turn's state line is the same on both.
+port="$(python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')"
+# "F key NAME": a press at frame F and its release at the next.
+keys() {
+  local f=$1
+  shift
+  for k in "$@"; do
+    echo "$f key down $k"
+    echo "$((f + 1)) key up $k"
+    f=$((f + 2))
+  done
+}
+digits() { echo "$1" | sed 's/./& /g'; }
+{
+  echo "0 move 600 20"  # the pointer off the rows, which it would choose
+  # The title's fifth row, Host game; the port field: Backspace four times, the port; down to Start (past the level, its size line, the side and the rules).
+  keys 2 down down down down return backspace backspace backspace backspace $(digits "$port") down down down down
+  keys 60 return  # Start: the frame waits for the guest, whose Connect comes at its frame 60 too
+  for f in 100 140 180 220; do keys $f return; done
+} >"$work/host_title.txt"
+{
+  echo "0 move 600 20"
+  keys 2 down down down down down return $(digits 127) period 0 period 0 period 1 colon $(digits "$port")
+  keys 60 return  # Connect: both matches begin at frame 60, so the frames of both are the same ticks
+  for f in 120 160 200 240; do keys $f return; done
+} >"$work/guest_title.txt"
+place h7
+"$vorn" -C "$work/h7" --headless --title --input "$work/host_title.txt" --frames 280 >"$work/h7.out" 2>&1 &
+host_pid=$!
+pids+=("$host_pid")
+wait_for "$work/h7/messages.txt" "^Hosting on port $port"
+place g7
+"$vorn" -C "$work/g7" --headless --title --input "$work/guest_title.txt" --frames 280 >"$work/g7.out" 2>&1 ||
+  fail "the guest through the title failed: $(cat "$work/g7.out")"
+wait "$host_pid" || fail "the host through the title failed: $(cat "$work/h7.out")"
+[ "$(turns h7 | wc -l)" -ge 4 ] || fail "the game through the title played $(turns h7 | wc -l) turns, not 4"
+same_turns h7 g7 "the game through the title"
+echo "7. hosted and joined through the title: $(turns h7 | wc -l) turns, the same state lines"
