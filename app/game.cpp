@@ -49,10 +49,13 @@ int32_t g_startFailure = 1;                  // the exit code of a failed start-
 std::string g_startSave;                     // --load: the saved game to start from; empty for a new game
 std::string g_levelFile = DefaultLevelFile;  // --level
 std::unique_ptr<TMatch> g_match;             // the match played; Map and Battle reach it
+uint32_t g_seed = 0;                         // --seed
+bool g_aiLog = false;                        // --ai-log
 
 // The level of --level with the sides of --players, at the frame's time; a
 // level that cannot be played ends the program with the loader's report.
 void StartMatch(TMatch& match) {
+  match.SetComputerOptions(g_seed, g_aiLog);
   const TMapLoadResult loaded =
       match.Start(g_levelFile.c_str(), RM, g_kinds, g_kindsGiven, platform::GetTickCount());
   if (!loaded) FailLoad(loaded);
@@ -350,6 +353,11 @@ void SetPlayerKinds(const PlayerKind* kinds, int32_t count) {
 void SetPlayerKinds(PlayerKind first, PlayerKind second) {
   const PlayerKind kinds[2] = {first, second};
   SetPlayerKinds(kinds, 2);
+}
+
+void SetComputerOptions(uint32_t seed, bool logDecisions) {
+  g_seed = std::min(seed, uint32_t(MaxComputerSeed));
+  g_aiLog = logDecisions;
 }
 
 int32_t StartUpFailureStatus() { return g_startFailure; }

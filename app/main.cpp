@@ -43,6 +43,7 @@ int main(int argc, char** argv) {
   SetStartSave(options.loadFile);
   SetLevelFile(options.levelFile.empty() ? DefaultLevelFile : options.levelFile);
   SetPlayerKinds(options.players, options.playersGiven);
+  SetComputerOptions(uint32_t(options.seed), options.aiLog);
   int32_t status = RunGame();
   if (!platform::StopRecording(&error)) {
     std::fprintf(stderr, "vorn: %s\n", error.c_str());

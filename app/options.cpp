@@ -50,7 +50,24 @@ std::string Absolute(const std::string& path) {
   return std::string(buf) + "/" + path;
 }
 
-// "human,computer" and the like: two to four sides.
+// One side of --players: "human", "computer" (the normal strength) or "computer:STRENGTH".
+std::optional<PlayerKind> ParseSide(const std::string& side) {
+  const struct {
+    const char* name;
+    PlayerKind kind;
+  } table[] = {
+      {"human", PlayerKind::Human},
+      {"computer", PlayerKind::Computer},
+      {"computer:easy", PlayerKind::ComputerEasy},
+      {"computer:normal", PlayerKind::Computer},
+      {"computer:hard", PlayerKind::ComputerHard},
+  };
+  for (const auto& t : table)
+    if (side == t.name) return t.kind;
+  return std::nullopt;
+}
+
+// "human,computer:hard" and the like: two to four sides.
 bool ParsePlayers(const std::string& text, PlayerKind* kinds, int32_t* count, std::string* error) {
   PlayerKind parsed[MaxPlayerKinds] = {};
   int32_t n = 0;
@@ -58,13 +75,13 @@ bool ParsePlayers(const std::string& text, PlayerKind* kinds, int32_t* count, st
   for (;;) {
     const size_t comma = text.find(',', from);
     const std::string side = text.substr(from, comma == std::string::npos ? std::string::npos : comma - from);
-    const bool known = side == "human" || side == "computer";
-    if (!known || n == MaxPlayerKinds) {
+    const std::optional<PlayerKind> kind = ParseSide(side);
+    if (!kind || n == MaxPlayerKinds) {
       *error = "--players takes two to four sides, each human or computer, as in human,computer, not '" +
                text + "'";
       return false;
     }
-    parsed[n++] = side == "human" ? PlayerKind::Human : PlayerKind::Computer;
+    parsed[n++] = *kind;
     if (comma == std::string::npos) break;
     from = comma + 1;
   }
@@ -93,6 +110,7 @@ std::optional<NumberOption> FindNumberOption(const std::string& a, GameOptions* 
       {"--scale", &o->config.scale, 1, 16},
       {"--frames", &o->config.frames, 0, INT_MAX},
       {"--fps", &o->config.fps, 0, 1000},
+      {"--seed", &o->seed, 0, MaxComputerSeed},
   };
   for (const auto& t : table)
     if (a == t.name) return NumberOption{t.target, t.lo, t.hi};
@@ -114,8 +132,12 @@ const char* UsageText() {
          "  --input FILE         headless: scripted input, lines of 'FRAME EVENT ARGS'\n"
          "  --screenshot F:FILE  write frame F (0-based) as a 24-bit BMP; repeatable\n"
          "  --record FILE        write the session's input as a script that --headless --input replays\n"
-         "  --players A,B        who plays the level's sides (two to four), each human or computer\n"
+         "  --players A,B        who plays the level's sides (two to four), each human or computer,\n"
+         "                       computer:easy, computer:normal (as computer) or computer:hard\n"
          "                       (default human,human; sides not named are human)\n"
+         "  --seed N             varies an easy computer's choices, 0..536870911 (default 0)\n"
+         "  --ai-log             every decision of a computer, its best options and their scores,\n"
+         "                       to messages.txt\n"
          "  --load FILE          start from the saved game FILE (F5 saves to save.vsg, F9 loads it)\n"
          "  --level FILE         play the map file FILE (default test.map of the data folder)\n"
          "  --help               show this text\n";
@@ -141,6 +163,8 @@ bool ParseOptions(int argc, char** argv, GameOptions* o, std::string* error) {
       o->config.window = true;
     } else if (a == "--headless") {
       o->config.headless = true;
+    } else if (a == "--ai-log") {
+      o->aiLog = true;
     } else if (const std::optional<NumberOption> n = FindNumberOption(a, o)) {
       const char* v = value("a number");
       if (!v) return false;

@@ -20,6 +20,8 @@ struct GameOptions {
   PlayerKind players[MaxPlayerKinds] = {PlayerKind::Human, PlayerKind::Human, PlayerKind::Human,
                                         PlayerKind::Human};
   int32_t playersGiven = 0;
+  int32_t seed = 0;    // --seed: varies an easy computer's choices
+  bool aiLog = false;  // --ai-log: the computers' decisions in "messages.txt"
   bool help = false;
 };
 

@@ -52,6 +52,7 @@ void Start() {
   SetStartSave(g_options.loadFile);
   SetLevelFile(g_options.levelFile.empty() ? DefaultLevelFile : g_options.levelFile);
   SetPlayerKinds(g_options.players, g_options.playersGiven);
+  SetComputerOptions(uint32_t(g_options.seed), g_options.aiLog);
   if (!GameBegin()) Finish(StartUpFailureStatus());
   platform::web::RunFrameLoop(Step);
 }
