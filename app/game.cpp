@@ -44,13 +44,16 @@ struct LoopState {
 LoopState g_loop;
 PlayerKind g_kinds[MaxPlayerKinds] = {PlayerKind::Human, PlayerKind::Human, PlayerKind::Human,
                                       PlayerKind::Human};
-int32_t g_kindsGiven = 0;                    // --players: the sides whose kinds were given
-int32_t g_startFailure = 1;                  // the exit code of a failed start-up
-std::string g_startSave;                     // --load: the saved game to start from; empty for a new game
-std::string g_levelFile = DefaultLevelFile;  // --level
-std::unique_ptr<TMatch> g_match;             // the match played; Map and Battle reach it
-uint32_t g_seed = 0;                         // --seed
-bool g_aiLog = false;                        // --ai-log
+int32_t g_kindsGiven = 0;                       // --players: the sides whose kinds were given
+int32_t g_startFailure = 1;                     // the exit code of a failed start-up
+std::string g_startSave;                        // --load: the saved game to start from; empty for a new game
+std::string g_levelFile = DefaultLevelFile;     // --level
+std::unique_ptr<TMatch> g_match;                // the match played; Map and Battle reach it
+bool g_feedback = false;                        // --hud
+TRuleSet g_rules = TRuleSet::Free;              // --rules
+TComputerPace g_pace = TComputerPace::Instant;  // --computer-pace
+uint32_t g_seed = 0;                            // --seed
+bool g_aiLog = false;                           // --ai-log
 
 // The level of --level with the sides of --players, at the frame's time; a
 // level that cannot be played ends the program with the loader's report.
@@ -59,6 +62,8 @@ void StartMatch(TMatch& match) {
   const TMapLoadResult loaded =
       match.Start(g_levelFile.c_str(), RM, g_kinds, g_kindsGiven, platform::GetTickCount());
   if (!loaded) FailLoad(loaded);
+  match.Battle().Rules.Set = g_rules;
+  match.Battle().Pace = g_pace;
 }
 
 template <class T>
@@ -358,6 +363,16 @@ void SetPlayerKinds(PlayerKind first, PlayerKind second) {
 void SetComputerOptions(uint32_t seed, bool logDecisions) {
   g_seed = std::min(seed, uint32_t(MaxComputerSeed));
   g_aiLog = logDecisions;
+}
+
+void SetFeedback(bool on) { g_feedback = on; }
+bool FeedbackOn() { return g_feedback; }
+
+void SetRules(TRuleSet rules) { g_rules = rules; }
+
+void SetComputerPace(TComputerPace pace) {
+  g_pace = pace;
+  if (g_match) g_match->Battle().Pace = pace;
 }
 
 int32_t StartUpFailureStatus() { return g_startFailure; }

@@ -44,6 +44,9 @@ int main(int argc, char** argv) {
   SetLevelFile(options.levelFile.empty() ? DefaultLevelFile : options.levelFile);
   SetPlayerKinds(options.players, options.playersGiven);
   SetComputerOptions(uint32_t(options.seed), options.aiLog);
+  SetFeedback(options.feedback);
+  SetRules(options.rules);
+  SetComputerPace(options.pace);
   int32_t status = RunGame();
   if (!platform::StopRecording(&error)) {
     std::fprintf(stderr, "vorn: %s\n", error.c_str());

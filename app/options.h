@@ -20,8 +20,11 @@ struct GameOptions {
   PlayerKind players[MaxPlayerKinds] = {PlayerKind::Human, PlayerKind::Human, PlayerKind::Human,
                                         PlayerKind::Human};
   int32_t playersGiven = 0;
-  int32_t seed = 0;    // --seed: varies an easy computer's choices
-  bool aiLog = false;  // --ai-log: the computers' decisions in "messages.txt"
+  int32_t seed = 0;                             // --seed: varies an easy computer's choices
+  bool aiLog = false;                           // --ai-log: the computers' decisions in "messages.txt"
+  bool feedback = false;                        // --hud
+  TRuleSet rules = TRuleSet::Free;              // --rules
+  TComputerPace pace = TComputerPace::Instant;  // --computer-pace
   bool help = false;
 };
 

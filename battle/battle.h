@@ -14,6 +14,12 @@
 class THM;
 class TBattle;
 
+// How the battle drives a computer on turn: Instant plays the whole turn
+// within one frame, in SliceMs slices; Watch plays one slice per SliceMs of
+// game time, so its walks and throws are seen. The slices, and so the game,
+// are the same.
+enum class TComputerPace : uint8_t { Instant, Watch };
+
 constexpr int32_t MaxPlayers = 8;
 constexpr int32_t MaxArmy = 20;
 
@@ -233,6 +239,7 @@ class TBattle {
   int32_t Turns = 1;              // turns begun, the current one included (every player's turn counts)
   int32_t Winner = -1;            // index of the player who has won; -1 while the game goes on
   TRules Rules;                   // what the match is played by; the free rules unless set
+  TComputerPace Pace = TComputerPace::Instant;  // how a computer's turn is played out
 
   bool GameOver() const { return Winner >= 0; }
 

@@ -58,6 +58,7 @@ class TReader {
   TReader(const uint8_t* data, size_t size) : p_(data), end_(data + size) {}
 
   size_t Remaining() const { return static_cast<size_t>(end_ - p_); }
+  bool NextTagIs(const char* tag) const { return Ok() && Remaining() >= 4 && std::memcmp(p_, tag, 4) == 0; }
   bool Ok() const { return why_.empty(); }
   const std::string& Why() const { return why_; }
   void Fail(const std::string& why) {
@@ -215,6 +216,19 @@ void WriteLook(TWriter& w, const TSavedGame& g) {
   w.EndSection();
 }
 
+void WriteRules(TWriter& w, const TSavedGame& g) {
+  w.BeginSection("RULE");
+  w.I32(static_cast<int32_t>(g.Rules));
+  w.EndSection();
+}
+
+void ReadRules(TReader& in, TSavedGame* g) {
+  in.EnterSection("RULE", "rule");
+  g->Rules = static_cast<TRuleSet>(in.Ranged("the rule set", static_cast<int32_t>(TRuleSet::Free),
+                                             static_cast<int32_t>(TRuleSet::Tactics)));
+  in.LeaveSection();
+}
+
 void ReadTiles(TReader& in, TSavedGame* g) {
   in.EnterSection("TILE", "tile");
   g->SizeI = in.Ranged("the grid's size i", 1, INT32_MAX);
@@ -363,16 +377,34 @@ std::string SavedLevelName(const uint8_t* body, size_t size) {
   return in.Ok() ? name : "";
 }
 
-// The header: "" when it announces a body of a version this game reads, for this map.
-std::string CheckHeader(const uint8_t* data, size_t size, uint32_t* versionOut) {
+// The header's magic and version: "" when this game reads the version.
+std::string CheckVersion(const uint8_t* data, size_t size, uint32_t* versionOut) {
   if (size < HeaderBytes) return "the file is too short for a saved game";
   if (std::memcmp(data, Magic, 4) != 0) return "it is not a saved game";
-  TReader in(data + 4, HeaderBytes - 4);
-  const uint32_t version = in.U32(), mapCrc = in.U32(), length = in.U32(), crc = in.U32();
+  TReader in(data + 4, 4);
+  const uint32_t version = in.U32();
   if (version < OldestFormatVersion || version > FormatVersion)
     return "it was written in format version " + std::to_string(version) + "; this game reads versions " +
            std::to_string(OldestFormatVersion) + " to " + std::to_string(FormatVersion);
   *versionOut = version;
+  return "";
+}
+
+// The body's length and checksum as the header gives them: "" when they match the file.
+std::string CheckBody(const uint8_t* data, size_t size) {
+  TReader in(data + 12, 8);
+  const uint32_t length = in.U32(), crc = in.U32();
+  if (length != size - HeaderBytes)
+    return length > size - HeaderBytes ? "the file ends early" : "the file goes on after the saved game";
+  if (crc != Crc(data + HeaderBytes, length)) return "its checksum does not match: the file is damaged";
+  return "";
+}
+
+// The header: "" when it announces a body of a version this game reads, for this map.
+std::string CheckHeader(const uint8_t* data, size_t size, uint32_t* versionOut) {
+  if (std::string why = CheckVersion(data, size, versionOut); !why.empty()) return why;
+  TReader in(data + 8, HeaderBytes - 8);
+  const uint32_t mapCrc = in.U32(), length = in.U32(), crc = in.U32();
   if (!Map || mapCrc != Map->FileCrc) {
     // A save of another level says which, when its body is whole.
     if (Map && length == size - HeaderBytes && crc == Crc(data + HeaderBytes, length)) {
@@ -381,10 +413,7 @@ std::string CheckHeader(const uint8_t* data, size_t size, uint32_t* versionOut) 
     }
     return "it belongs to another map";
   }
-  if (length != size - HeaderBytes)
-    return length > size - HeaderBytes ? "the file ends early" : "the file goes on after the saved game";
-  if (crc != Crc(data + HeaderBytes, length)) return "its checksum does not match: the file is damaged";
-  return "";
+  return CheckBody(data, size);
 }
 
 }  // namespace
@@ -406,7 +435,7 @@ bool TSavedGame::operator==(const TSavedGame& o) const {
          Players == o.Players && View == o.View && Selected == o.Selected &&
          TransparentWalls == o.TransparentWalls && Bars.AP == o.Bars.AP &&
          Bars.HealthColumns == o.Bars.HealthColumns && HasLook == o.HasLook && Level == o.Level &&
-         (!HasLook || LookBytes(*this) == LookBytes(o));
+         Rules == o.Rules && (!HasLook || LookBytes(*this) == LookBytes(o));
 }
 
 namespace {
@@ -430,6 +459,8 @@ std::vector<uint8_t> EncodeSave(const TSavedGame& g, uint32_t mapCrc) {
   WriteMatch(body, g);
   WriteView(body, g);
   WriteLook(body, g);
+  // Free-rule games are written as before, so that they stay readable everywhere.
+  if (g.Rules != TRuleSet::Free) WriteRules(body, g);
   const std::vector<uint8_t> b = body.Take();
   TWriter file;
   file.Tag(Magic);
@@ -455,10 +486,38 @@ bool DecodeSave(const uint8_t* data, size_t size, TSavedGame* out, std::string* 
   ReadBattle(in, &g);
   ReadView(in, &g);
   if (version >= 2) ReadLook(in, &g);
+  if (version >= 2 && in.NextTagIs("RULE")) ReadRules(in, &g);
   if (in.Ok() && in.Remaining() != 0) in.Fail("the file holds more than its sections");
   *why = in.Ok() ? detail::CheckAgainstGame(g) : in.Why();
   if (!why->empty()) return false;
   *out = std::move(g);
+  return true;
+}
+
+bool ReadSaveRules(const uint8_t* data, size_t size, TRuleSet* rules, std::string* why) {
+  uint32_t version = 0;
+  *why = CheckVersion(data, size, &version);
+  if (why->empty()) *why = CheckBody(data, size);
+  if (!why->empty()) return false;
+  // Each section is a tag, a u32 length and its payload: step over the others.
+  TSavedGame g;
+  size_t at = HeaderBytes;
+  while (size - at >= 8 && std::memcmp(data + at, "RULE", 4) != 0) {
+    TReader length(data + at + 4, 4);
+    const uint32_t len = length.U32();
+    if (len > size - at - 8) {
+      *why = "a section ends early";
+      return false;
+    }
+    at += 8 + len;
+  }
+  if (at < size) {
+    TReader in(data + at, size - at);
+    ReadRules(in, &g);
+    *why = in.Why();
+    if (!in.Ok()) return false;
+  }
+  *rules = g.Rules;
   return true;
 }
 

@@ -242,6 +242,7 @@ TSavedGame CaptureGame(uint32_t now) {
   g.Look = MW->GetLookState(now);
   g.FlickerLights = static_cast<int32_t>(Map->Level.lights.size());
   g.Level = Map->FileName;
+  g.Rules = Battle->Rules.Set;
   return g;
 }
 
@@ -254,6 +255,7 @@ void ApplyGame(const TSavedGame& g, uint32_t now) {
     Map->SC.Objects[k].LastTime = Before(now, g.Objects[k].Clock);
   }
   ApplyBattle(g);
+  Battle->Rules.Set = g.Rules;
   view::TMapViewState v = g.View;
   v.ScrollLastTick = Before(now, static_cast<int32_t>(g.View.ScrollLastTick));
   MW->SetViewState(v);
@@ -282,6 +284,11 @@ bool LoadGame(const std::string& path, uint32_t now, std::string* why) {
   if (!DecodeSave(bytes.data(), bytes.size(), &g, why)) return false;
   ApplyGame(g, now);
   return true;
+}
+
+bool ReadSaveRules(const std::string& path, TRuleSet* rules, std::string* why) {
+  std::vector<uint8_t> bytes;
+  return ReadWhole(path, &bytes, why) && ReadSaveRules(bytes.data(), bytes.size(), rules, why);
 }
 
 }  // namespace save

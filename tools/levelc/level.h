@@ -10,6 +10,7 @@
 //                                 write the digit N in the grid on its tile
 // The level part (map/level.h), all optional; a source with none of these
 // lines is a level of the game's default sides, roster, torches and view:
+//   name "Name"                   the level's name, as the game lists it
 //   side "Name"                   a side, in turn order (2..4 side lines)
 //   unit N I J "Name" "Portrait" "Skin" side=S [dir=D] [ap=A[/M]] [health=H[/M]]
 //                                 unit N (1..10, numbered without gaps) of the
