@@ -196,8 +196,11 @@ class TComputerPlayer : public TVornPlayer {
   std::vector<int32_t> enemySamples_;
   std::vector<int32_t> nearest_;  // per tile: cost to the nearest enemy, NoPath when none is reached
   std::vector<TOption> options_;
-  std::vector<int8_t> exposure_;  // per tile: -1 not yet computed in this decision
+  // Per tile: the enemies that could hit it, -1 while not yet tried this turn
+  // with the enemies of threatEnemies_ (a bit per slot) standing.
+  std::vector<int8_t> exposure_;
   std::vector<int32_t> exposed_;  // tiles whose exposure_ is set
+  uint32_t threatEnemies_ = 0;
   TCostField enemyField_;
 
   int32_t Slices = 0;           // slices processed this turn

@@ -40,7 +40,6 @@ void TComputerPlayer::SizeHardBuffers() {
   options_.reserve(
       std::min(tiles, size_t(4096)));  // a reach of 32 action points covers at most 33 x 33 tiles
   enemySamples_.reserve(size_t(MaxHM) * (MaxSamples + 2));
-  preparedTurn_ = -1;
 }
 
 // ---- Turn -------------------------------------------------------------------
@@ -48,6 +47,7 @@ void TComputerPlayer::SizeHardBuffers() {
 void TComputerPlayer::NewTurn() {
   Slices = 0;
   PlanDone = false;
+  preparedTurn_ = -1;  // the enemies have moved since
   std::fill(std::begin(Throws), std::end(Throws), 0);
   std::fill(std::begin(Actions), std::end(Actions), 0);
   std::fill(std::begin(Done), std::end(Done), false);

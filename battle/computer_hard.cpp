@@ -45,7 +45,11 @@ float TComputerPlayer::ThrowValue(const THM* v) {
 }
 
 void TComputerPlayer::PrepareTurn() {
+  SizeHardBuffers();  // again only if the map's size has changed
   preparedTurn_ = Battle->Turns;
+  for (int32_t t : exposed_) exposure_[size_t(t)] = -1;
+  exposed_.clear();
+  threatEnemies_ = 0;
   enemySamples_.clear();
   std::fill(nearest_.begin(), nearest_.end(), NoPath);
   const int32_t throwCost = Battle->Rules.ThrowCost();
@@ -184,8 +188,15 @@ bool TComputerPlayer::DecideHard(THM* hm, int32_t slot) {
   if (hm->Health <= 0 || Actions[slot] >= MaxActionsPerUnit || !Map->Inside(hm->PosI, hm->PosJ)) return false;
   if (preparedTurn_ != Battle->Turns) PrepareTurn();
   Actions[slot]++;
-  for (int32_t t : exposed_) exposure_[size_t(t)] = -1;
-  exposed_.clear();
+  // The threat map holds for the turn while the same enemies stand.
+  uint32_t standing = 0;
+  for (int32_t s = 0; s < MaxHM; s++)
+    if (const THM* e = Map->GetHM(s); e && IsEnemyUnit(e) && e->Health > 0) standing |= 1u << s;
+  if (standing != threatEnemies_) {
+    for (int32_t t : exposed_) exposure_[size_t(t)] = -1;
+    exposed_.clear();
+    threatEnemies_ = standing;
+  }
   const int32_t throwCost = Battle->Rules.ThrowCost();
   const bool canThrow = Throws[slot] < ThrowsPerUnit && hm->AP >= throwCost;
   GatherOptions(hm, slot, canThrow, throwCost);

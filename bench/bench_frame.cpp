@@ -228,6 +228,28 @@ void BM_ComputerTurn(benchmark::State& state) {
 }
 BENCHMARK(BM_ComputerTurn)->Unit(benchmark::kMillisecond);
 
+// The same first turn played by a hard computer: what its three units think
+// (the threat map, every option scored) and do, in 100 ms slices. The
+// thinking alone is the whole turn less BM_ComputerTurn's walking and flying.
+void BM_HardComputerTurn(benchmark::State& state) {
+  World& w = World::Get();
+  if (!w.Ready()) {
+    state.SkipWithError(w.Why().c_str());
+    return;
+  }
+  SetPlayerKinds(PlayerKind::ComputerHard, PlayerKind::ComputerHard);
+  for (auto _ : state) {
+    state.PauseTiming();
+    GameStartNew();
+    state.ResumeTiming();
+    Battle->Process();
+    benchmark::DoNotOptimize(Battle->ActivePlayer);
+  }
+  SetPlayerKinds(PlayerKind::Human, PlayerKind::Human);
+  GameStartNew();
+}
+BENCHMARK(BM_HardComputerTurn)->Unit(benchmark::kMillisecond);
+
 // A plain copy of the whole 640 x 480 back buffer.
 void BM_BackBufferCopy(benchmark::State& state) {
   std::vector<uint32_t> from(640 * 480, 0x00123456), to(640 * 480);

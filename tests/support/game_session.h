@@ -23,7 +23,9 @@ struct GameSetup {
   std::string mapFile;
   std::string levelFile;
   int32_t clockStepUs =
-      -1;  // when 0 or more: the virtual clock step in microseconds, in place of clockStepMs
+      -1;              // when 0 or more: the virtual clock step in microseconds, in place of clockStepMs
+  uint32_t seed = 0;   // --seed
+  bool aiLog = false;  // --ai-log
 };
 
 class GameSession {
@@ -41,6 +43,7 @@ class GameSession {
     if (!setup.levelFile.empty()) std::filesystem::create_symlink(level, dir_.path() / level.filename());
     SetLevelFile(setup.levelFile.empty() ? DefaultLevelFile : level.filename().string());
     SetPlayerKinds(setup.players, setup.playersGiven);
+    SetComputerOptions(setup.seed, setup.aiLog);
     platform::Config cfg;
     cfg.headless = true;
     cfg.clockStepUs = setup.clockStepUs >= 0 ? setup.clockStepUs : clockStepMs * 1000;

@@ -68,8 +68,8 @@ int main(int argc, char** argv) {
   std::printf(
       "| pairing | games | stronger wins (first side, second side) | draws | win rate | 95 %% interval | "
       "turns per "
-      "game |\n");
-  std::printf("|---|---|---|---|---|---|---|\n");
+      "game | slowest turn (ms), weaker / stronger |\n");
+  std::printf("|---|---|---|---|---|---|---|---|\n");
   const PlayerKind pairs[][2] = {{PlayerKind::ComputerEasy, PlayerKind::Computer},
                                  {PlayerKind::Computer, PlayerKind::ComputerHard},
                                  {PlayerKind::ComputerEasy, PlayerKind::ComputerHard},
@@ -80,9 +80,10 @@ int main(int argc, char** argv) {
         tournament::PlayPairing(&video, &rm, levels, pair[0], pair[1], games, turns);
     double lo = 0, hi = 0;
     tournament::Interval(p.Rate(), p.games, &lo, &hi);
-    std::printf("| %s beats %s | %d | %d (%d, %d) | %d | %.1f %% | %.1f–%.1f %% | %.1f |\n",
+    std::printf("| %s beats %s | %d | %d (%d, %d) | %d | %.1f %% | %.1f–%.1f %% | %.1f | %.2f / %.2f |\n",
                 tournament::KindName(pair[1]), tournament::KindName(pair[0]), p.games, p.wins, p.winsFirst,
-                p.wins - p.winsFirst, p.draws, 100 * p.Rate(), 100 * lo, 100 * hi, double(p.turns) / p.games);
+                p.wins - p.winsFirst, p.draws, 100 * p.Rate(), 100 * lo, 100 * hi, double(p.turns) / p.games,
+                p.slowestWeakerMs, p.slowestStrongerMs);
     std::fflush(stdout);
     // The last row, normal against itself, measures the levels: how often
     // the first side and how often the second wins when play is equal.

@@ -1,6 +1,7 @@
 #include "tools/tournament/tournament.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <fstream>
 
@@ -19,7 +20,14 @@ TGame PlayGame(TVideo* video, TResourceManager* rm, const std::string& file, Pla
   uint32_t now = 1000;
   if (match.Start(file.c_str(), rm, kinds, 2, now)) {
     // Every frame plays one computer's turn to its end.
-    while (!match.Battle().GameOver() && match.Battle().Turns <= maxTurns) match.AdvanceTo(now += 16);
+    while (!match.Battle().GameOver() && match.Battle().Turns <= maxTurns) {
+      const int32_t side = match.Battle().ActivePlayer;
+      const auto start = std::chrono::steady_clock::now();
+      match.AdvanceTo(now += 16);
+      const double ms =
+          std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+      if (side >= 0 && side < 2) g.slowestMs[side] = std::max(g.slowestMs[side], ms);
+    }
     g.winner = match.Battle().Winner;
     g.turns = match.Battle().Turns;
   }
@@ -51,6 +59,8 @@ TPairing PlayPairing(TVideo* video, TResourceManager* rm, const std::vector<std:
                                     : PlayGame(video, rm, level, weaker, stronger, uint32_t(g), maxTurns);
     p.games++;
     p.turns += r.turns;
+    p.slowestStrongerMs = std::max(p.slowestStrongerMs, r.slowestMs[strongSide]);
+    p.slowestWeakerMs = std::max(p.slowestWeakerMs, r.slowestMs[1 - strongSide]);
     if (r.winner < 0)
       p.draws++;
     else if (r.winner == strongSide)

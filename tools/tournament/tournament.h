@@ -16,8 +16,9 @@ class TVideo;
 namespace tournament {
 
 struct TGame {
-  int32_t winner = -1;  // the side that won, -1 when none had after the bound of turns
-  int32_t turns = 0;    // turns begun
+  int32_t winner = -1;       // the side that won, -1 when none had after the bound of turns
+  int32_t turns = 0;         // turns begun
+  double slowestMs[2] = {};  // per side: the longest of its turns in wall time
 };
 
 // Plays level `file` with `first` on side 0 and `second` on side 1 (the
@@ -33,6 +34,7 @@ struct TPairing {
   int32_t winsFirst = 0;  // of them, on the first side (the games with the stronger first are the even ones)
   int32_t draws = 0;      // no winner within the bound: half a win each
   int64_t turns = 0;      // over every game
+  double slowestWeakerMs = 0, slowestStrongerMs = 0;  // the longest turn of each, in wall time
   double Rate() const { return games ? (wins + 0.5 * draws) / games : 0; }
 };
 
