@@ -38,6 +38,9 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "vorn: %s\n", error.c_str());
     return 2;
   }
+  // The computers' strengths and seed shape the game: the recording names them.
+  if (const std::string match = ComputerOptionsText(options); !match.empty())
+    platform::NoteInRecording("played with " + match);
   platform::Configure(options.config);
   SetScreenshots(options.screenshots);
   SetStartSave(options.loadFile);

@@ -132,6 +132,25 @@ std::optional<NumberOption> FindNumberOption(const std::string& a, GameOptions* 
 
 }  // namespace
 
+std::string ComputerOptionsText(const GameOptions& o) {
+  static const char* const names[] = {"human", "computer", "computer:easy", "computer:hard"};
+  bool named = o.seed != 0;
+  std::string text;
+  for (int32_t k = 0; k < o.playersGiven && k < MaxPlayerKinds; k++) {
+    const PlayerKind kind = o.players[k];
+    named |= kind == PlayerKind::ComputerEasy || kind == PlayerKind::ComputerHard;
+    text.append(k ? "," : "--players ");
+    text.append(names[static_cast<int>(kind)]);
+  }
+  if (!named) return "";
+  if (o.seed != 0) {
+    if (!text.empty()) text.push_back(' ');
+    text.append("--seed ");
+    text.append(std::to_string(o.seed));
+  }
+  return text;
+}
+
 const char* UsageText() {
   return "usage: vorn [options]\n"
          "  -C DIR               change to DIR first (data files and logs live there)\n"

@@ -33,3 +33,7 @@ struct GameOptions {
 // absolute against the current directory, so -C does not move them.
 bool ParseOptions(int argc, char** argv, GameOptions* options, std::string* error);
 const char* UsageText();
+// "--players human,computer:hard --seed 5" when a computer of a named
+// strength or a seed is given; empty for a game that --players alone
+// (plain human and computer) describes.
+std::string ComputerOptionsText(const GameOptions& o);

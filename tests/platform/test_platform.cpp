@@ -229,6 +229,30 @@ TEST(Options, ClockStepTakesMillisecondsWithUpToThreeDecimals) {
   }
 }
 
+// What a recording notes of the computers: nothing for a game --players
+// alone describes, else the strengths and the seed the replay is to be given.
+TEST(Options, TheComputersOptionsARecordingNotes) {
+  const struct {
+    std::vector<const char*> args;
+    const char* text;
+  } cases[] = {
+      {{"vorn"}, ""},
+      {{"vorn", "--players", "human,computer"}, ""},
+      {{"vorn", "--players", "human,computer:normal"}, ""},
+      {{"vorn", "--players", "computer:easy,human,computer:hard"},
+       "--players computer:easy,human,computer:hard"},
+      {{"vorn", "--seed", "9"}, "--seed 9"},
+      {{"vorn", "--players", "computer,computer:easy", "--seed", "4"},
+       "--players computer,computer:easy --seed 4"},
+  };
+  for (const auto& c : cases) {
+    GameOptions o;
+    std::string err;
+    ASSERT_TRUE(ParseOptions(int(c.args.size()), const_cast<char**>(c.args.data()), &o, &err)) << err;
+    EXPECT_EQ(ComputerOptionsText(o), c.text);
+  }
+}
+
 TEST(Options, PlayersNameTwoToFourSides) {
   using K = PlayerKind;
   const struct {

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "base/diag.h"
+#include "map/level_catalogue.h"
 #include "platform/platform.h"
 #include "resource/resource.h"
 #include "tools/tournament/tournament.h"
@@ -51,7 +52,9 @@ int main(int argc, char** argv) {
   TVideo video(640, 480, 32);
   Video = &video;
   const std::string data = args[0], archive = data + "/vornmain.res";
-  std::vector<std::string> levels = {data + "/test.map"};
+  std::vector<std::string> levels;
+  for (const TLevelInfo& l : ShippedLevels(data))
+    if (l.Sides == 2) levels.push_back(data + "/" + l.File);
   levels.insert(levels.end(), args.begin() + 1, args.end());
   for (int32_t d = 1; d <= dungeons; d++) {
     const std::string file = std::string(scratch) + "/dungeon" + std::to_string(d) + ".map";
@@ -63,8 +66,10 @@ int main(int argc, char** argv) {
     levels.push_back(file);
   }
   TResourceManager rm(archive.c_str(), &video);
-  std::printf("%d levels (%d random dungeons), %d games per pairing, sides swapped, at most %d turns\n\n",
-              int(levels.size()), dungeons, games, turns);
+  std::printf(
+      "%d levels (the shipped ones of two sides, %d random dungeons), %d games per pairing, sides "
+      "swapped, at most %d turns\n\n",
+      int(levels.size()), dungeons, games, turns);
   std::printf(
       "| pairing | games | stronger wins (first side, second side) | draws | win rate | 95 %% interval | "
       "turns per "
