@@ -209,13 +209,13 @@ BENCHMARK(BM_OtherScreenObjects)->Unit(benchmark::kMicrosecond);
 // inside one frame: its three units plan, turn, walk and throw, and the
 // fireballs fly out, in 100 ms slices. Each turn starts from a new game
 // (not timed); the world is left with two humans again.
-void BM_ComputerTurn(benchmark::State& state) {
+void ComputerTurn(benchmark::State& state, PlayerKind kind) {
   World& w = World::Get();
   if (!w.Ready()) {
     state.SkipWithError(w.Why().c_str());
     return;
   }
-  SetPlayerKinds(PlayerKind::Computer, PlayerKind::Computer);
+  SetPlayerKinds(kind, kind);
   for (auto _ : state) {
     state.PauseTiming();
     GameStartNew();
@@ -226,28 +226,13 @@ void BM_ComputerTurn(benchmark::State& state) {
   SetPlayerKinds(PlayerKind::Human, PlayerKind::Human);
   GameStartNew();
 }
+void BM_ComputerTurn(benchmark::State& state) { ComputerTurn(state, PlayerKind::Computer); }
 BENCHMARK(BM_ComputerTurn)->Unit(benchmark::kMillisecond);
 
 // The same first turn played by a hard computer: what its three units think
-// (the threat map, every option scored) and do, in 100 ms slices. The
-// thinking alone is the whole turn less BM_ComputerTurn's walking and flying.
-void BM_HardComputerTurn(benchmark::State& state) {
-  World& w = World::Get();
-  if (!w.Ready()) {
-    state.SkipWithError(w.Why().c_str());
-    return;
-  }
-  SetPlayerKinds(PlayerKind::ComputerHard, PlayerKind::ComputerHard);
-  for (auto _ : state) {
-    state.PauseTiming();
-    GameStartNew();
-    state.ResumeTiming();
-    Battle->Process();
-    benchmark::DoNotOptimize(Battle->ActivePlayer);
-  }
-  SetPlayerKinds(PlayerKind::Human, PlayerKind::Human);
-  GameStartNew();
-}
+// (the threat map, every option scored) and do. The thinking alone is the
+// whole turn less BM_ComputerTurn's walking and flying.
+void BM_HardComputerTurn(benchmark::State& state) { ComputerTurn(state, PlayerKind::ComputerHard); }
 BENCHMARK(BM_HardComputerTurn)->Unit(benchmark::kMillisecond);
 
 // A plain copy of the whole 640 x 480 back buffer.

@@ -8,6 +8,7 @@
 
 #include "battle/battle.h"
 #include "map/map.h"
+#include "tests/battle/computer_fixture.h"
 #include "tests/map/map_test_util.h"
 #include "units/bullet.h"
 #include "units/hm.h"
@@ -16,32 +17,11 @@ using namespace vorntest;
 
 namespace {
 
-enum : int { Thrower = 0, Second = 1, Enemy = 3, Enemy2 = 4 };
+constexpr int Second = 1, Enemy2 = 4;
 
-class HardTurn : public ::testing::Test {
+class HardTurn : public ComputerFixture {
  public:
-  void SetUp() override {
-    UseHeadlessClock();
-    MakeOpenMap(&map, 16, 16);
-    Add(Thrower, 0, 3, 9);
-    Add(Enemy, 1, 11, 9);
-    cpu.Army[0] = Thrower, cpu.InArmy = 1;
-    human.Army[0] = Enemy, human.InArmy = 1;
-    battle.Player[0] = &cpu;
-    battle.Player[1] = &human;
-    battle.Players = 2;
-    cpu.Battle = human.Battle = &battle;
-    battle.ActiveHumanPlayer = -1;
-    Battle = &battle;
-  }
-  void TearDown() override { Battle = nullptr; }
-  void Add(int slot, int player, int i, int j) {
-    map.HM[slot] = new THM(&map, "U", "F", i, j, 3, slot + 1);
-    map.HM[slot]->Player = player;
-  }
-  void WestWall(int i, int j0, int j1, uint32_t kind) {
-    for (int j = j0; j <= j1; j++) Tile(&map, i, j).LWall = 1, Tile(&map, i, j).LWObj = kind;
-  }
+  HardTurn() : ComputerFixture(TStrength::Hard, 3, 9, 11, 9) {}
   // One whole computer turn, as the battle drives it.
   void PlayTurn() {
     cpu.NewTurn();
@@ -70,13 +50,6 @@ class HardTurn : public ::testing::Test {
     }
     return false;
   }
-  std::pair<int, int> Pos(int slot) const { return {map.HM[slot]->PosI, map.HM[slot]->PosJ}; }
-
-  VideoFixture vf;
-  TMap map{&vf.video};
-  TComputerPlayer cpu{&map, "Computer 1", TStrength::Hard};
-  THumanPlayer human{&map, "Human 2"};
-  TBattle battle;
   int startAP = -1;  // the computer's units' action points at the start of the turn; -1: full
 };
 
