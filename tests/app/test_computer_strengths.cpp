@@ -59,7 +59,12 @@ TEST_P(AgainstAPassingHuman, TheComputerWinsWithinTheBound) {
 INSTANTIATE_TEST_SUITE_P(Cases, AgainstAPassingHuman,
                          ::testing::Values(TPassCase{PlayerKind::ComputerEasy, 130},
                                            TPassCase{PlayerKind::Computer, 60},
-                                           TPassCase{PlayerKind::ComputerHard, 60}));
+                                           TPassCase{PlayerKind::ComputerHard, 60}),
+                         [](const auto& p) {
+                           return std::string(p.param.kind == PlayerKind::ComputerEasy   ? "Easy"
+                                              : p.param.kind == PlayerKind::ComputerHard ? "Hard"
+                                                                                         : "Normal");
+                         });
 
 // Two easy computers: a game of 120 frames (a turn a frame) for a seed.
 std::string EasyGame(Script& script, uint32_t seed) {

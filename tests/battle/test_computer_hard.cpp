@@ -4,6 +4,7 @@
 // opens the closed door between it and the enemy.
 #include <gtest/gtest.h>
 
+#include <string>
 #include <utility>
 
 #include "battle/battle.h"
@@ -97,7 +98,11 @@ TEST_P(Focus, BothThrowersFellTheEnemyTheirThrowsCanFell) {
 }
 INSTANTIATE_TEST_SUITE_P(Cases, Focus,
                          ::testing::Values(TFocusCase{10, 60, Enemy}, TFocusCase{60, 10, Enemy2},
-                                           TFocusCase{90, 8, Enemy2}));
+                                           TFocusCase{90, 8, Enemy2}),
+                         [](const auto& p) {
+                           return "Health" + std::to_string(p.param.first) + "And" +
+                                  std::to_string(p.param.second);
+                         });
 
 // Under the tactics rules a throw takes action points: a unit throws only
 // when it has them; under the free rules it always may.
@@ -117,7 +122,11 @@ TEST_P(ThrowCost, ThrowsOnlyWithTheActionPointsOfAThrow) {
 INSTANTIATE_TEST_SUITE_P(Cases, ThrowCost,
                          ::testing::Values(TCostCase{TRuleSet::Free, 0, true},
                                            TCostCase{TRuleSet::Tactics, 11, false},
-                                           TCostCase{TRuleSet::Tactics, 12, true}));
+                                           TCostCase{TRuleSet::Tactics, 12, true}),
+                         [](const auto& p) {
+                           return std::string(p.param.rules == TRuleSet::Tactics ? "Tactics" : "Free") +
+                                  "With" + std::to_string(p.param.ap) + "Points";
+                         });
 
 // The enemy in a room walled all round but for a closed door: hard walks up
 // to the door, opens it and throws, within two turns.

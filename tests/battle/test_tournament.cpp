@@ -18,11 +18,7 @@ using namespace vorntest;
 
 namespace {
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr int32_t Dungeons = 4;  // the sanitizers' build plays several times slower
-#else
-constexpr int32_t Dungeons = 6;
-#endif
+constexpr int32_t Dungeons = 6;  // twelve games a pairing: 4 s here, 8 s under the sanitizers
 
 TEST(Tournament, EachStrengthBeatsTheOneBelowOnRandomDungeons) {
   if (!gametest::DataBuilt()) GTEST_SKIP() << "the game data has not been built";
