@@ -22,6 +22,7 @@
 #include "platform/platform.h"
 #include "resource/resource.h"
 #include "save/save.h"
+#include "units/hm.h"
 #include "video/video.h"
 #include "view/mapwindow.h"
 
@@ -37,7 +38,8 @@ struct LoopState {
   uint8_t keysold[256] = {};
   int32_t TotalFrames = 0;
   FrameRateMeter rate;
-  bool newGame = false;  // Enter after a win: a new game before the next pass
+  bool newGame = false;     // Enter after a win: a new game before the next pass
+  int32_t followSlot = -1;  // watch pace: the computer's unit that acted last
   TScreens screens;
 };
 
@@ -195,11 +197,20 @@ void ReadKeyboard() {
       DoneButton->Click();
   }
   if (FreshPress(platform::VK_TAB)) MW->SelectNextUnit();
+  if (FreshPress(platform::VK_SPACE)) Battle->FinishComputerTurn();  // at the watch pace
   // Between two frames, before anything of the next one has run.
   if (FreshPress(platform::VK_F5)) SaveNow();
   if (FreshPress(platform::VK_F9)) LoadNow();
   if (FreshPress(platform::VK_F12)) RequestNumberedScreenshot();
   std::memcpy(g_loop.keysold, g_loop.keys, sizeof g_loop.keys);
+}
+
+// Watch pace: the view keeps the computer's acting unit in sight.
+void FollowComputer() {
+  if (!Battle->WatchingComputer()) return;
+  for (const TEvent& e : g_match->Events())
+    if (e.Kind == TEventKind::Ordered && e.Player == Battle->ActivePlayer) g_loop.followSlot = e.Unit;
+  if (const THM* u = Map->GetHM(g_loop.followSlot)) MW->KeepInView(u->PosI, u->PosJ);
 }
 
 void RenderFrame() {
@@ -211,6 +222,7 @@ void RenderFrame() {
   g_frame->RightWeapon->SetClock(MW->ViewClock(now));
   for (int32_t i = 1; i < TotalGUIObjects; i++) GUIObject[i]->Draw();
   g_match->AdvanceTo(now);
+  FollowComputer();
   ProcessInput();
   MW->ScrollDirection(ScrollX, ScrollY);
   GUIObject[0]->Draw();
