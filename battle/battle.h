@@ -174,7 +174,7 @@ class TComputerPlayer : public TVornPlayer {
   bool DecideHard(THM* hm, int32_t slot);
   // The options worth scoring: the unit's own tile, the best tiles by what
   // a throw from them gains, and tiles spread over its reach.
-  void GatherOptions(THM* hm, int32_t slot, bool canThrow, int32_t throwCost);
+  void GatherOptions(THM* hm, bool canThrow, int32_t throwCost);
   // The enemies that could hit tile t next turn with the unit standing
   // there (the real flight from a sample of the tiles each enemy can reach).
   int32_t Exposure(THM* hm, int32_t t);

@@ -125,8 +125,7 @@ bool TComputerPlayer::BlocksFriend(const THM* hm, int32_t t) const {
   return false;
 }
 
-void TComputerPlayer::GatherOptions(THM* hm, int32_t slot, bool canThrow, int32_t throwCost) {
-  (void)slot;
+void TComputerPlayer::GatherOptions(THM* hm, bool canThrow, int32_t throwCost) {
   options_.clear();
   const int32_t sj = Map->SizeJ;
   const int32_t reached = Search(hm, false, hm->AP);
@@ -199,7 +198,7 @@ bool TComputerPlayer::DecideHard(THM* hm, int32_t slot) {
   }
   const int32_t throwCost = Battle->Rules.ThrowCost();
   const bool canThrow = Throws[slot] < ThrowsPerUnit && hm->AP >= throwCost;
-  GatherOptions(hm, slot, canThrow, throwCost);
+  GatherOptions(hm, canThrow, throwCost);
   LogOptions(hm, 3);
   const int32_t sj = Map->SizeJ, here = hm->PosI * sj + hm->PosJ;
   for (const TOption& o : options_) {

@@ -74,12 +74,7 @@ bool MakeDungeon(const std::string& archive, uint32_t seed, const std::string& f
   if (!ArchivePictures(archive, &pictures, error)) return false;
   std::vector<uint8_t> map;
   std::vector<TLevelError> errors;
-  // The generator's roster is three against two; a third unit for the
-  // second side makes the sides even, so that the better play decides.
-  std::string source = GenerateLevelSource(42, 30, 0, seed);
-  const size_t view = source.find("\nview ");
-  if (view != std::string::npos)
-    source.insert(view + 1, "unit 6 29 5 \"Bad Olaf3\" \"Foto 2\" \"Hero 1\" side=2 dir=S\n");
+  const std::string source = DungeonSource(seed, DefaultDungeonSize, 2);
   if (!CompileLevel(source, pictures, &map, &errors)) {
     *error = "random dungeon " + std::to_string(seed) + " does not compile" +
              (errors.empty() ? std::string() : ": " + errors[0].what);

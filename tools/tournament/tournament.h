@@ -46,9 +46,9 @@ void Interval(double rate, int32_t n, double* lo, double* hi);
 TPairing PlayPairing(TVideo* video, TResourceManager* rm, const std::vector<std::string>& levels,
                      PlayerKind weaker, PlayerKind stronger, int32_t games, int32_t maxTurns);
 
-// Writes random dungeon `seed` (the level compiler's generated 42 x 30
-// level, with three units a side) to `file`, against the pictures of the
-// archive at `archive`.
+// Writes random dungeon `seed` (the level compiler's, 60 x 60 tiles, two
+// sides of four units) to `file`, against the pictures of the archive at
+// `archive`.
 bool MakeDungeon(const std::string& archive, uint32_t seed, const std::string& file, std::string* error);
 
 const char* KindName(PlayerKind k);  // "easy", "normal", "hard", "human"
