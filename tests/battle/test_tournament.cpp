@@ -18,7 +18,7 @@ using namespace vorntest;
 
 namespace {
 
-constexpr int32_t Dungeons = 6;  // twelve games a pairing: 4 s here, 8 s under the sanitizers
+constexpr int32_t Dungeons = 6;  // twelve games a pairing: 4 s here, 12 s under the sanitizers
 
 TEST(Tournament, EachStrengthBeatsTheOneBelowOnRandomDungeons) {
   if (!gametest::DataBuilt()) GTEST_SKIP() << "the game data has not been built";
