@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "audio/sound.h"
 #include "battle/match.h"
 
 // Who plays each side of the level: "Human N" or "Computer N" (N = 1..4,
@@ -25,8 +26,9 @@ void SetPlayerKinds(PlayerKind first, PlayerKind second);
 constexpr int32_t MaxComputerSeed = (1 << 29) - 1;  // a saved player's kind carries it
 void SetComputerOptions(uint32_t seed, bool logDecisions);
 
-// The map file the game plays (--level), at start-up and at every new game;
-// a relative name is found in the working directory.
+// The level the game plays (--level), at start-up and at every new game: a
+// level specifier (battle/level_spec.h); a relative name is found in the
+// working directory.
 inline constexpr const char* DefaultLevelFile = "test.map";
 void SetLevelFile(const std::string& path);
 
@@ -43,6 +45,12 @@ void SetRules(TRuleSet rules);
 // whole turn within one frame, or watched at game speed. Takes effect at once;
 // both play the same game.
 void SetComputerPace(TComputerPace pace);
+
+// The sound of the game (--audio-out, --volume, --background-mute, and
+// whether a device plays), opened at start-up and closed at shut-down; none
+// unless set. SoundFailed: the sound asked for could not be written.
+void SetSoundSettings(const audio::TSoundSettings& settings);
+bool SoundFailed();
 
 // Runs the whole program (start-up, loop, statistics, shut-down); returns the exit code.
 int32_t RunGame();
@@ -84,6 +92,11 @@ std::optional<int32_t> GameStep();
 // units loaded afresh, a new battle with the first player on turn (Enter,
 // once a side has won).
 void GameStartNew();
+// A new game on the level of `spec` (a level specifier: battle/level_spec.h),
+// which the later new games keep; for the set-up screen. A level that cannot
+// be played is refused with its reasons (a source's as FILE:LINE:COLUMN
+// lines) and the game played goes on untouched.
+TMapLoadResult GameStartNewOn(const std::string& spec);
 
 // Frames rendered since the loop began.
 int32_t GameTotalFrames();

@@ -2,12 +2,16 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <initializer_list>
 #include <optional>
 #include <utility>
+
+#include "battle/level_spec.h"
+#include "map/level_catalogue.h"
 
 namespace {
 
@@ -120,10 +124,9 @@ std::optional<NumberOption> FindNumberOption(const std::string& a, GameOptions* 
     int32_t* target;
     long lo, hi;
   } table[] = {
-      {"--scale", &o->config.scale, 1, 16},
-      {"--frames", &o->config.frames, 0, INT_MAX},
-      {"--fps", &o->config.fps, 0, 1000},
-      {"--seed", &o->seed, 0, MaxComputerSeed},
+      {"--scale", &o->config.scale, 1, 16},   {"--frames", &o->config.frames, 0, INT_MAX},
+      {"--fps", &o->config.fps, 0, 1000},     {"--seed", &o->seed, 0, MaxComputerSeed},
+      {"--volume", &o->sound.volume, 0, 100},
   };
   for (const auto& t : table)
     if (a == t.name) return NumberOption{t.target, t.lo, t.hi};
@@ -171,12 +174,19 @@ const char* UsageText() {
          "  --ai-log             every decision of a computer, its best options and their scores,\n"
          "                       to messages.txt\n"
          "  --load FILE          start from the saved game FILE (F5 saves to save.vsg, F9 loads it)\n"
-         "  --level FILE         play the map file FILE (default test.map of the data folder)\n"
+         "  --level LEVEL        play LEVEL (default test.map of the data folder): a map file, a level\n"
+         "                       source (compiled at start-up), a shipped level's file name (duel.map,\n"
+         "                       ... of the data folder) or dungeon:SEED[:SIZE[:SIDES]], a random dungeon\n"
+         "                       (SIZE 30..200, default 60; SIDES 2..4, default 2)\n"
          "  --rules free|tactics free: throws cost nothing (default); tactics: a throw costs 12 action "
          "points\n"
          "  --computer-pace instant|watch\n"
          "                       a computer's turn within one frame (default) or watched at game speed\n"
          "  --hud                on-screen feedback: turn banner, message line, damage, throw marks\n"
+         "  --audio-out FILE     write the whole mixed sound to the WAV file FILE, paced by the game clock\n"
+         "                       (instead of the audio device; a headless game is silent without it)\n"
+         "  --volume N           sound volume 0..100 (default 100; 0 silent); M mutes and unmutes\n"
+         "  --background-mute on|off  silent while the window is in the background (default on)\n"
          "  --help               show this text\n";
 }
 
@@ -228,6 +238,8 @@ bool ParseOptions(int argc, char** argv, GameOptions* o, std::string* error) {
                  v + "'";
         return false;
       }
+      // A volume above 0 asks for sound: no device is then an error.
+      if (target == &o->sound.volume) o->sound.asked = o->sound.volume > 0;
     } else if (a == "--clock-step") {
       const char* v = value("milliseconds");
       if (!v) return false;
@@ -240,13 +252,38 @@ bool ParseOptions(int argc, char** argv, GameOptions* o, std::string* error) {
     } else if (a == "--players") {
       const char* v = value("two to four sides, as in human,computer");
       if (!v || !ParsePlayers(v, o->players, &o->playersGiven, error)) return false;
-    } else if (a == "--input" || a == "--record" || a == "--load" || a == "--level") {
+    } else if (a == "--background-mute") {
+      const char* v = value("on or off");
+      if (!v) return false;
+      const std::string w = v;
+      if (w != "on" && w != "off") {
+        *error = "--background-mute takes on or off, not '" + w + "'";
+        return false;
+      }
+      o->sound.backgroundMute = w == "on";
+    } else if (a == "--audio-out") {
       const char* v = value("a file");
       if (!v) return false;
-      std::string& file = a == "--input"    ? o->inputFile
-                          : a == "--record" ? o->recordFile
-                          : a == "--load"   ? o->loadFile
-                                            : o->levelFile;
+      o->sound.wavFile = Absolute(v);
+    } else if (a == "--level") {
+      const char* v = value("a level: a map file, a level source, a shipped level's name or dungeon:SEED");
+      if (!v) return false;
+      uint32_t seed;
+      int32_t size, sides;
+      if (ParseDungeonSpec(v, &seed, &size, &sides, error)) {
+        o->levelFile = v;
+      } else if (!error->empty()) {
+        *error = "--level: " + *error;
+        return false;
+      } else {
+        // A shipped level's name is the file of the data folder; any other path is the player's.
+        const auto& shipped = ShippedLevelFiles();
+        o->levelFile = std::find(shipped.begin(), shipped.end(), v) != shipped.end() ? v : Absolute(v);
+      }
+    } else if (a == "--input" || a == "--record" || a == "--load") {
+      const char* v = value("a file");
+      if (!v) return false;
+      std::string& file = a == "--input" ? o->inputFile : a == "--record" ? o->recordFile : o->loadFile;
       file = Absolute(v);
     } else if (a == "--screenshot") {
       const char* v = value("FRAME:FILE");

@@ -23,9 +23,10 @@ struct GameSetup {
   std::string mapFile;
   std::string levelFile;
   int32_t clockStepUs =
-      -1;              // when 0 or more: the virtual clock step in microseconds, in place of clockStepMs
-  uint32_t seed = 0;   // --seed
-  bool aiLog = false;  // --ai-log
+      -1;  // when 0 or more: the virtual clock step in microseconds, in place of clockStepMs
+  bool soundArchive = false;  // links the built "sound.res" in too
+  uint32_t seed = 0;          // --seed
+  bool aiLog = false;         // --ai-log
 };
 
 class GameSession {
@@ -35,6 +36,9 @@ class GameSession {
                        const GameSetup& setup = {}) {
     for (const char* f : {"vornmain.res", "demo.res"})
       std::filesystem::create_symlink(std::filesystem::path(VORN_DATA_DIR) / f, dir_.path() / f);
+    if (setup.soundArchive)
+      std::filesystem::create_symlink(std::filesystem::path(VORN_DATA_DIR) / "sound.res",
+                                      dir_.path() / "sound.res");
     const std::filesystem::path map = setup.mapFile.empty()
                                           ? std::filesystem::path(VORN_DATA_DIR) / "test.map"
                                           : std::filesystem::path(setup.mapFile);
