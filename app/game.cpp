@@ -13,6 +13,8 @@
 #include "app/input_dispatch.h"
 #include "app/screens.h"
 #include "app/screenshot.h"
+#include "app/settings.h"
+#include "app/title.h"
 #include "base/diag.h"
 #include "battle/battle.h"
 #include "battle/level_spec.h"
@@ -25,6 +27,7 @@
 #include "save/save.h"
 #include "units/hm.h"
 #include "video/video.h"
+#include "view/feedback.h"
 #include "view/mapwindow.h"
 
 namespace {
@@ -42,6 +45,12 @@ struct LoopState {
   bool newGame = false;     // Enter after a win: a new game before the next pass
   int32_t followSlot = -1;  // watch pace: the computer's unit that acted last
   TScreens screens;
+  // Game time stands still while a menu shows: the platform clock less the
+  // time spent in menus (0 in a game that never shows one).
+  uint32_t menuMs = 0;
+  uint32_t menuSince = 0;
+  bool inMenu = false;
+  bool escapeFromMenu = false;  // Escape was down when the last menu closed
 };
 
 LoopState g_loop;
@@ -53,16 +62,36 @@ std::string g_startSave;                        // --load: the saved game to sta
 std::string g_levelFile = DefaultLevelFile;     // --level
 std::unique_ptr<TMatch> g_match;                // the match played; Map and Battle reach it
 bool g_feedback = false;                        // --hud
+TFeedback g_hud;                                // what the feedback shows
 TRuleSet g_rules = TRuleSet::Free;              // --rules
 TComputerPace g_pace = TComputerPace::Instant;  // --computer-pace
 uint32_t g_seed = 0;                            // --seed
 bool g_aiLog = false;                           // --ai-log
 audio::TSoundSettings g_sound;                  // SetSoundSettings
 bool g_soundFailed = false;                     // the sound asked for could not be written
+bool g_startAtTitle = false;                    // the program opens on the title screen
+settings::TSettings g_settings;                 // what the options screen starts from
 
-// The level of --level with the sides of --players, at the frame's time; a
-// level that cannot be played ends the program with the loader's report (a
-// level source's errors with their lines and columns).
+bool Down(const uint8_t* keys, uint8_t vk) { return (keys[vk] & platform::KeyDown) != 0; }
+
+// The game's time: the platform clock less the time spent in menus; it
+// stands still while one shows.
+uint32_t GameNow() { return (g_loop.inMenu ? g_loop.menuSince : platform::GetTickCount()) - g_loop.menuMs; }
+
+// Counts the time a menu shows out of the game's time, once per pass.
+void FollowMenuTime() {
+  const bool inMenu = g_loop.screens.InMenu();
+  if (inMenu == g_loop.inMenu) return;
+  const uint32_t tick = platform::GetTickCount();
+  if (inMenu) {
+    g_loop.menuSince = tick;
+  } else {
+    g_loop.menuMs += tick - g_loop.menuSince;
+    g_loop.escapeFromMenu = Down(g_loop.keys, platform::VK_ESCAPE);
+  }
+  g_loop.inMenu = inMenu;
+}
+
 // A match on the level of specifier `spec` with the sides of --players and
 // the rules and pace of the command line, at game time `now`.
 TMapLoadResult StartMatchOn(TMatch& match, const std::string& spec, uint32_t now) {
@@ -73,8 +102,11 @@ TMapLoadResult StartMatchOn(TMatch& match, const std::string& spec, uint32_t now
   return loaded;
 }
 
+// The level of --level with the sides of --players, at the frame's time; a
+// level that cannot be played ends the program with the loader's report (a
+// level source's errors with their lines and columns).
 void StartMatch(TMatch& match) {
-  const TMapLoadResult loaded = StartMatchOn(match, g_levelFile, platform::GetTickCount());
+  const TMapLoadResult loaded = StartMatchOn(match, g_levelFile, GameNow());
   if (!loaded) FailLoad(loaded);
 }
 
@@ -85,7 +117,6 @@ void Release(T*& object, const char* logLine = nullptr) {
   if (logLine) PrintMsg(logLine);
 }
 
-bool Down(const uint8_t* keys, uint8_t vk) { return (keys[vk] & platform::KeyDown) != 0; }
 bool FreshPress(uint8_t vk) { return Down(g_loop.keys, vk) && !Down(g_loop.keysold, vk); }
 
 // A refusal of the save or the load goes to the message log and to stderr.
@@ -94,14 +125,22 @@ void ReportFailure(const std::string& line) {
   std::fprintf(stderr, "vorn: %s\n", line.c_str());
 }
 
+// With the feedback on, the message line says it too.
+void Tell(const char* line) {
+  if (g_feedback && MW) g_hud.Say(line, MW->ViewClock(platform::GetTickCount()));
+}
+
 void SaveNow() {
   std::string why;
-  const bool saved = save::SaveGame(save::SaveFileName, platform::GetTickCount(), &why);
+  const bool saved = save::SaveGame(save::SaveFileName, GameNow(), &why);
   audio::PlayUiSound(saved ? audio::UiSound::Save : audio::UiSound::Refused);
-  if (saved)
+  if (saved) {
     PrintMsg((std::string("Game saved to ") + save::SaveFileName + ".\n").c_str());
-  else
+    Tell((std::string("Game saved to ") + save::SaveFileName + ".").c_str());
+  } else {
     ReportFailure(std::string("Cannot save the game to ") + save::SaveFileName + ": " + why + ".");
+    Tell("The game could not be saved.");
+  }
 }
 
 bool LoadFindingLevel(const std::string& path, std::string* why);
@@ -110,10 +149,13 @@ void LoadNow() {
   std::string why;
   const bool loaded = LoadFindingLevel(save::SaveFileName, &why);
   audio::PlayUiSound(loaded ? audio::UiSound::Load : audio::UiSound::Refused);
-  if (loaded)
+  if (loaded) {
     PrintMsg((std::string("Game loaded from ") + save::SaveFileName + ".\n").c_str());
-  else
+    Tell((std::string("Game loaded from ") + save::SaveFileName + ".").c_str());
+  } else {
     ReportFailure(std::string("Cannot load ") + save::SaveFileName + ": " + why + "; the game goes on.");
+    Tell(("Cannot load: " + why + ".").c_str());
+  }
 }
 
 void WriteBanner() {
@@ -197,22 +239,53 @@ void FillGUIList() {
   for (TGUIObject* o : list) GUIObject[TotalGUIObjects++] = o;
 }
 
+// The keys of a menu: fresh presses move its choice; F12 still writes the screen.
+void ReadMenuKeys() {
+  const struct {
+    uint8_t vk;
+    TMenuKey key;
+  } keys[] = {{platform::VK_UP, TMenuKey::Up},        {platform::VK_DOWN, TMenuKey::Down},
+              {platform::VK_LEFT, TMenuKey::Left},    {platform::VK_RIGHT, TMenuKey::Right},
+              {platform::VK_RETURN, TMenuKey::Enter}, {platform::VK_ESCAPE, TMenuKey::Escape}};
+  for (const auto& k : keys)
+    if (FreshPress(k.vk) && g_loop.screens.InMenu()) menus::Key(g_loop.screens, k.key, GameNow());
+  if (FreshPress(platform::VK_F10) && g_loop.screens.Current() == TScreen::Pause) g_loop.screens.Resume();
+  if (FreshPress(platform::VK_F1) && g_loop.screens.InMenu()) menus::Show(g_loop.screens, TScreen::Controls);
+  if (FreshPress(platform::VK_F12)) RequestNumberedScreenshot();
+  std::memcpy(g_loop.keysold, g_loop.keys, sizeof g_loop.keys);
+}
+
 void ReadKeyboard() {
   // The screen follows what the last frame, a load or a new match left.
   g_loop.screens.FollowMatch(Battle && Battle->GameOver());
   if (!platform::GetKeyboardState(g_loop.keys)) return;
+  if (platform::FrameLimitReached()) g_loop.termin = 1;
+  if (g_loop.screens.InMenu()) return ReadMenuKeys();
+  // Escape opens the pause menu in a match that came through the title; F10 and F1 in every match.
+  const bool button = menus::MenuButtonPressed();  // collected in every pass, so none waits for later
+  const bool pause = FreshPress(platform::VK_F10) ||
+                     (g_loop.screens.ThroughTitle() && (FreshPress(platform::VK_ESCAPE) || button));
+  if (pause || FreshPress(platform::VK_F1)) {
+    menus::Show(g_loop.screens, TScreen::Pause);
+    if (!pause) menus::Show(g_loop.screens, TScreen::Controls);
+    std::memcpy(g_loop.keysold, g_loop.keys, sizeof g_loop.keys);
+    return;
+  }
   if (Down(g_loop.keys, platform::VK_UP)) ScrollY -= 1;
   if (Down(g_loop.keys, platform::VK_DOWN)) ScrollY += 1;
   if (Down(g_loop.keys, platform::VK_LEFT)) ScrollX -= 1;
   if (Down(g_loop.keys, platform::VK_RIGHT)) ScrollX += 1;
-  if (Down(g_loop.keys, platform::VK_ESCAPE)) g_loop.termin = 1;
+  // An Escape that closed a menu quits nothing until it is let go.
+  if (!Down(g_loop.keys, platform::VK_ESCAPE)) g_loop.escapeFromMenu = false;
+  if (Down(g_loop.keys, platform::VK_ESCAPE) && !g_loop.escapeFromMenu && !g_loop.screens.ThroughTitle())
+    g_loop.termin = 1;
   if (FreshPress(platform::VK_RETURN)) {
     if (g_loop.screens.OnEnter() == TEnterAction::NewMatch)
       g_loop.newGame = true;
     else
       DoneButton->Click();
   }
-  if (FreshPress(platform::VK_TAB)) MW->SelectNextUnit();
+  if (FreshPress(platform::VK_TAB)) MW->SelectNextUnit(g_feedback && Down(g_loop.keys, platform::VK_SHIFT));
   if (FreshPress(platform::VK_SPACE)) Battle->FinishComputerTurn();  // at the watch pace
   // Between two frames, before anything of the next one has run.
   if (FreshPress(platform::VK_F5)) SaveNow();
@@ -233,32 +306,61 @@ void FollowComputer() {
   if (const THM* u = Map->GetHM(g_loop.followSlot)) MW->KeepInView(u->PosI, u->PosJ);
 }
 
-void RenderFrame() {
-  // The one clock reading of the frame: the match's time, the view's, the panels'.
-  const uint32_t now = platform::GetTickCount();
-  g_loop.rate.Frame(now);
+// The match as it stands, for the picture under the pause menu: drawn, not advanced.
+void DrawMatchStill(uint32_t now) {
   MW->SetTime(now);
-  g_frame->LeftWeapon->SetClock(MW->ViewClock(now));
-  g_frame->RightWeapon->SetClock(MW->ViewClock(now));
   for (int32_t i = 1; i < TotalGUIObjects; i++) GUIObject[i]->Draw();
-  g_match->AdvanceTo(now);
-  FollowComputer();
-  ProcessInput();
-  MW->ScrollDirection(ScrollX, ScrollY);
-  // What this frame made happen, heard where the view stands now.
-  audio::SoundFrame(now, *Map, MW->GetMapPosX() + MapWindowW / 2, MW->GetMapPosY() + MapWindowH / 2,
-                    MW->RefusedCommands());
   GUIObject[0]->Draw();
-  MW->DrawInteger(static_cast<int32_t>(g_loop.rate.Current()), -10, 10);
   DrawWinnerBanner(Video, *Battle, MapWindowX, MapWindowY, MapWindowW, MapWindowH);
   for (int32_t i = 1; i < TotalGUIObjects; i++) GUIObject[i]->Update();
+}
+
+void FinishFrame() {
   Mouse->OneFrame();
   g_loop.TotalFrames++;
   Mouse->DrawCursor();
   const MYSURFACE* back = Video->lpDDSBack;
   WriteScreenshots(back->data, back->kx, back->ky, platform::PresentedFrames());
-  WriteNumberedScreenshot(back->data, back->kx, back->ky);
+  if (const char* shot = WriteNumberedScreenshot(back->data, back->kx, back->ky)) Tell(shot);
   Video->Flip();
+}
+
+void RenderMenuFrame(uint32_t now) {
+  if (menus::NeedsBackdrop()) {
+    DrawMatchStill(now);
+    menus::TakeBackdrop(Video->lpDDSBack);
+  }
+  menus::Frame(g_loop.screens, now);
+  FinishFrame();
+}
+
+void RenderFrame() {
+  // The one clock reading of the frame: the match's time, the view's, the panels'.
+  const uint32_t now = GameNow();
+  g_loop.rate.Frame(now);
+  if (g_loop.screens.InMenu()) return RenderMenuFrame(now);
+  MW->SetTime(now);
+  g_frame->LeftWeapon->SetClock(MW->ViewClock(now));
+  g_frame->RightWeapon->SetClock(MW->ViewClock(now));
+  for (int32_t i = 1; i < TotalGUIObjects; i++) GUIObject[i]->Draw();
+  g_match->AdvanceTo(now);
+  const uint32_t viewClock = MW->ViewClock(now);
+  if (g_feedback) g_hud.Observe(g_match->Events(), *Battle, *Map, viewClock);
+  FollowComputer();
+  ProcessInput();
+  const TRefusal refused = MW->TakeRefusal();
+  if (g_feedback) g_hud.Refused(refused, viewClock);
+  MW->ScrollDirection(ScrollX, ScrollY);
+  // What this frame made happen, heard where the view stands now.
+  audio::SoundFrame(now, *Map, MW->GetMapPosX() + MapWindowW / 2, MW->GetMapPosY() + MapWindowH / 2,
+                    MW->RefusedCommands());
+  GUIObject[0]->Draw();
+  if (g_feedback) g_hud.Draw(Video, Video->lpDDSBack, *MW, *Map, *Battle, viewClock);
+  MW->DrawInteger(static_cast<int32_t>(g_loop.rate.Current()), -10, 10);
+  DrawWinnerBanner(Video, *Battle, MapWindowX, MapWindowY, MapWindowW, MapWindowH);
+  for (int32_t i = 1; i < TotalGUIObjects; i++) GUIObject[i]->Update();
+  if (g_loop.screens.ThroughTitle()) menus::DrawMenuButton();
+  FinishFrame();
 }
 
 }  // namespace
@@ -307,7 +409,7 @@ bool GameStartUp() {
   Mouse->ShowCursor(1);
 
   PrintMsg("Loading map.\n");
-  MW->SetTime(platform::GetTickCount());
+  MW->SetTime(GameNow());
   StartMatch(*g_match);
   if (!PlayersFitTheLevel()) return false;
   MW->SetMap(Map);
@@ -317,13 +419,18 @@ bool GameStartUp() {
 
   LoadBanners(RM, *Battle);
   FillGUIList();
+  g_hud.Reset();
+  SetFeedback(g_feedback);
+  menus::Open(Video, RM, g_settings);
+  g_loop.screens = TScreens(g_startAtTitle ? TScreen::Title : TScreen::Match);
+  if (g_startAtTitle) menus::Show(g_loop.screens, TScreen::Title);
 
   g_soundFailed = false;
   if (!audio::StartSound(g_sound)) return false;
 
   PrintMsg("Entering game loop\n");
   g_loop.termin = 0;
-  g_loop.rate.Start(platform::GetTickCount());
+  g_loop.rate.Start(GameNow());
   return true;
 }
 
@@ -337,6 +444,7 @@ void ShowMatch() {
   MW->SetMap(Map);
   MW->ResetView();
   SW->SetHM(Map->GetHM(0));
+  g_hud.Reset();
 }
 
 // The specifier that finds the level a save names: the level played under
@@ -353,9 +461,24 @@ std::string SpecOfSavedLevel(const std::string& level) {
 // When the level cannot be found or played, or the save is refused, the
 // game goes on as it was (*why says why).
 bool LoadFindingLevel(const std::string& path, std::string* why) {
-  const uint32_t now = platform::GetTickCount();
+  const uint32_t now = GameNow();
   const std::string level = save::SavedLevel(path);
   if (level.empty() || !Map || level == Map->FileName) return save::LoadGame(path, now, why);
+  // The name comes from the file: only a dungeon or a plain file name of the
+  // data folder is looked for, never a path it makes up.
+  uint32_t seed;
+  int32_t size, sides;
+  std::string bad;
+  const bool dungeon = ParseDungeonSpec(level, &seed, &size, &sides, &bad);
+  const bool plain =
+      level != "." && level != ".." && level.find('/') == std::string::npos &&
+      std::none_of(level.begin(), level.end(), [](char c) { return static_cast<unsigned char>(c) < 32; });
+  if (!dungeon && (!bad.empty() || !plain)) {
+    *why = "its level is named \"" + level.substr(0, 64) + "\", which is no level of the data folder";
+    for (char& c : *why)
+      if (static_cast<unsigned char>(c) < 32) c = '?';
+    return false;
+  }
   const std::string spec = SpecOfSavedLevel(level);
   auto next = std::make_unique<TMatch>(Video);
   const TMapLoadResult started = StartMatchOn(*next, spec, now);
@@ -403,7 +526,7 @@ void GameStartNew() {
 
 TMapLoadResult GameStartNewOn(const std::string& spec) {
   auto next = std::make_unique<TMatch>(Video);
-  const TMapLoadResult started = StartMatchOn(*next, spec, platform::GetTickCount());
+  const TMapLoadResult started = StartMatchOn(*next, spec, GameNow());
   if (!started) return started;
   PrintMsg("New game.\n");
   SW->SetHM(nullptr);
@@ -416,6 +539,7 @@ TMapLoadResult GameStartNewOn(const std::string& spec) {
 PassResult GameRunPass() {
   ScrollX = ScrollY = 0;
   ReadKeyboard();
+  FollowMenuTime();
   if (g_loop.newGame) {
     g_loop.newGame = false;
     GameStartNew();
@@ -433,7 +557,7 @@ void GameShutDown() {
   char buffer[80];
   const FrameRateMeter& rate = g_loop.rate;
   // A run too short for the clock to move has no measurable rate (0).
-  const float avg = rate.Average(g_loop.TotalFrames, platform::GetTickCount());
+  const float avg = rate.Average(g_loop.TotalFrames, GameNow());
   std::snprintf(buffer, sizeof buffer, "AVG FPS = %7.02f fps  MIN FPS = %7.02f fps  MAX FPS = %7.02f fps\n",
                 avg, rate.Min(), rate.Max());
   PrintMsg(buffer);
@@ -443,6 +567,7 @@ void GameShutDown() {
 
   if (!audio::StopSound()) g_soundFailed = true;
   ReleaseBanners(Video);
+  menus::Close();
   // The screen objects go first, in this order.
   DoneButton = nullptr;
   g_frame.reset();
@@ -476,8 +601,13 @@ void SetComputerOptions(uint32_t seed, bool logDecisions) {
   g_aiLog = logDecisions;
 }
 
-void SetFeedback(bool on) { g_feedback = on; }
+void SetFeedback(bool on) {
+  g_feedback = on;
+  if (MW) MW->Feedback = on ? 1 : 0;
+  if (SW) SW->ShowNumbers(on);
+}
 bool FeedbackOn() { return g_feedback; }
+const TFeedback& GameFeedback() { return g_hud; }
 
 void SetRules(TRuleSet rules) { g_rules = rules; }
 
@@ -537,3 +667,11 @@ int32_t RunGame() {
     if (const std::optional<int32_t> code = GameStep()) return *code;
   }
 }
+
+void SetTitleStart(bool title) { g_startAtTitle = title; }
+
+void SetStartSettings(const settings::TSettings& s) { g_settings = s; }
+
+void GameRequestQuit() { g_loop.termin = 1; }
+
+TScreen GameScreen() { return g_loop.screens.Current(); }

@@ -38,6 +38,8 @@ void SetLevelFile(const std::string& path);
 // directly draws exactly the plain screen; takes effect from the next frame.
 void SetFeedback(bool on);
 bool FeedbackOn();
+// What the feedback shows now (for screens that show it elsewhere, and tests).
+const class TFeedback& GameFeedback();
 // The rules of the matches started from now on (--rules; free unless set):
 // at start-up and at every new game. A loaded game plays by its save's rules.
 void SetRules(TRuleSet rules);
@@ -97,6 +99,19 @@ void GameStartNew();
 // be played is refused with its reasons (a source's as FILE:LINE:COLUMN
 // lines) and the game played goes on untouched.
 TMapLoadResult GameStartNewOn(const std::string& spec);
+
+// The program opens on the title screen (the desktop's default, --title).
+void SetTitleStart(bool title);
+// The settings the options screen starts from (settings.txt, then the command line).
+namespace settings {
+struct TSettings;
+}
+void SetStartSettings(const settings::TSettings& s);
+// Ends the loop after this pass with the orderly shut-down, as Escape does in a direct game.
+void GameRequestQuit();
+// The screen showing (tests).
+enum class TScreen : uint8_t;
+TScreen GameScreen();
 
 // Frames rendered since the loop began.
 int32_t GameTotalFrames();

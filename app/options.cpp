@@ -187,7 +187,14 @@ const char* UsageText() {
          "                       (instead of the audio device; a headless game is silent without it)\n"
          "  --volume N           sound volume 0..100 (default 100; 0 silent); M mutes and unmutes\n"
          "  --background-mute on|off  silent while the window is in the background (default on)\n"
+         "  --title              open on the title screen (the desktop's default; headless only with it)\n"
+         "  --play               straight into the match, as --players, --load and --level do\n"
          "  --help               show this text\n";
+}
+
+bool StartsAtTitle(const GameOptions& o) {
+  if (o.title) return true;
+  return !o.config.headless && !o.play && o.playersGiven == 0 && o.loadFile.empty() && o.levelFile.empty();
 }
 
 bool ParseOptions(int argc, char** argv, GameOptions* o, std::string* error) {
@@ -228,6 +235,10 @@ bool ParseOptions(int argc, char** argv, GameOptions* o, std::string* error) {
         *error = std::string("--computer-pace takes instant or watch, not '") + v + "'";
         return false;
       }
+    } else if (a == "--title") {
+      o->title = true;
+    } else if (a == "--play") {
+      o->play = true;
     } else if (const std::optional<NumberOption> n = FindNumberOption(a, o)) {
       const char* v = value("a number");
       if (!v) return false;

@@ -31,6 +31,8 @@ struct GameOptions {
   // --audio-out (made absolute), --volume, --background-mute; whether a
   // device plays is the back end's choice (main).
   audio::TSoundSettings sound;
+  bool title = false;  // --title: open on the title screen, headless too
+  bool play = false;   // --play: straight into the match, no title
   bool help = false;
 };
 
@@ -39,6 +41,10 @@ struct GameOptions {
 // absolute against the current directory, so -C does not move them (a
 // shipped level's name given to --level stays the data folder's file).
 bool ParseOptions(int argc, char** argv, GameOptions* options, std::string* error);
+// Whether the game opens on the title screen: with --title; on the desktop
+// unless --play or an option that names the match (--players, --load,
+// --level) is given; never headless without --title.
+bool StartsAtTitle(const GameOptions& options);
 const char* UsageText();
 // "--players human,computer:hard --seed 5" when a computer of a named
 // strength or a seed is given; empty for a game that --players alone

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "base/file_write.h"
 #include "save/save_local.h"
 
 namespace save {
@@ -207,15 +208,7 @@ bool ReadWhole(const std::string& path, std::vector<uint8_t>* bytes, std::string
 // Writes `bytes` to path + ".tmp", flushed to the disk, then renames it over `path`.
 bool WriteReplacing(const std::string& path, const std::vector<uint8_t>& bytes, std::string* why) {
   const std::string tmp = path + ".tmp";
-  std::FILE* f = std::fopen(tmp.c_str(), "wb");
-  if (!f) {
-    *why = "cannot create " + tmp + " (" + std::strerror(errno) + ")";
-    return false;
-  }
-  bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size() && std::fflush(f) == 0 &&
-            fsync(fileno(f)) == 0;
-  ok = std::fclose(f) == 0 && ok;
-  if (!ok) *why = "cannot write " + tmp + " (" + std::strerror(errno) + ")";
+  bool ok = WriteFlushed(tmp, bytes, why);
   if (ok && std::rename(tmp.c_str(), path.c_str()) != 0) {
     *why = "cannot replace " + path + " (" + std::strerror(errno) + ")";
     ok = false;

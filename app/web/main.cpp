@@ -56,6 +56,7 @@ void Start() {
   // The page's WebAudio, which starts at the first click or key.
   g_options.sound.device = true;
   SetSoundSettings(g_options.sound);
+  SetTitleStart(StartsAtTitle(g_options));
   if (!GameBegin()) Finish(StartUpFailureStatus());
   platform::web::RunFrameLoop(Step);
 }

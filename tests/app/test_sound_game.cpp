@@ -105,11 +105,10 @@ size_t At(const Played& p, uint32_t t) { return size_t(uint64_t(t - p.times[0]) 
 
 // Whether the file holds `effect` (with `with`, started with it at the same
 // place) from `start` on, for `count` samples, at one gain per channel as the
-// mixer applies it (the sum truncated per sample); not when the file ends
-// before the last of them.
+// mixer applies it (the sum truncated per sample).
 bool Holds(const std::string& wav, size_t start, const std::vector<int16_t>& effect, size_t count,
            const std::vector<int16_t>& with = {}) {
-  if (44 + 4 * (start + count) > wav.size()) return false;
+  if (44 + 4 * (start + count) > wav.size()) return false;  // runs past the file's end
   for (int ch = 0; ch < 2; ch++) {
     bool found = false;
     for (int32_t g = 1; g <= 256 && !found; g++) {

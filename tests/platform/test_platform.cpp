@@ -110,7 +110,8 @@ TEST(InputScript, RefusesBadLinesWithFileAndLine) {
       {"1 move 3 y", "s:1: move takes two numbers: move X Y"},
       {"1 press middle", "s:1: press takes left or right"},
       {"1 key down pause",
-       "s:1: unknown key 'pause' (up, down, left, right, escape, return, tab, f5, f9, f12, alt, shift, "
+       "s:1: unknown key 'pause' (up, down, left, right, escape, return, tab, f1, f5, f9, f10, f12, alt, "
+       "shift, "
        "space, m)"},
       {"1 key sideways up", "s:1: key takes down or up and a key name"},
       {"1 quit now", "s:1: quit takes no arguments"},
