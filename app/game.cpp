@@ -44,6 +44,7 @@ struct LoopState {
   FrameRateMeter rate;
   bool newGame = false;     // Enter after a win: a new game before the next pass
   int32_t followSlot = -1;  // watch pace: the computer's unit that acted last
+  bool lookAtTurn = false;  // a new match: its first turn is shown as a turn that begins
   TScreens screens;
   // Game time stands still while a menu shows: the platform clock less the
   // time spent in menus (0 in a game that never shows one).
@@ -306,6 +307,22 @@ void FollowComputer() {
   if (const THM* u = Map->GetHM(g_loop.followSlot)) MW->KeepInView(u->PosI, u->PosJ);
 }
 
+// With the feedback on, a human's turn begins with one of its units selected
+// and in view (the selected one if it is the side's), so a player never
+// starts a turn looking at an empty part of the level.
+void LookAtHumanTurn() {
+  bool begun = g_loop.lookAtTurn;
+  g_loop.lookAtTurn = false;
+  for (const TEvent& e : g_match->Events())
+    if (e.Kind == TEventKind::TurnBegun) begun = true;
+  if (!g_feedback || !begun || !Battle->HumanOnTurn() || Battle->GameOver()) return;
+  const THM* s = MW->SelectedUnit();
+  if (s && s->Player == Battle->ActivePlayer && s->Health > 0 && !s->IsDead())
+    MW->CentreOn(s->PosI, s->PosJ);
+  else
+    MW->SelectNextUnit();
+}
+
 // The match as it stands, for the picture under the pause menu: drawn, not advanced.
 void DrawMatchStill(uint32_t now) {
   MW->SetTime(now);
@@ -347,6 +364,7 @@ void RenderFrame() {
   const uint32_t viewClock = MW->ViewClock(now);
   if (g_feedback) g_hud.Observe(g_match->Events(), *Battle, *Map, viewClock);
   FollowComputer();
+  LookAtHumanTurn();
   ProcessInput();
   const TRefusal refused = MW->TakeRefusal();
   if (g_feedback) g_hud.Refused(refused, viewClock);
@@ -522,6 +540,7 @@ void GameStartNew() {
   TMatch::MakeCurrent(g_match.get());
   StartMatch(*g_match);
   ShowMatch();
+  g_loop.lookAtTurn = true;
 }
 
 TMapLoadResult GameStartNewOn(const std::string& spec) {
@@ -533,6 +552,7 @@ TMapLoadResult GameStartNewOn(const std::string& spec) {
   g_match = std::move(next);
   g_levelFile = spec;
   ShowMatch();
+  g_loop.lookAtTurn = true;
   return started;
 }
 

@@ -197,6 +197,18 @@ bool StartsAtTitle(const GameOptions& o) {
   return !o.config.headless && !o.play && o.playersGiven == 0 && o.loadFile.empty() && o.levelFile.empty();
 }
 
+bool IsOptionName(const std::string& word) {
+  if (word == "-h") return true;  // --help's short form
+  if (word.size() < 2 || word[0] != '-') return false;
+  // Every option opens a line of the usage text, after two spaces.
+  const std::string usage = UsageText(), start = "\n  " + word;
+  for (size_t at = usage.find(start); at != std::string::npos; at = usage.find(start, at + 1)) {
+    const char after = usage[at + start.size()];
+    if (after == ' ' || after == '\n') return true;
+  }
+  return false;
+}
+
 bool ParseOptions(int argc, char** argv, GameOptions* o, std::string* error) {
   for (int i = 1; i < argc; i++) {
     std::string a = argv[i];

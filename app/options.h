@@ -50,3 +50,5 @@ const char* UsageText();
 // strength or a seed is given; empty for a game that --players alone
 // (plain human and computer) describes.
 std::string ComputerOptionsText(const GameOptions& o);
+// True when word ("--frames", "-C") names an option ParseOptions knows.
+bool IsOptionName(const std::string& word);

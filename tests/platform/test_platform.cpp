@@ -211,6 +211,50 @@ TEST(Options, CommandLine) {
   }
 }
 
+// The page drops URL parameters that are no option: every name ParseOptions
+// takes must be known, and no other.
+TEST(Options, OptionNamesAreThoseTheParserTakes) {
+  const struct {
+    const char* word;
+    bool known;
+  } cases[] = {
+      {"-C", true},
+      {"--window", true},
+      {"--scale", true},
+      {"--fps", true},
+      {"--headless", true},
+      {"--frames", true},
+      {"--clock-step", true},
+      {"--input", true},
+      {"--screenshot", true},
+      {"--record", true},
+      {"--players", true},
+      {"--load", true},
+      {"--level", true},
+      {"--rules", true},
+      {"--computer-pace", true},
+      {"--hud", true},
+      {"--help", true},
+      {"-h", true},
+      {"--utm_source", false},
+      {"--fram", false},
+      {"--frames2", false},
+      {"-c", false},
+      {"--", false},
+      {"DIR", false},
+      {"", false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(IsOptionName(c.word), c.known) << c.word;
+    // The parser calls the word itself unknown exactly when it is no option.
+    const char* argv[] = {"vorn", c.word, "1:x"};
+    GameOptions o;
+    std::string err;
+    ParseOptions(3, const_cast<char**>(argv), &o, &err);
+    EXPECT_EQ(err == "unknown option '" + std::string(c.word) + "'", !c.known) << c.word << ": " << err;
+  }
+}
+
 TEST(Options, ClockStepTakesMillisecondsWithUpToThreeDecimals) {
   const struct {
     const char* value;
