@@ -23,9 +23,10 @@ struct GameOptions {
   PlayerKind players[MaxPlayerKinds] = {PlayerKind::Human, PlayerKind::Human, PlayerKind::Human,
                                         PlayerKind::Human};
   int32_t playersGiven = 0;
-  int32_t seed = 0;                             // --seed: varies an easy computer's choices
-  bool aiLog = false;                           // --ai-log: the computers' decisions in "messages.txt"
-  bool feedback = false;                        // --hud
+  net::TNetOptions net;   // --host, --join, --watch, --side, --replay-ticks (the file made absolute)
+  int32_t seed = 0;       // --seed: varies an easy computer's choices
+  bool aiLog = false;     // --ai-log: the computers' decisions in "messages.txt"
+  bool feedback = false;  // --hud
   TRuleSet rules = TRuleSet::Free;              // --rules
   TComputerPace pace = TComputerPace::Instant;  // --computer-pace
   // --audio-out (made absolute), --volume, --background-mute; whether a
