@@ -49,8 +49,10 @@ bool ParseMilliseconds(const char* text, int32_t maxMs, int32_t* us) {
   return true;
 }
 
-std::string Absolute(const std::string& path) {
+// `path` against `base` (the current directory when empty) unless it is absolute.
+std::string Absolute(const std::string& path, const std::string& base) {
   if (!path.empty() && path[0] == '/') return path;
+  if (!base.empty()) return base + "/" + path;
   char buf[PATH_MAX];
   if (!getcwd(buf, sizeof buf)) return path;
   return std::string(buf) + "/" + path;
@@ -295,7 +297,7 @@ bool ParseOptions(int argc, char** argv, GameOptions* o, std::string* error) {
     } else if (a == "--audio-out") {
       const char* v = value("a file");
       if (!v) return false;
-      o->sound.wavFile = Absolute(v);
+      o->sound.wavFile = Absolute(v, o->startDir);
     } else if (a == "--level") {
       const char* v = value("a level: a map file, a level source, a shipped level's name or dungeon:SEED");
       if (!v) return false;
@@ -309,13 +311,14 @@ bool ParseOptions(int argc, char** argv, GameOptions* o, std::string* error) {
       } else {
         // A shipped level's name is the file of the data folder; any other path is the player's.
         const auto& shipped = ShippedLevelFiles();
-        o->levelFile = std::find(shipped.begin(), shipped.end(), v) != shipped.end() ? v : Absolute(v);
+        o->levelFile =
+            std::find(shipped.begin(), shipped.end(), v) != shipped.end() ? v : Absolute(v, o->startDir);
       }
     } else if (a == "--input" || a == "--record" || a == "--load") {
       const char* v = value("a file");
       if (!v) return false;
       std::string& file = a == "--input" ? o->inputFile : a == "--record" ? o->recordFile : o->loadFile;
-      file = Absolute(v);
+      file = Absolute(v, o->startDir);
     } else if (a == "--host" || a == "--join" || a == "--watch") {
       const char* v = value(a == "--host" ? "[ADDRESS:]PORT" : "HOST:PORT");
       if (!v) return false;
@@ -339,7 +342,7 @@ bool ParseOptions(int argc, char** argv, GameOptions* o, std::string* error) {
         return false;
       }
       o->net.Mode = net::TNetMode::Replay;
-      o->net.Address = Absolute(v);
+      o->net.Address = Absolute(v, o->startDir);
     } else if (a == "--side") {
       const char* v = value("a side from 1 to 4");
       int32_t side = 0;
@@ -360,7 +363,7 @@ bool ParseOptions(int argc, char** argv, GameOptions* o, std::string* error) {
         *error = "--screenshot takes FRAME:FILE, not '" + s + "'";
         return false;
       }
-      shot.file = Absolute(s.substr(colon + 1));
+      shot.file = Absolute(s.substr(colon + 1), o->startDir);
       o->screenshots.push_back(shot);
     } else {
       *error = "unknown option '" + a + "'";

@@ -12,10 +12,13 @@
 struct GameOptions {
   platform::Config config;
   std::vector<std::string> directories;  // -C DIR, applied in order
-  std::string inputFile;                 // --input, already made absolute
-  std::string recordFile;                // --record, already made absolute; empty: no recording
-  std::vector<Screenshot> screenshots;   // --screenshot, files already made absolute
-  std::string loadFile;                  // --load, already made absolute
+  // Where relative paths are taken from; empty: the current directory. A
+  // second reading after -C has moved sets the directory the game was started from.
+  std::string startDir;
+  std::string inputFile;                // --input, already made absolute
+  std::string recordFile;               // --record, already made absolute; empty: no recording
+  std::vector<Screenshot> screenshots;  // --screenshot, files already made absolute
+  std::string loadFile;                 // --load, already made absolute
   // --level: a dungeon's specifier or a shipped level's file name as given,
   // any other file made absolute; empty: "test.map".
   std::string levelFile;
