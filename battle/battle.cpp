@@ -163,7 +163,7 @@ void TBattle::LogEvents(const TEventLog& events, int32_t first) const {
 
 void TBattle::StartNewTurn() {
   if (Players <= 0) return;
-  Turns++;
+  if (Turns < MaxTurns) Turns++;
   ActivePlayer++;
   if (ActivePlayer >= Players) ActivePlayer = 0;
   TVornPlayer* p = Player[ActivePlayer];
