@@ -1,0 +1,154 @@
+#include "app/recorded_setup.h"
+
+#include <zlib.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "base/regular_file.h"
+
+namespace {
+
+// The CRC-32 of a regular file's bytes; false when it cannot be read.
+bool FileCrc(const std::string& path, uint32_t* crc) {
+  std::FILE* f = nullptr;
+  if (OpenRegularFile(path.c_str(), &f) != OpenResult::Ok) return false;
+  uLong c = crc32(0, Z_NULL, 0);
+  unsigned char chunk[1 << 16];
+  for (size_t n; (n = std::fread(chunk, 1, sizeof chunk, f)) > 0;) c = crc32(c, chunk, static_cast<uInt>(n));
+  const bool ok = std::ferror(f) == 0;
+  std::fclose(f);
+  *crc = static_cast<uint32_t>(c);
+  return ok;
+}
+
+std::string Hex(uint32_t v) {
+  char buf[9];
+  std::snprintf(buf, sizeof buf, "%08x", v);
+  return buf;
+}
+
+bool ParseHex(const std::string& s, uint32_t* v) {
+  if (s.size() != 8 || s.find_first_not_of("0123456789abcdef") != std::string::npos) return false;
+  *v = static_cast<uint32_t>(std::strtoul(s.c_str(), nullptr, 16));
+  return true;
+}
+
+// Every side's kind, the sides not named human.
+std::string Kinds(const PlayerKind* kinds) {
+  int32_t last = 1;  // at least two sides
+  for (int32_t k = 0; k < MaxPlayerKinds; k++)
+    if (kinds[k] == PlayerKind::Computer) last = std::max(last, k);
+  std::string s;
+  for (int32_t k = 0; k <= last; k++)
+    s += std::string(k ? "," : "") + (kinds[k] == PlayerKind::Human ? "human" : "computer");
+  return s;
+}
+
+std::string LevelPath(const GameOptions& o) { return o.levelFile.empty() ? DefaultLevelFile : o.levelFile; }
+
+std::string FileName(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+struct TSetupContext {
+  const std::string& script;
+  GameOptions* o;
+  std::string* error;
+  bool Refuse(const std::string& why) const {
+    *error = script + ": " + why;
+    return false;
+  }
+};
+
+bool ApplyPlayers(const std::string& v, const TSetupContext& c) {
+  GameOptions recorded;
+  std::string why;
+  const std::string words = "players " + v;
+  std::vector<std::string> args = {"vorn", "--players", v};
+  std::vector<char*> argv;
+  for (std::string& a : args) argv.push_back(a.data());
+  if (!ParseOptions(int(argv.size()), argv.data(), &recorded, &why))
+    return c.Refuse("set-up " + words + ": " + why);
+  if (c.o->playersGiven > 0 && Kinds(c.o->players) != Kinds(recorded.players))
+    return c.Refuse("the recording was made with --players " + Kinds(recorded.players) + ", not " +
+                    Kinds(c.o->players));
+  if (c.o->playersGiven == 0) {
+    std::copy(std::begin(recorded.players), std::end(recorded.players), c.o->players);
+    c.o->playersGiven = recorded.playersGiven;
+  }
+  return true;
+}
+
+bool ApplyLevel(const std::string& v, const TSetupContext& c) {
+  uint32_t crc = 0;
+  const size_t space = v.find(' ');
+  if (space == std::string::npos || !ParseHex(v.substr(0, space), &crc) || space + 1 == v.size())
+    return c.Refuse("set-up level takes the map file's CRC-32 (8 hex digits) and its name, not '" + v + "'");
+  const std::string name = v.substr(space + 1);
+  if (c.o->levelFile.empty() && name != DefaultLevelFile) c.o->levelFile = name;  // in the data folder
+  uint32_t have = 0;
+  // A level that cannot be read is refused by the start-up, naming it.
+  if (FileCrc(LevelPath(*c.o), &have) && have != crc)
+    return c.Refuse("the recording was made on another map file (" + name + ", CRC " + Hex(crc) + "), not " +
+                    LevelPath(*c.o) + " (CRC " + Hex(have) + ")");
+  return true;
+}
+
+bool ApplyLoad(const std::string& v, const TSetupContext& c) {
+  uint32_t crc = 0;
+  if (v == "none") {
+    if (!c.o->loadFile.empty())
+      return c.Refuse("the recording started a new game, not --load " + c.o->loadFile);
+    return true;
+  }
+  if (!ParseHex(v, &crc))
+    return c.Refuse("set-up load takes none or a CRC-32 (8 hex digits), not '" + v + "'");
+  if (c.o->loadFile.empty())
+    return c.Refuse("the recording started from a saved game (CRC " + v + "): give it with --load FILE");
+  uint32_t have = 0;
+  if (FileCrc(c.o->loadFile, &have) && have != crc)
+    return c.Refuse("the recording started from another saved game (CRC " + v + ") than " + c.o->loadFile +
+                    " (CRC " + Hex(have) + ")");
+  return true;
+}
+
+// The set-up a recording carries: how each is written and taken on.
+const struct {
+  const char* name;
+  bool (*apply)(const std::string& value, const TSetupContext& c);
+} kSetup[] = {
+    {"players", ApplyPlayers},
+    {"level", ApplyLevel},
+    {"load", ApplyLoad},
+};
+
+}  // namespace
+
+std::vector<std::string> RecordedSetup(const GameOptions& o) {
+  std::vector<std::string> lines = {"players " + Kinds(o.players)};
+  uint32_t crc = 0;
+  // A level that cannot be read ends the game at start-up; nothing to carry.
+  if (FileCrc(LevelPath(o), &crc)) lines.push_back("level " + Hex(crc) + " " + FileName(LevelPath(o)));
+  if (o.loadFile.empty())
+    lines.push_back("load none");
+  else if (FileCrc(o.loadFile, &crc))
+    lines.push_back("load " + Hex(crc));
+  return lines;
+}
+
+bool ApplyRecordedSetup(const platform::ScriptSetup& setup, const std::string& script, GameOptions* o,
+                        std::string* error) {
+  const TSetupContext c{script, o, error};
+  for (const auto& [name, value] : setup.options) {
+    bool known = false;
+    for (const auto& s : kSetup) {
+      if (name != s.name) continue;
+      known = true;
+      if (!s.apply(value, c)) return false;
+    }
+    if (!known) return c.Refuse("the recording sets up '" + name + "', which this game does not know");
+  }
+  return true;
+}
