@@ -134,9 +134,10 @@ bool ReplaceFile(const std::string& path, const void* data, size_t size, std::st
   }
   RemoveStaleTemporaries(path);
   const std::string tmp = ReplacementTempName(path, static_cast<long>(getpid()));
-  // This process's own name: one left by an earlier process of the same
-  // number is stale (a regular file only; anything else makes the create fail).
-  if (lstat(tmp.c_str(), &st) == 0 && S_ISREG(st.st_mode)) unlink(tmp.c_str());
+  // This process's own name: a file or link left there by an earlier process
+  // of the same number is stale (unlinking a link leaves what it names);
+  // anything else makes the exclusive create fail.
+  if (lstat(tmp.c_str(), &st) == 0 && (S_ISREG(st.st_mode) || S_ISLNK(st.st_mode))) unlink(tmp.c_str());
   std::FILE* f = nullptr;
   const OpenResult opened = OpenRegularFileForWriting(tmp.c_str(), WriteMode::Create, &f);
   if (opened != OpenResult::Ok) {
