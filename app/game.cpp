@@ -22,6 +22,7 @@
 #include "platform/platform.h"
 #include "resource/resource.h"
 #include "save/save.h"
+#include "units/hm.h"
 #include "video/video.h"
 #include "view/mapwindow.h"
 
@@ -37,18 +38,22 @@ struct LoopState {
   uint8_t keysold[256] = {};
   int32_t TotalFrames = 0;
   FrameRateMeter rate;
-  bool newGame = false;  // Enter after a win: a new game before the next pass
+  bool newGame = false;     // Enter after a win: a new game before the next pass
+  int32_t followSlot = -1;  // watch pace: the computer's unit that acted last
   TScreens screens;
 };
 
 LoopState g_loop;
 PlayerKind g_kinds[MaxPlayerKinds] = {PlayerKind::Human, PlayerKind::Human, PlayerKind::Human,
                                       PlayerKind::Human};
-int32_t g_kindsGiven = 0;                    // --players: the sides whose kinds were given
-int32_t g_startFailure = 1;                  // the exit code of a failed start-up
-std::string g_startSave;                     // --load: the saved game to start from; empty for a new game
-std::string g_levelFile = DefaultLevelFile;  // --level
-std::unique_ptr<TMatch> g_match;             // the match played; Map and Battle reach it
+int32_t g_kindsGiven = 0;                       // --players: the sides whose kinds were given
+int32_t g_startFailure = 1;                     // the exit code of a failed start-up
+std::string g_startSave;                        // --load: the saved game to start from; empty for a new game
+std::string g_levelFile = DefaultLevelFile;     // --level
+std::unique_ptr<TMatch> g_match;                // the match played; Map and Battle reach it
+bool g_feedback = false;                        // --hud
+TRuleSet g_rules = TRuleSet::Free;              // --rules
+TComputerPace g_pace = TComputerPace::Instant;  // --computer-pace
 
 // The level of --level with the sides of --players, at the frame's time; a
 // level that cannot be played ends the program with the loader's report.
@@ -56,6 +61,8 @@ void StartMatch(TMatch& match) {
   const TMapLoadResult loaded =
       match.Start(g_levelFile.c_str(), RM, g_kinds, g_kindsGiven, platform::GetTickCount());
   if (!loaded) FailLoad(loaded);
+  match.Battle().Rules.Set = g_rules;
+  match.Battle().Pace = g_pace;
 }
 
 template <class T>
@@ -187,11 +194,20 @@ void ReadKeyboard() {
       DoneButton->Click();
   }
   if (FreshPress(platform::VK_TAB)) MW->SelectNextUnit();
+  if (FreshPress(platform::VK_SPACE)) Battle->FinishComputerTurn();  // at the watch pace
   // Between two frames, before anything of the next one has run.
   if (FreshPress(platform::VK_F5)) SaveNow();
   if (FreshPress(platform::VK_F9)) LoadNow();
   if (FreshPress(platform::VK_F12)) RequestNumberedScreenshot();
   std::memcpy(g_loop.keysold, g_loop.keys, sizeof g_loop.keys);
+}
+
+// Watch pace: the view keeps the computer's acting unit in sight.
+void FollowComputer() {
+  if (!Battle->WatchingComputer()) return;
+  for (const TEvent& e : g_match->Events())
+    if (e.Kind == TEventKind::Ordered && e.Player == Battle->ActivePlayer) g_loop.followSlot = e.Unit;
+  if (const THM* u = Map->GetHM(g_loop.followSlot)) MW->KeepInView(u->PosI, u->PosJ);
 }
 
 void RenderFrame() {
@@ -203,6 +219,7 @@ void RenderFrame() {
   g_frame->RightWeapon->SetClock(MW->ViewClock(now));
   for (int32_t i = 1; i < TotalGUIObjects; i++) GUIObject[i]->Draw();
   g_match->AdvanceTo(now);
+  FollowComputer();
   ProcessInput();
   MW->ScrollDirection(ScrollX, ScrollY);
   GUIObject[0]->Draw();
@@ -350,6 +367,16 @@ void SetPlayerKinds(const PlayerKind* kinds, int32_t count) {
 void SetPlayerKinds(PlayerKind first, PlayerKind second) {
   const PlayerKind kinds[2] = {first, second};
   SetPlayerKinds(kinds, 2);
+}
+
+void SetFeedback(bool on) { g_feedback = on; }
+bool FeedbackOn() { return g_feedback; }
+
+void SetRules(TRuleSet rules) { g_rules = rules; }
+
+void SetComputerPace(TComputerPace pace) {
+  g_pace = pace;
+  if (g_match) g_match->Battle().Pace = pace;
 }
 
 int32_t StartUpFailureStatus() { return g_startFailure; }

@@ -24,6 +24,20 @@ void SetPlayerKinds(PlayerKind first, PlayerKind second);
 inline constexpr const char* DefaultLevelFile = "test.map";
 void SetLevelFile(const std::string& path);
 
+// On-screen feedback (--hud): the turn banner, the message line, the rising
+// damage numbers, the status window's numbers, the throw mark and the marks
+// of spent units and unreachable tiles. Off unless set, so a game started
+// directly draws exactly the plain screen; takes effect from the next frame.
+void SetFeedback(bool on);
+bool FeedbackOn();
+// The rules of the matches started from now on (--rules; free unless set):
+// at start-up and at every new game. A loaded game plays by its save's rules.
+void SetRules(TRuleSet rules);
+// How a computer's turn is shown (--computer-pace; instant unless set): the
+// whole turn within one frame, or watched at game speed. Takes effect at once;
+// both play the same game.
+void SetComputerPace(TComputerPace pace);
+
 // Runs the whole program (start-up, loop, statistics, shut-down); returns the exit code.
 int32_t RunGame();
 // The exit code for a start-up that failed: 2 when the command line does not

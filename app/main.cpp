@@ -47,6 +47,9 @@ int main(int argc, char** argv) {
   SetStartSave(options.loadFile);
   SetLevelFile(options.levelFile.empty() ? DefaultLevelFile : options.levelFile);
   SetPlayerKinds(options.players, options.playersGiven);
+  SetFeedback(options.feedback);
+  SetRules(options.rules);
+  SetComputerPace(options.pace);
   int32_t status = RunGame();
   if (!platform::StopRecording(&error)) {
     std::fprintf(stderr, "vorn: %s\n", error.c_str());

@@ -5,7 +5,9 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <initializer_list>
 #include <optional>
+#include <utility>
 
 namespace {
 
@@ -78,6 +80,17 @@ bool ParsePlayers(const std::string& text, PlayerKind* kinds, int32_t* count, st
   return true;
 }
 
+// One of a few named values.
+template <class T>
+bool ParseChoice(const std::string& text, std::initializer_list<std::pair<const char*, T>> choices, T* out) {
+  for (const auto& [name, value] : choices)
+    if (text == name) {
+      *out = value;
+      return true;
+    }
+  return false;
+}
+
 struct NumberOption {
   int32_t* target;
   long lo, hi;
@@ -118,6 +131,11 @@ const char* UsageText() {
          "                       (default human,human; sides not named are human)\n"
          "  --load FILE          start from the saved game FILE (F5 saves to save.vsg, F9 loads it)\n"
          "  --level FILE         play the map file FILE (default test.map of the data folder)\n"
+         "  --rules free|tactics free: throws cost nothing (default); tactics: a throw costs 12 action "
+         "points\n"
+         "  --computer-pace instant|watch\n"
+         "                       a computer's turn within one frame (default) or watched at game speed\n"
+         "  --hud                on-screen feedback: turn banner, message line, damage, throw marks\n"
          "  --help               show this text\n";
 }
 
@@ -141,6 +159,22 @@ bool ParseOptions(int argc, char** argv, GameOptions* o, std::string* error) {
       o->config.window = true;
     } else if (a == "--headless") {
       o->config.headless = true;
+    } else if (a == "--hud") {
+      o->feedback = true;
+    } else if (a == "--rules") {
+      const char* v = value("free or tactics");
+      if (!v) return false;
+      if (!ParseChoice(v, {{"free", TRuleSet::Free}, {"tactics", TRuleSet::Tactics}}, &o->rules)) {
+        *error = std::string("--rules takes free or tactics, not '") + v + "'";
+        return false;
+      }
+    } else if (a == "--computer-pace") {
+      const char* v = value("instant or watch");
+      if (!v) return false;
+      if (!ParseChoice(v, {{"instant", TComputerPace::Instant}, {"watch", TComputerPace::Watch}}, &o->pace)) {
+        *error = std::string("--computer-pace takes instant or watch, not '") + v + "'";
+        return false;
+      }
     } else if (const std::optional<NumberOption> n = FindNumberOption(a, o)) {
       const char* v = value("a number");
       if (!v) return false;

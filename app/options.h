@@ -20,6 +20,9 @@ struct GameOptions {
   PlayerKind players[MaxPlayerKinds] = {PlayerKind::Human, PlayerKind::Human, PlayerKind::Human,
                                         PlayerKind::Human};
   int32_t playersGiven = 0;
+  bool feedback = false;                        // --hud
+  TRuleSet rules = TRuleSet::Free;              // --rules
+  TComputerPace pace = TComputerPace::Instant;  // --computer-pace
   bool help = false;
 };
 

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <utility>
 
 #include "base/regular_file.h"
 
@@ -114,14 +115,58 @@ bool ApplyLoad(const std::string& v, const TSetupContext& c) {
   return true;
 }
 
+// A choice among names, kept as the option's value: one given (not the
+// default) that differs from the recorded one is refused, the default gives
+// way to the recorded one.
+template <class T, size_t N>
+bool ApplyChoice(const char* option, const std::string& v, const std::pair<const char*, T> (&names)[N],
+                 T* value, const TSetupContext& c) {
+  for (const auto& [name, kind] : names) {
+    if (v != name) continue;
+    if (*value != names[0].second && *value != kind) {
+      const char* given = "";
+      for (const auto& [n, k] : names)
+        if (k == *value) given = n;
+      return c.Refuse(std::string("the recording was made with ") + option + " " + v + ", not " + given);
+    }
+    *value = kind;
+    return true;
+  }
+  return c.Refuse(std::string("set-up ") + (option + 2) + " takes " + names[0].first + " or " +
+                  names[1].first + ", not '" + v + "'");
+}
+
+template <class T, size_t N>
+const char* NameOf(const std::pair<const char*, T> (&names)[N], T value) {
+  for (const auto& [name, kind] : names)
+    if (kind == value) return name;
+  return names[0].first;
+}
+
+// The defaults first.
+constexpr std::pair<const char*, TRuleSet> kRules[] = {{"free", TRuleSet::Free},
+                                                       {"tactics", TRuleSet::Tactics}};
+constexpr std::pair<const char*, TComputerPace> kPaces[] = {{"instant", TComputerPace::Instant},
+                                                            {"watch", TComputerPace::Watch}};
+constexpr std::pair<const char*, bool> kHud[] = {{"off", false}, {"on", true}};
+
+bool ApplyRules(const std::string& v, const TSetupContext& c) {
+  return ApplyChoice("--rules", v, kRules, &c.o->rules, c);
+}
+bool ApplyPace(const std::string& v, const TSetupContext& c) {
+  return ApplyChoice("--computer-pace", v, kPaces, &c.o->pace, c);
+}
+bool ApplyHud(const std::string& v, const TSetupContext& c) {
+  return ApplyChoice("--hud", v, kHud, &c.o->feedback, c);
+}
+
 // The set-up a recording carries: how each is written and taken on.
 const struct {
   const char* name;
   bool (*apply)(const std::string& value, const TSetupContext& c);
 } kSetup[] = {
-    {"players", ApplyPlayers},
-    {"level", ApplyLevel},
-    {"load", ApplyLoad},
+    {"players", ApplyPlayers}, {"level", ApplyLevel},        {"load", ApplyLoad},
+    {"rules", ApplyRules},     {"computer-pace", ApplyPace}, {"hud", ApplyHud},
 };
 
 }  // namespace
@@ -135,6 +180,9 @@ std::vector<std::string> RecordedSetup(const GameOptions& o) {
     lines.push_back("load none");
   else if (FileCrc(o.loadFile, &crc))
     lines.push_back("load " + Hex(crc));
+  lines.push_back(std::string("rules ") + NameOf(kRules, o.rules));
+  lines.push_back(std::string("computer-pace ") + NameOf(kPaces, o.pace));
+  lines.push_back(std::string("hud ") + NameOf(kHud, o.feedback));
   return lines;
 }
 

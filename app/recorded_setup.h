@@ -5,6 +5,9 @@
 //   players KIND,KIND...  who played the sides (unnamed sides are human)
 //   level CRC NAME        the map file's CRC-32 (8 hex digits) and file name
 //   load none|CRC         the saved game the session started from
+//   rules free|tactics, computer-pace instant|watch, hud off|on
+// A choice left at its default on the replay's command line takes the
+// recorded one; one given otherwise must agree.
 #pragma once
 
 #include <string>

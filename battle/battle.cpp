@@ -118,12 +118,41 @@ TMap* TBattle::PlayedMap() const {
 void TBattle::Advance(TVornPlayer* p) {
   if (HumanOnTurn()) {
     p->Process(-1);
+    finishTurn_ = false;
+  } else if (Pace == TComputerPace::Watch && !finishTurn_) {
+    WatchSlices(p);
   } else {
     do p->Process(TComputerPlayer::SliceMs);
     while (!p->TurnFinished());
+    finishTurn_ = false;
   }
   if (!GameOver()) CheckForWinner();
   if (p->TurnFinished() && !GameOver()) StartNewTurn();
+}
+
+bool TBattle::WatchingComputer() const {
+  return Pace == TComputerPace::Watch && !HumanOnTurn() && ActivePlayer >= 0 && ActivePlayer < Players &&
+         Player[ActivePlayer] && !GameOver();
+}
+
+void TBattle::WatchSlices(TVornPlayer* p) {
+  const TMap* map = PlayedMap();
+  const uint32_t now = map ? map->Now : 0;
+  constexpr uint32_t Slice = TComputerPlayer::SliceMs;
+  // The first slice at once (its orders are seen at the turn's start); after
+  // a gap of more than a few slices the schedule starts again from now.
+  constexpr uint32_t MaxCatchUp = 4 * Slice;
+  if (!sliceClockSet_ || now - sliceClock_ > MaxCatchUp) sliceClock_ = now - Slice;
+  sliceClockSet_ = true;
+  // After a win the player on turn is still called every frame: one slice each, as at the instant pace.
+  if (GameOver()) {
+    p->Process(TComputerPlayer::SliceMs);
+    return;
+  }
+  while (now - sliceClock_ >= Slice && !p->TurnFinished()) {
+    p->Process(TComputerPlayer::SliceMs);
+    sliceClock_ += Slice;
+  }
 }
 
 void TBattle::CheckForWinner() {
@@ -163,6 +192,7 @@ void TBattle::LogEvents(const TEventLog& events, int32_t first) const {
 
 void TBattle::StartNewTurn() {
   if (Players <= 0) return;
+  sliceClockSet_ = false;
   if (Turns < MaxTurns) Turns++;
   ActivePlayer++;
   if (ActivePlayer >= Players) ActivePlayer = 0;

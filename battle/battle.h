@@ -13,6 +13,12 @@
 class THM;
 class TBattle;
 
+// How the battle drives a computer on turn: Instant plays the whole turn
+// within one frame, in SliceMs slices; Watch plays one slice per SliceMs of
+// game time, so its walks and throws are seen. The slices, and so the game,
+// are the same.
+enum class TComputerPace : uint8_t { Instant, Watch };
+
 constexpr int32_t MaxPlayers = 8;
 constexpr int32_t MaxArmy = 20;
 // The turn count stops here: far beyond any game, and a saved game's count
@@ -155,9 +161,9 @@ class TBattle {
 
   // Whether the match would take command `c` now: None, or why not. Walks,
   // throws and the end of a turn are the player's on turn, with its own
-  // units (a throw needs no action points and no range: a walk pays as it
-  // goes); turning a unit and opening a door it faces take any unit, as the
-  // right button does. Nothing is taken once the game is over.
+  // units (a throw needs no range, and no action points but what the rules
+  // charge, paid when it is ordered: a walk pays as it goes); turning a unit and opening a door it faces take
+  // any unit, as the right button does. Nothing is taken once the game is over.
   TRefusal Check(const TCommand& c) const;
   // Carries out `c` when Check passes (and reports it as an Ordered event);
   // returns what Check said.
@@ -170,8 +176,17 @@ class TBattle {
   int32_t Turns = 1;    // turns begun, the current one included (every player's turn counts), 1..MaxTurns
   int32_t Winner = -1;  // index of the player who has won; -1 while the game goes on
   TRules Rules;         // what the match is played by; the free rules unless set
+  TComputerPace Pace = TComputerPace::Instant;  // how a computer's turn is played out
 
   bool GameOver() const { return Winner >= 0; }
+  // Watch pace: the rest of the computer's turn is played out within the
+  // next frame, as at the instant pace (the same slices, the same game).
+  void FinishComputerTurn() { finishTurn_ = true; }
+  // True while a computer is on turn and plays at the watch pace.
+  bool WatchingComputer() const;
+  // The action points the unit could spend on a throw now: its own, and the
+  // price of a throw it was ordered but has not thrown yet.
+  int32_t PointsForThrow(const THM& hm) const;
 
  private:
   // The map played on: the players'.
@@ -183,6 +198,15 @@ class TBattle {
   // Logs in "messages.txt" what the events from `first` on tell of the
   // computers' orders and the win ("<name> wins after <N> turns.").
   void LogEvents(const TEventLog& events, int32_t first) const;
+  // The computer on turn at the watch pace: the slices its game time has come to.
+  void WatchSlices(TVornPlayer* p);
+
+  // Watch pace: the game time (ms) of the computer's last slice; the
+  // schedule starts again with every turn and after any gap in game time
+  // (a load), which changes when slices come, never what they do.
+  uint32_t sliceClock_ = 0;
+  bool sliceClockSet_ = false;
+  bool finishTurn_ = false;  // FinishComputerTurn was asked for
 };
 
 // The one battle, created by the start-up.

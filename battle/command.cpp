@@ -2,6 +2,12 @@
 #include "battle/battle.h"
 #include "units/hm.h"
 
+// A throw is paid when it is ordered; one ordered but not yet thrown is paid
+// back when another order replaces it.
+int32_t TBattle::PointsForThrow(const THM& hm) const {
+  return hm.AP + (hm.FireI != -1 ? Rules.ThrowCost() : 0);
+}
+
 TRefusal TBattle::Check(const TCommand& c) const {
   if (GameOver()) return TRefusal::GameOver;
   const bool onTurn = c.Player == ActivePlayer && c.Player >= 0 && c.Player < Players && Player[c.Player];
@@ -20,6 +26,7 @@ TRefusal TBattle::Check(const TCommand& c) const {
       if (hm->Player != c.Player) return TRefusal::NotOwnUnit;
       if (!map->Inside(c.I, c.J)) return TRefusal::OffMap;
       if (c.Kind == TCommandKind::Walk && ownTile) return TRefusal::OwnTile;
+      if (c.Kind == TCommandKind::Throw && PointsForThrow(*hm) < Rules.ThrowCost()) return TRefusal::NoPoints;
       return TRefusal::None;
     case TCommandKind::Turn:
       return ownTile ? TRefusal::OwnTile : TRefusal::None;
@@ -46,6 +53,11 @@ TRefusal TBattle::Issue(const TCommand& c) {
                       .J = c.J,
                       .Value = static_cast<int32_t>(c.Kind)});
   THM* hm = map ? map->GetHM(c.Unit) : nullptr;  // there is one unless the command ends a turn
+  const bool replacesThrow = c.Kind != TCommandKind::OpenDoor && c.Kind != TCommandKind::EndTurn;
+  if (hm && replacesThrow) {
+    hm->AP = PointsForThrow(*hm);
+    if (c.Kind == TCommandKind::Throw) hm->AP -= Rules.ThrowCost();
+  }
   switch (c.Kind) {
     case TCommandKind::Walk:
       hm->GoTo(c.I, c.J);

@@ -33,4 +33,5 @@ enum class TRefusal : uint8_t {
   NotFacing,   // open door: the unit does not face the target
   NoDoor,      // open door: no closed door between the two tiles
   NotHuman,    // end turn: the player on turn is a computer, whose turn ends by itself
+  NoPoints,    // throw: the unit has fewer action points left than the rules charge for a throw
 };

@@ -109,22 +109,26 @@ bool TComputerPlayer::Decide(THM* hm, int32_t slot) {
 
 bool TComputerPlayer::ThrowFromHere(THM* hm, int32_t slot) {
   int32_t ti = -1, tj = -1;
+  if (Battle && Battle->PointsForThrow(*hm) < Battle->Rules.ThrowCost()) return false;
   if (!VictimFrom(hm, hm->PosI, hm->PosJ, &ti, &tj)) return false;
   if (!Command(TCommandKind::Throw, hm, ti, tj)) return false;
   Throws[slot]++;
   return true;
 }
 
-// The cheapest tile within the unit's action points from which a throw hits.
+// The cheapest tile within the unit's action points from which a throw hits,
+// with the points for the throw left over.
 bool TComputerPlayer::WalkToFiringTile(THM* hm) {
-  const int32_t reached = Search(hm, false, hm->AP);
+  const int32_t budget = hm->AP - (Battle ? Battle->Rules.ThrowCost() : 0);
+  if (budget <= 0) return false;
+  const int32_t reached = Search(hm, false, budget);
   const int32_t start = hm->PosI * Map->SizeJ + hm->PosJ;
   for (int32_t n = 0; n < reached; n++) {
     const int32_t t = Field.Order[n];
     if (t == start) continue;
     const int32_t i = t / Map->SizeJ, j = t % Map->SizeJ;
     int32_t ti = -1, tj = -1;
-    if (!VictimFrom(hm, i, j, &ti, &tj) || WalkCost(hm, i, j, hm->AP) < 0) continue;
+    if (!VictimFrom(hm, i, j, &ti, &tj) || WalkCost(hm, i, j, budget) < 0) continue;
     return Command(TCommandKind::Walk, hm, i, j);
   }
   return false;

@@ -6,7 +6,8 @@
 //
 // Level part, little-endian, right after the four light blocks and ending
 // the file:
-//   u8[4] "LEVL", u32 version (1)
+//   u8[4] "LEVL", u32 version (1, or 2 for a named level)
+//   version 2 only: the level's name (zero-terminated, 1..99 bytes)
 //   i32 side count (2..4), then each side's name (zero-terminated, 1..99 bytes)
 //   i32 unit count (sides..10), then per unit, slot 0 first: name, portrait
 //     and skin (zero-terminated, 1..99 bytes), then i32 tile i, tile j,
@@ -23,7 +24,8 @@
 #include <vector>
 
 constexpr char LevelPartTag[4] = {'L', 'E', 'V', 'L'};
-constexpr uint32_t LevelPartVersion = 1;
+constexpr uint32_t LevelPartVersion = 1;       // a level part without a name
+constexpr uint32_t LevelPartNamedVersion = 2;  // the same, with the level's name after the version
 constexpr int32_t MinSides = 2, MaxSides = 4;
 constexpr int32_t MaxLevelUnits = 10;  // the map's unit slots
 constexpr int32_t MaxFlickerLights = 16;
@@ -54,6 +56,7 @@ struct TFlickerLight {
 };
 
 struct TLevel {
+  std::string name;                // as the source gives it; empty when it gives none
   std::vector<std::string> sides;  // 2..4 names, in turn order
   std::vector<TLevelUnit> units;   // slot k holds units[k]
   std::vector<TFlickerLight> lights;

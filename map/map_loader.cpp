@@ -10,6 +10,7 @@
 
 #include "base/diag.h"
 #include "base/regular_file.h"
+#include "map/level_catalogue.h"
 #include "map/map.h"
 #include "resource/resource.h"
 #include "units/hm.h"
@@ -102,6 +103,15 @@ class TMapReader {
     }
     remaining_ -= n;
     if (n > 0) crc_ = crc32(crc_, static_cast<const Bytef*>(dst), static_cast<uInt>(n));
+  }
+  // Passes over n bytes as Bytes would read them.
+  void Skip(int64_t n, const char* what) {
+    uint8_t chunk[4096];
+    while (Ok() && n > 0) {
+      const int64_t part = n < 4096 ? n : 4096;
+      Bytes(chunk, part, what);
+      n -= part;
+    }
   }
   // The CRC-32 of the whole file: the bytes after the last block read are taken in too.
   uint32_t FileCrc() {
@@ -400,18 +410,27 @@ void ReadStartView(TMapReader& in, const TMap& m, TLevel* level) {
     in.Fail("the start view lies outside the map's world", code::StartView);
 }
 
-// The optional part after the light blocks: sides, roster, flickering lights, start view.
-void ReadLevelPart(TMapReader& in, const TMap& m, TLevel* level) {
+// The level part's tag, its version and, from version 2 on, the level's name.
+void ReadPartHead(TMapReader& in, std::string* name) {
   char tag[4];
   in.Bytes(tag, 4, "level part");
   if (!in.Ok()) return;
   if (std::memcmp(tag, LevelPartTag, 4) != 0)
     return in.Fail("the bytes after the light blocks are no level part", code::LevelPart);
   const uint32_t version = in.U32("level part");
-  if (in.Ok() && version != LevelPartVersion)
-    return in.Fail("its level part is of version " + std::to_string(version) + "; this game reads version 1",
-                   code::LevelPart);
+  if (in.Ok() && version != LevelPartVersion && version != LevelPartNamedVersion)
+    return in.Fail(
+        "its level part is of version " + std::to_string(version) + "; this game reads versions 1 and 2",
+        code::LevelPart);
+  if (version != LevelPartNamedVersion) return;
+  *name = in.Name("the level's name");
+  if (in.Ok() && name->empty()) in.Fail("the level's name is empty", code::LevelPart);
+}
+
+// The optional part after the light blocks: sides, roster, flickering lights, start view.
+void ReadLevelPart(TMapReader& in, const TMap& m, TLevel* level) {
   *level = TLevel{};
+  ReadPartHead(in, &level->name);
   ReadSides(in, level);
   ReadRoster(in, m, level);
   ReadFlickerLights(in, m, level);
@@ -513,6 +532,62 @@ TMapLoadResult TMap::Load(const char* name, TResourceManager* rm) {
   PreloadThrowPictures(this);
   Bullets = 0;
   PrintMsg("Map loaded\n");
+  return {};
+}
+
+TMapLoadResult ReadLevelInfo(const std::string& path, TLevelInfo* info) {
+  *info = TLevelInfo{BaseName(path), "", 0, 0, 0};
+  TMapReader in(path.c_str());
+  in.U32("header");
+  const int32_t si = in.I32("header"), sj = in.I32("header");
+  if (in.Ok() && (si <= 0 || sj <= 0)) in.Fail("the grid size must be positive", code::GridNotPositive);
+  const int32_t pictures = in.I32("header");
+  if (in.Ok() && (pictures < 0 || pictures > in.Remaining() / 2))
+    in.Fail("the picture count does not fit the file", code::PictureCount);
+  in.Skip(10 * 4, "header");
+  for (int32_t k = 0; k < pictures && in.Ok(); k++) {
+    in.U8("picture record");
+    const uint8_t frames = in.U8("picture record");
+    for (int f = 0; f < frames && in.Ok(); f++) in.Name("frame name");
+  }
+  const int32_t objects = in.I32("object count");
+  if (in.Ok() && (objects < 0 || objects > in.Remaining() / 8))
+    in.Fail("the object count does not fit the file", code::ObjectCount);
+  for (int32_t t = 0; t < objects && in.Ok(); t++) {
+    in.Skip(7, "object record");
+    in.Skip(in.U8("object record"), "object data");
+  }
+  const int64_t tiles = int64_t{si} * sj;
+  if (in.Ok() && tiles > in.Remaining() / GridBytesPerTile)
+    in.Fail("the grid size does not fit the file", code::GridBeyondFile);
+  in.Skip(tiles * GridBytesPerTile, "tile records");
+  int32_t sides = static_cast<int32_t>(DefaultLevel().sides.size());
+  if (in.Ok() && in.Remaining() > 0) {
+    ReadPartHead(in, &info->Name);
+    TLevel level;
+    ReadSides(in, &level);
+    sides = static_cast<int32_t>(level.sides.size());
+    // The rest is read for its length only: the loader checks it against the map.
+    const int32_t units = in.I32("roster");
+    if (in.Ok() && (units < sides || units > MaxLevelUnits))
+      in.Fail("the roster's size is wrong", code::Roster);
+    for (int32_t k = 0; k < units && in.Ok(); k++) {
+      for (const char* what : {"a unit's name", "a unit's portrait", "a unit's skin"}) in.Name(what);
+      in.Skip(8 * 4, "roster");
+    }
+    const int32_t lights = in.I32("flickering lights");
+    if (in.Ok() && (lights < 0 || lights > MaxFlickerLights))
+      in.Fail("the flickering lights' count is wrong", code::FlickerLight);
+    in.Skip(int64_t{lights} * 8 * 4 + 2 * 4, "flickering lights and start view");
+    if (in.Ok() && in.Remaining() != 0) in.Fail("the file goes on after its level part", code::LevelPart);
+  }
+  if (!in.Ok()) {
+    *info = TLevelInfo{BaseName(path), "", 0, 0, 0};
+    return in.Result();
+  }
+  info->SizeI = si;
+  info->SizeJ = sj;
+  info->Sides = sides;
   return {};
 }
 

@@ -38,7 +38,8 @@ constexpr struct {
   uint8_t vk;
 } KeyNames[] = {{"up", VK_UP},         {"down", VK_DOWN},     {"left", VK_LEFT}, {"right", VK_RIGHT},
                 {"escape", VK_ESCAPE}, {"return", VK_RETURN}, {"tab", VK_TAB},   {"f5", VK_F5},
-                {"f9", VK_F9},         {"f12", VK_F12},       {"alt", VK_MENU}};
+                {"f9", VK_F9},         {"f12", VK_F12},       {"alt", VK_MENU},  {"shift", VK_SHIFT},
+                {"space", VK_SPACE}};
 
 bool KeyByName(const std::string& name, uint8_t* vk) {
   for (const auto& k : KeyNames)
@@ -47,6 +48,13 @@ bool KeyByName(const std::string& name, uint8_t* vk) {
       return true;
     }
   return false;
+}
+
+// "up, down, ...": every name KeyByName knows, for the error that lists them.
+std::string KeyNameList() {
+  std::string list;
+  for (const auto& k : KeyNames) list += (list.empty() ? "" : ", ") + std::string(k.name);
+  return list;
 }
 
 // Parses the words of one line (comment removed) into *e, or says what is wrong.
@@ -72,8 +80,7 @@ std::string ParseLine(const std::vector<std::string>& w, InputEvent* e) {
     e->button = w[2] == "left" ? 0 : 1;
   } else if (ev == "key") {
     if (!args(2) || (w[2] != "down" && w[2] != "up")) return "key takes down or up and a key name";
-    if (!KeyByName(w[3], &e->key))
-      return "unknown key '" + w[3] + "' (up, down, left, right, escape, return, tab, f5, f9, f12, alt)";
+    if (!KeyByName(w[3], &e->key)) return "unknown key '" + w[3] + "' (" + KeyNameList() + ")";
     e->kind = w[2] == "down" ? InputEvent::KeyPress : InputEvent::KeyRelease;
   } else if (ev == "quit" || ev == "close") {
     if (!args(0)) return ev + " takes no arguments";

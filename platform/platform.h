@@ -17,8 +17,10 @@ namespace platform {
 enum : uint8_t {
   VK_TAB = 0x09,
   VK_RETURN = 0x0D,
-  VK_MENU = 0x12,  // either Alt key
+  VK_SHIFT = 0x10,  // either Shift key
+  VK_MENU = 0x12,   // either Alt key
   VK_ESCAPE = 0x1B,
+  VK_SPACE = 0x20,
   VK_LEFT = 0x25,
   VK_UP = 0x26,
   VK_RIGHT = 0x27,

@@ -21,7 +21,10 @@
 //            flicker (its clock, its last numbers, three for each of the
 //            level's flickering lights, and its generator's state)
 //   then optional sections, each a tag, a u32 length and its payload, in any
-//   order, each at most once; a tag this game does not know is refused.
+//   order, each at most once; a tag this game does not know is refused:
+//     "RULE" the rule set the match is played by (1 tactics), for a match
+//            of other rules than the free ones; a file without it is a
+//            game of the free rules
 // Version 1 files, which end after "VIEW", load too: their look goes on from
 // where the loading game's stands. Files written before the level's name was
 // kept end the tile section after the mask: the map's CRC alone tells their
@@ -114,8 +117,9 @@ struct TSavedGame {
   TStatusWindow::TBars Bars;
   bool HasLook = false;  // false for a version 1 file
   TMapWindow::TLookState Look;
-  int32_t FlickerLights = 0;  // the lights of the look's flicker numbers (Look.Flicker.Draw[0..n-1])
-  std::string Level;          // the level's file name, without its folders; empty in older files
+  int32_t FlickerLights = 0;        // the lights of the look's flicker numbers (Look.Flicker.Draw[0..n-1])
+  std::string Level;                // the level's file name, without its folders; empty in older files
+  TRuleSet Rules = TRuleSet::Free;  // the free rules in files without a rule section
   bool operator==(const TSavedGame&) const;
 };
 
@@ -141,5 +145,12 @@ void ApplyGame(const TSavedGame& game, uint32_t now);
 bool SaveGame(const std::string& path, uint32_t now, std::string* why);
 // Reads, checks and applies `path` at game time `now`; on failure the game is unchanged.
 bool LoadGame(const std::string& path, uint32_t now, std::string* why);
+
+// The rule set of a saved game, whatever its level and without a running
+// game (for a list of saves): the file's header and body checksum are
+// checked, then its sections walked to the rule section; none means the free
+// rules. False, with the reason in *why, for a file that is not a whole save.
+bool ReadSaveRules(const uint8_t* data, size_t size, TRuleSet* rules, std::string* why);
+bool ReadSaveRules(const std::string& path, TRuleSet* rules, std::string* why);
 
 }  // namespace save

@@ -222,6 +222,28 @@ void WriteLook(TWriter& w, const TSavedGame& g) {
   w.EndSection();
 }
 
+void WriteRules(TWriter& w, const TSavedGame& g) {
+  w.BeginSection("RULE");
+  w.I32(static_cast<int32_t>(g.Rules));
+  w.EndSection();
+}
+
+// Free-rule games are written without the section, as before, so that they stay readable everywhere.
+void WriteRulesIfSet(TWriter& w, const TSavedGame& g) {
+  if (g.Rules != TRuleSet::Free) WriteRules(w, g);
+}
+
+void ReadRulesPayload(TReader& in, TSavedGame* g) {
+  g->Rules = static_cast<TRuleSet>(in.Ranged("the rule set", static_cast<int32_t>(TRuleSet::Free),
+                                             static_cast<int32_t>(TRuleSet::Tactics)));
+}
+
+void ReadRules(TReader& in, TSavedGame* g) {
+  in.EnterSection("RULE", "rule");
+  ReadRulesPayload(in, g);
+  in.LeaveSection();
+}
+
 void ReadTiles(TReader& in, TSavedGame* g) {
   in.EnterSection("TILE", "tile");
   g->SizeI = in.Ranged("the grid's size i", 1, INT32_MAX);
@@ -364,12 +386,11 @@ struct TOptionalSection {
   void (*read)(TReader& in, TSavedGame* g);
 };
 constexpr TOptionalSection kOptionalSections[] = {
-    {"\0\0\0\0", "reserved", nullptr, nullptr},  // no tag is all zeros; keeps the table non-empty
+    {"RULE", "rule", WriteRulesIfSet, ReadRulesPayload},  // the rule set; absent for the free rules
 };
 
 void WriteOptional(TWriter& w, const TSavedGame& g) {
-  for (const TOptionalSection& o : kOptionalSections)
-    if (o.write) o.write(w, g);
+  for (const TOptionalSection& o : kOptionalSections) o.write(w, g);
 }
 
 std::string Printable(const char* tag) {
@@ -397,9 +418,7 @@ void ReadOptional(TReader& in, TSavedGame* g) {
     char tag[4] = {};
     if (!in.Peek(tag, 4)) return in.Fail("the file holds more than its sections");
     size_t k = 0;
-    while (k < std::size(kOptionalSections) &&
-           (!kOptionalSections[k].read || std::memcmp(kOptionalSections[k].tag, tag, 4) != 0))
-      k++;
+    while (k < std::size(kOptionalSections) && std::memcmp(kOptionalSections[k].tag, tag, 4) != 0) k++;
     if (k == std::size(kOptionalSections))
       return in.Fail("it holds a section this game does not know (\"" + Printable(tag) + "\")");
     if (seen[k]) return in.Fail(std::string("the ") + kOptionalSections[k].name + " section comes twice");
@@ -425,16 +444,34 @@ std::string SavedLevelName(const uint8_t* body, size_t size) {
   return in.Ok() ? name : "";
 }
 
-// The header: "" when it announces a body of a version this game reads, for this map.
-std::string CheckHeader(const uint8_t* data, size_t size, uint32_t* versionOut) {
+// The header's magic and version: "" when this game reads the version.
+std::string CheckVersion(const uint8_t* data, size_t size, uint32_t* versionOut) {
   if (size < HeaderBytes) return "the file is too short for a saved game";
   if (std::memcmp(data, Magic, 4) != 0) return "it is not a saved game";
-  TReader in(data + 4, HeaderBytes - 4);
-  const uint32_t version = in.U32(), mapCrc = in.U32(), length = in.U32(), crc = in.U32();
+  TReader in(data + 4, 4);
+  const uint32_t version = in.U32();
   if (version < OldestFormatVersion || version > FormatVersion)
     return "it was written in format version " + std::to_string(version) + "; this game reads versions " +
            std::to_string(OldestFormatVersion) + " to " + std::to_string(FormatVersion);
   *versionOut = version;
+  return "";
+}
+
+// The body's length and checksum as the header gives them: "" when they match the file.
+std::string CheckBody(const uint8_t* data, size_t size) {
+  TReader in(data + 12, 8);
+  const uint32_t length = in.U32(), crc = in.U32();
+  if (length != size - HeaderBytes)
+    return length > size - HeaderBytes ? "the file ends early" : "the file goes on after the saved game";
+  if (crc != Crc(data + HeaderBytes, length)) return "its checksum does not match: the file is damaged";
+  return "";
+}
+
+// The header: "" when it announces a body of a version this game reads, for this map.
+std::string CheckHeader(const uint8_t* data, size_t size, uint32_t* versionOut) {
+  if (std::string why = CheckVersion(data, size, versionOut); !why.empty()) return why;
+  TReader in(data + 8, HeaderBytes - 8);
+  const uint32_t mapCrc = in.U32(), length = in.U32(), crc = in.U32();
   if (!Map || mapCrc != Map->FileCrc) {
     // A save of another level says which, when its body is whole.
     if (Map && length == size - HeaderBytes && crc == Crc(data + HeaderBytes, length)) {
@@ -443,10 +480,7 @@ std::string CheckHeader(const uint8_t* data, size_t size, uint32_t* versionOut) 
     }
     return "it belongs to another map";
   }
-  if (length != size - HeaderBytes)
-    return length > size - HeaderBytes ? "the file ends early" : "the file goes on after the saved game";
-  if (crc != Crc(data + HeaderBytes, length)) return "its checksum does not match: the file is damaged";
-  return "";
+  return CheckBody(data, size);
 }
 
 }  // namespace
@@ -482,7 +516,7 @@ bool TSavedGame::operator==(const TSavedGame& o) const {
          Players == o.Players && View == o.View && Selected == o.Selected &&
          TransparentWalls == o.TransparentWalls && Bars.AP == o.Bars.AP &&
          Bars.HealthColumns == o.Bars.HealthColumns && HasLook == o.HasLook && Level == o.Level &&
-         (!HasLook || LookBytes(*this) == LookBytes(o));
+         Rules == o.Rules && (!HasLook || LookBytes(*this) == LookBytes(o));
 }
 
 namespace {
@@ -537,6 +571,33 @@ bool DecodeSave(const uint8_t* data, size_t size, TSavedGame* out, std::string* 
   *why = in.Ok() ? detail::CheckAgainstGame(g) : in.Why();
   if (!why->empty()) return false;
   *out = std::move(g);
+  return true;
+}
+
+bool ReadSaveRules(const uint8_t* data, size_t size, TRuleSet* rules, std::string* why) {
+  uint32_t version = 0;
+  *why = CheckVersion(data, size, &version);
+  if (why->empty()) *why = CheckBody(data, size);
+  if (!why->empty()) return false;
+  // Each section is a tag, a u32 length and its payload: step over the others.
+  TSavedGame g;
+  size_t at = HeaderBytes;
+  while (size - at >= 8 && std::memcmp(data + at, "RULE", 4) != 0) {
+    TReader length(data + at + 4, 4);
+    const uint32_t len = length.U32();
+    if (len > size - at - 8) {
+      *why = "a section ends early";
+      return false;
+    }
+    at += 8 + len;
+  }
+  if (at < size) {
+    TReader in(data + at, size - at);
+    ReadRules(in, &g);
+    *why = in.Why();
+    if (!in.Ok()) return false;
+  }
+  *rules = g.Rules;
   return true;
 }
 

@@ -178,6 +178,19 @@ void ApplyBattle(const TSavedGame& g) {
   }
 }
 
+// The most bytes a save of the grid its first bytes declare may take (the
+// tile section's sizes follow the header and the section's tag and length).
+size_t DeclaredMost(const std::vector<uint8_t>& first) {
+  auto i32 = [&](size_t at) {
+    return static_cast<int32_t>(uint32_t(first[at]) | uint32_t(first[at + 1]) << 8 |
+                                uint32_t(first[at + 2]) << 16 | uint32_t(first[at + 3]) << 24);
+  };
+  const size_t sizes = HeaderBytes + 8;
+  return first.size() >= sizes + 8 ? MaxSaveBytes(i32(sizes), i32(sizes + 4)) : MaxSaveBytes(0, 0);
+}
+
+// Reads the file at path whole, if it is a regular file of at most `most`
+// bytes; `most` 0: as many as a save of the grid it declares may take.
 bool ReadWhole(const std::string& path, size_t most, std::vector<uint8_t>* bytes, std::string* why) {
   std::FILE* f = nullptr;
   const OpenResult opened = OpenRegularFile(path.c_str(), &f);
@@ -187,12 +200,14 @@ bool ReadWhole(const std::string& path, size_t most, std::vector<uint8_t>* bytes
   }
   uint8_t chunk[1 << 16];
   size_t n = 0;
-  while (bytes->size() <= most && (n = std::fread(chunk, 1, sizeof chunk, f)) > 0)
+  while ((most == 0 || bytes->size() <= most) && (n = std::fread(chunk, 1, sizeof chunk, f)) > 0) {
     bytes->insert(bytes->end(), chunk, chunk + n);
+    if (most == 0) most = DeclaredMost(*bytes);
+  }
   const bool failed = std::ferror(f) != 0;
   std::fclose(f);
   if (failed) *why = "it cannot be read";
-  if (!failed && bytes->size() > most) *why = "it is far larger than any saved game of this map";
+  if (!failed && most != 0 && bytes->size() > most) *why = "it is far larger than any saved game of this map";
   return why->empty();
 }
 
@@ -214,6 +229,7 @@ TSavedGame CaptureGame(uint32_t now) {
   g.Look.Flicker.Elapsed = SinceCapped(g.Look.Flicker.Elapsed);
   g.FlickerLights = static_cast<int32_t>(Map->Level.lights.size());
   g.Level = Map->FileName;
+  g.Rules = Battle->Rules.Set;
   return g;
 }
 
@@ -226,6 +242,7 @@ void ApplyGame(const TSavedGame& g, uint32_t now) {
     Map->SC.Objects[k].LastTime = Before(now, g.Objects[k].Clock);
   }
   ApplyBattle(g);
+  Battle->Rules.Set = g.Rules;
   view::TMapViewState v = g.View;
   v.ScrollLastTick = Before(now, static_cast<int32_t>(g.View.ScrollLastTick));
   MW->SetViewState(v);
@@ -262,6 +279,11 @@ bool LoadGame(const std::string& path, uint32_t now, std::string* why) {
   if (!DecodeSave(bytes.data(), bytes.size(), &g, why)) return false;
   ApplyGame(g, now);
   return true;
+}
+
+bool ReadSaveRules(const std::string& path, TRuleSet* rules, std::string* why) {
+  std::vector<uint8_t> bytes;
+  return ReadWhole(path, 0, &bytes, why) && ReadSaveRules(bytes.data(), bytes.size(), rules, why);
 }
 
 }  // namespace save

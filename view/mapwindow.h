@@ -118,6 +118,9 @@ class TMapWindow final : public TGUIObject {
   // Scrolls so that the centre of tile (i, j) lies in the middle of the
   // window, as far as the scroll limits allow.
   void CentreOn(int32_t i, int32_t j);
+  // Centres on tile (i, j) when it lies outside the middle of the window (a
+  // quarter of the window's size in from every side): the view follows a unit.
+  void KeepInView(int32_t i, int32_t j);
   // The view of a new game: the level's start view (the default level's
   // without a map), no scrolling under way, no tile cursor and no path preview.
   void ResetView();
@@ -130,6 +133,14 @@ class TMapWindow final : public TGUIObject {
   // tile (i, j): the top-left corner of its 60 x 40 box.
   void DrawBackground();
   void FullDraw();
+
+  // Screen reference point of tile (i, j) (the top-left corner of its 60 x 40 box); needs a map.
+  void TileOnScreen(int32_t i, int32_t j, int32_t* x, int32_t* y) const {
+    *x = TileScreenX(i, j);
+    *y = TileScreenY(i, j);
+  }
+  // The window's rectangle on the screen.
+  tagRECT ScreenRect() const { return {WinX, WinY, WinX + WinXSize, WinY + WinYSize}; }
 
   // State for the frame loop, the input dispatch and tests.
   int32_t GetMapPosX() const { return MapPosX; }

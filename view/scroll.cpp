@@ -66,6 +66,15 @@ void TMapWindow::CentreOn(int32_t i, int32_t j) {
   MapPosY = LimitMapPos(y, MaxMapPosY(Map->SizeI, Map->SizeJ, WinYSize));
 }
 
+void TMapWindow::KeepInView(int32_t i, int32_t j) {
+  using namespace view;
+  if (!Map) return;
+  const int32_t x = TileWorldX(i, j, Map->SizeJ) + TileBoxW / 2 - MapPosX;
+  const int32_t y = TileWorldY(i, j) + TileBoxH / 2 - MapPosY;
+  if (x < WinXSize / 4 || x > WinXSize - WinXSize / 4 || y < WinYSize / 4 || y > WinYSize - WinYSize / 4)
+    CentreOn(i, j);
+}
+
 void TMapWindow::ResetView() {
   MapPosX = LastMapPosX = Map ? Map->Level.startX : DefaultStartX;
   MapPosY = LastMapPosY = Map ? Map->Level.startY : DefaultStartY;

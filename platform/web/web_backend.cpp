@@ -59,10 +59,22 @@ inline uint32_t ToCanvas(uint32_t p) {
 constexpr struct {
   const char* code;
   uint8_t vk;
-} kKeys[] = {{"Enter", VK_RETURN}, {"NumpadEnter", VK_RETURN}, {"Escape", VK_ESCAPE},  {"ArrowLeft", VK_LEFT},
-             {"ArrowUp", VK_UP},   {"ArrowRight", VK_RIGHT},   {"ArrowDown", VK_DOWN}, {"Tab", VK_TAB},
-             {"AltLeft", VK_MENU}, {"AltRight", VK_MENU},      {"F5", VK_F5},          {"F9", VK_F9},
-             {"F12", VK_F12}};
+} kKeys[] = {{"Enter", VK_RETURN},
+             {"NumpadEnter", VK_RETURN},
+             {"Escape", VK_ESCAPE},
+             {"ArrowLeft", VK_LEFT},
+             {"ArrowUp", VK_UP},
+             {"ArrowRight", VK_RIGHT},
+             {"ArrowDown", VK_DOWN},
+             {"Tab", VK_TAB},
+             {"AltLeft", VK_MENU},
+             {"AltRight", VK_MENU},
+             {"F5", VK_F5},
+             {"F9", VK_F9},
+             {"F12", VK_F12},
+             {"ShiftLeft", VK_SHIFT},
+             {"ShiftRight", VK_SHIFT},
+             {"Space", VK_SPACE}};
 
 uint8_t KeyFromCode(const char* code) {
   for (const auto& k : kKeys)

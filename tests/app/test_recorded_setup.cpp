@@ -54,11 +54,15 @@ TEST(RecordedSetup, TheReplayTakesOnTheRecordedOptionsOrRefusesAConflict) {
   const std::vector<std::string> vsComputer = RecordedSetup(Options({"--players", "human,computer"}));
   const std::vector<std::string> onArena = RecordedSetup(Options({"--level", "arena.map"}));
   const std::vector<std::string> loaded = RecordedSetup(Options({"--load", "save.vsg"}));
-  ASSERT_EQ(plain.size(), 3u);
+  const std::vector<std::string> tactics = RecordedSetup(Options({"--rules", "tactics", "--hud"}));
+  ASSERT_EQ(plain.size(), 6u);
   EXPECT_EQ(plain[0], "players human,human");
   EXPECT_EQ(plain[1].substr(0, 6), "level ");
   EXPECT_EQ(plain[1].substr(14), " test.map");
   EXPECT_EQ(plain[2], "load none");
+  EXPECT_EQ(plain[3], "rules free");
+  EXPECT_EQ(plain[4], "computer-pace instant");
+  EXPECT_EQ(plain[5], "hud off");
   const struct {
     const char* name;
     std::vector<std::string> recorded;
@@ -87,6 +91,13 @@ TEST(RecordedSetup, TheReplayTakesOnTheRecordedOptionsOrRefusesAConflict) {
        loaded,
        {"--load", "other.vsg"},
        "rec.txt: the recording started from another saved game (CRC "},
+      {"the rules and the hud taken on", tactics, {}, ""},
+      {"other rules", tactics, {"--rules", "tactics"}, ""},
+      {"the free rules given to tactics",
+       plain,
+       {"--rules", "tactics"},
+       "rec.txt: the recording was made with --rules free, not tactics"},
+      {"a malformed choice", {"rules chess"}, {}, "rec.txt: set-up rules takes free or tactics, not 'chess'"},
       {"an unknown set-up",
        {"colour blue"},
        {},
@@ -112,6 +123,8 @@ TEST(RecordedSetup, TheReplayTakesOnTheRecordedOptionsOrRefusesAConflict) {
   std::string err;
   ASSERT_TRUE(ApplyRecordedSetup(ScriptOf(vsComputer), "rec.txt", &o, &err));
   EXPECT_EQ(Kinds(o), "hchh2");
+  ASSERT_TRUE(ApplyRecordedSetup(ScriptOf({"computer-pace watch"}), "rec.txt", &o, &err));
+  EXPECT_EQ(o.pace, TComputerPace::Watch);
   // An older recording, without set-up, replays with what it is given.
   GameOptions old = Options({"--players", "computer,human"});
   ASSERT_TRUE(ApplyRecordedSetup(ScriptOf({}), "rec.txt", &old, &err));

@@ -114,6 +114,52 @@ TEST_F(Match, EveryCommandIsCheckedInOnePlace) {
   EXPECT_EQ(battle.Check({K::OpenDoor, 0, 0, 2, 3}), R::NoDoor) << "open now";
 }
 
+// Under the tactics rules a throw costs action points, paid when it is
+// ordered: refused without them, paid back when another order replaces it
+// before it is thrown. The free rules charge nothing.
+TEST_F(Match, TacticsThrowsCostActionPoints) {
+  constexpr int32_t Cost = TRules::TacticsThrowCost;
+  const struct {
+    const char* what;
+    TRuleSet rules;
+    int32_t ap;
+    TRefusal want;
+    int32_t apAfter;
+  } cases[] = {
+      {"free rules, no points", TRuleSet::Free, 0, R::None, 0},
+      {"tactics, just enough", TRuleSet::Tactics, Cost, R::None, 0},
+      {"tactics, plenty", TRuleSet::Tactics, 32, R::None, 32 - Cost},
+      {"tactics, one short", TRuleSet::Tactics, Cost - 1, R::NoPoints, Cost - 1},
+      {"tactics, none", TRuleSet::Tactics, 0, R::NoPoints, 0},
+  };
+  THM* u = map.HM[0];
+  for (const auto& c : cases) {
+    battle.Rules.Set = c.rules;
+    u->AP = c.ap;
+    u->FireI = u->FireJ = -1;
+    EXPECT_EQ(battle.Check({K::Throw, 0, 0, 10, 10}), c.want) << c.what;
+    EXPECT_EQ(battle.Issue({K::Throw, 0, 0, 10, 10}), c.want) << c.what;
+    EXPECT_EQ(u->AP, c.apAfter) << c.what;
+    EXPECT_EQ(u->FireI, c.want == R::None ? 10 : -1) << c.what;
+  }
+  // A throw ordered and not yet thrown: another throw pays only once, a walk
+  // or a turn instead pays it back, opening a door leaves it.
+  battle.Rules.Set = TRuleSet::Tactics;
+  u->AP = Cost;
+  u->FireI = u->FireJ = -1;
+  ASSERT_EQ(battle.Issue({K::Throw, 0, 0, 10, 10}), R::None);
+  EXPECT_EQ(battle.Issue({K::Throw, 0, 0, 12, 12}), R::None) << "the pending throw's points pay for it";
+  EXPECT_EQ(u->AP, 0);
+  EXPECT_EQ(battle.Issue({K::Turn, 0, 0, 3, 2}), R::None);
+  EXPECT_EQ(u->AP, Cost);
+  ASSERT_EQ(battle.Issue({K::Throw, 0, 0, 10, 10}), R::None);
+  u->Direction = 5;
+  EXPECT_EQ(battle.Issue({K::OpenDoor, 0, 0, 2, 3}), R::None);
+  EXPECT_EQ(u->AP, 0);
+  EXPECT_EQ(battle.Issue({K::Walk, 0, 0, 5, 5}), R::None);
+  EXPECT_EQ(u->AP, Cost);
+}
+
 TEST_F(Match, AFightReportsWhatHappensInOrder) {
   ASSERT_EQ(battle.Issue({K::Walk, 0, 0, 3, 2}), R::None);  // east, after turning from south
   ASSERT_TRUE(Play([&] { return map.HM[0]->IsIdle() && map.HM[0]->PosI == 3; }, 200));

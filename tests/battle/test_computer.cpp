@@ -83,6 +83,46 @@ TEST_F(ComputerTurn, ThrowsFromWhereItStandsWhenTheFlightReaches) {
   EXPECT_EQ(map.HM[Thrower]->AP, 32);  // throwing costs nothing
 }
 
+// Under the tactics rules the computer orders only throws it can pay, and
+// walks to a firing tile only with the throw's points left over.
+TEST_F(ComputerTurn, UnderTacticsRulesItThrowsOnlyWhatItCanPay) {
+  constexpr int32_t Cost = TRules::TacticsThrowCost;
+  auto walled = [](ComputerTurn* t) { t->WestWall(8, 4, 9, WallPlain); };  // open north of (8, 4)
+  // The walk to a firing tile round the wall, under the free rules.
+  walled(this);
+  PlayTurn();
+  ASSERT_EQ(walks.size(), 1u);
+  const int32_t walk = 32 - map.HM[Thrower]->AP;
+  ASSERT_GT(walk, 0);
+  const struct {
+    const char* what;
+    bool wall;
+    int32_t ap;
+    bool hits;
+  } cases[] = {
+      {"throws from where it stands", false, 32, true},
+      {"just enough to throw", false, Cost, true},
+      {"one point short: no throw", false, Cost - 1, false},
+      {"walks and throws", true, Cost + walk, true},
+      {"one point short of walking and throwing", true, Cost + walk - 1, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TearDown();
+    for (THM*& u : map.HM) delete u, u = nullptr;
+    walks.clear();
+    SetUp();
+    battle.Rules.Set = TRuleSet::Tactics;
+    if (c.wall) walled(this);
+    startAP = c.ap;
+    PlayTurn();
+    EXPECT_EQ(map.HM[Enemy]->Health, c.hits ? 85 : 90);
+    if (c.hits) {
+      EXPECT_EQ(map.HM[Thrower]->AP, c.ap - Cost - (c.wall ? walk : 0));
+    }
+  }
+}
+
 // Walls stop fireballs, windows let them through; an own unit in the line
 // would be hit first.
 struct TFlightCase {

@@ -64,6 +64,8 @@ class GameDataTest : public testing::Test {
       for (const std::string& n : SkinNames("Hero " + std::to_string(h))) out.insert(n);
     for (const std::string& n : LevelNames(9)) out.insert(n);
     for (int32_t f = 1; f <= 5; ++f) out.insert("Fireball Prototype " + Num2(f));
+    for (const char* n : {"Chest", "Table", "Statue", "Rubble"})
+      out.insert(n);  // the shipped levels' objects
     return out;
   }
 
@@ -193,7 +195,8 @@ TEST_F(GameDataTest, KeyedPicturesKeepTheKeyAndShadowRules) {
   for (int32_t k = 1; k <= 8; ++k)
     for (const std::string& n : LevelNames(k)) keyed.push_back(n);
   for (const char* c : {"Cursor", "Cursor Up", "Cursor Down", "Cursor Left", "Cursor Right", "Cursor UpLeft",
-                        "Cursor UpRight", "Cursor DownLeft", "Cursor DownRight", "Select"})
+                        "Cursor UpRight", "Cursor DownLeft", "Cursor DownRight", "Select", "Wall L Rough",
+                        "Wall R Rough", "Wall L Sandstone", "Wall R Sandstone"})
     keyed.push_back(c);
   for (const std::string& name : keyed) {
     const TestPicture* p = Find(name);

@@ -16,7 +16,7 @@ namespace {
 
 // Counts written in place of the true ones; -1 writes the true one.
 struct PartCounts {
-  uint32_t version = LevelPartVersion;
+  uint32_t version = 0;  // 0: the version the level calls for (2 when it has a name)
   int64_t sides = -1, units = -1, lights = -1;
 };
 
@@ -24,7 +24,9 @@ struct PartCounts {
 std::vector<uint8_t> PartBytes(const TLevel& l, const PartCounts& c = {}) {
   ByteWriter w;
   for (char ch : LevelPartTag) w.U8(static_cast<uint8_t>(ch));
-  w.U32(c.version);
+  const uint32_t version = c.version ? c.version : l.name.empty() ? LevelPartVersion : LevelPartNamedVersion;
+  w.U32(version);
+  if (version == LevelPartNamedVersion) w.Str(l.name);
   w.U32(static_cast<uint32_t>(c.sides >= 0 ? c.sides : int64_t(l.sides.size())));
   for (const std::string& s : l.sides) w.Str(s);
   w.U32(static_cast<uint32_t>(c.units >= 0 ? c.units : int64_t(l.units.size())));
@@ -127,6 +129,17 @@ TEST_F(LevelPart, GivesTheSidesRosterLightsAndStartView) {
   EXPECT_EQ(map.CreateLevelUnit(4), nullptr);  // beyond the roster
 }
 
+TEST_F(LevelPart, TheSecondVersionNamesTheLevel) {
+  TLevel named = GoodLevel();
+  named.name = "The three rooms";
+  ASSERT_TRUE(Load(LayoutWith(PartBytes(named)).Build()));
+  EXPECT_EQ(map.Level.name, "The three rooms");
+  EXPECT_EQ(map.Level.sides, named.sides);
+  EXPECT_EQ(map.GetHM(3)->Name, "Dan");
+  ASSERT_TRUE(Load(LayoutWith(PartBytes(GoodLevel())).Build()));
+  EXPECT_EQ(map.Level.name, "");
+}
+
 TEST_F(LevelPart, AFileWithoutItIsTheDefaultLevel) {
   ASSERT_TRUE(Load(LayoutWith({}).Build()));
   const TLevel& d = DefaultLevel();
@@ -173,8 +186,10 @@ const PartDamage kDamages[] = {
        return std::vector<uint8_t>{'L', 'E', 'V', 'L'};
      },
      "the file ends early (level part)", 48},
-    {"LaterVersion", [] { return Counts({.version = 2}); },
-     "its level part is of version 2; this game reads version 1", 240},
+    {"LaterVersion", [] { return Counts({.version = 3}); },
+     "its level part is of version 3; this game reads versions 1 and 2", 240},
+    {"EmptyName", [] { return Counts({.version = LevelPartNamedVersion}); }, "the level's name is empty",
+     240},
     {"OneSide", [] { return With([](TLevel& l) { l.sides = {"North"}; }); },
      "the level has 1 sides; a level has 2 to 4", 244},
     {"FiveSides", [] { return With([](TLevel& l) { l.sides.resize(5, "More"); }); },

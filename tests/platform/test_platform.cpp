@@ -109,8 +109,9 @@ TEST(InputScript, RefusesBadLinesWithFileAndLine) {
       {"1 move 3", "s:1: move takes two numbers: move X Y"},
       {"1 move 3 y", "s:1: move takes two numbers: move X Y"},
       {"1 press middle", "s:1: press takes left or right"},
-      {"1 key down space",
-       "s:1: unknown key 'space' (up, down, left, right, escape, return, tab, f5, f9, f12, alt)"},
+      {"1 key down pause",
+       "s:1: unknown key 'pause' (up, down, left, right, escape, return, tab, f5, f9, f12, alt, shift, "
+       "space)"},
       {"1 key sideways up", "s:1: key takes down or up and a key name"},
       {"1 quit now", "s:1: quit takes no arguments"},
       {"1 jump", "s:1: unknown event 'jump'"},
@@ -268,6 +269,54 @@ TEST(Options, PlayersNameTwoToFourSides) {
   EXPECT_EQ(o.players[1], K::Human);
   EXPECT_EQ(o.playersGiven, 0);  // none given: every side of the level human
   EXPECT_NE(std::string(UsageText()).find("--players A,B"), std::string::npos);
+}
+
+// The feedback, the rules and the computer's pace: off, free and instant
+// unless given; a value of neither choice is refused with the choices named.
+TEST(Options, FeedbackRulesAndComputerPace) {
+  const struct {
+    std::vector<const char*> args;
+    bool ok;
+    bool feedback = false;
+    TRuleSet rules = TRuleSet::Free;
+    TComputerPace pace = TComputerPace::Instant;
+    const char* error = "";
+  } cases[] = {
+      {{}, true},
+      {{"--hud"}, true, true},
+      {{"--rules", "tactics"}, true, false, TRuleSet::Tactics},
+      {{"--rules", "free"}, true},
+      {{"--computer-pace", "watch"}, true, false, TRuleSet::Free, TComputerPace::Watch},
+      {{"--computer-pace", "instant", "--rules", "tactics", "--hud"}, true, true, TRuleSet::Tactics},
+      {{"--rules", "Tactics"},
+       false,
+       false,
+       TRuleSet::Free,
+       TComputerPace::Instant,
+       "--rules takes free or tactics, not 'Tactics'"},
+      {{"--rules"}, false, false, TRuleSet::Free, TComputerPace::Instant, "--rules needs free or tactics"},
+      {{"--computer-pace", "slow"},
+       false,
+       false,
+       TRuleSet::Free,
+       TComputerPace::Instant,
+       "--computer-pace takes instant or watch, not 'slow'"},
+  };
+  for (const auto& c : cases) {
+    std::vector<const char*> argv = {"vorn"};
+    argv.insert(argv.end(), c.args.begin(), c.args.end());
+    GameOptions o;
+    std::string err;
+    const std::string name = c.args.empty() ? "(none)" : c.args[0];
+    ASSERT_EQ(ParseOptions(int(argv.size()), const_cast<char**>(argv.data()), &o, &err), c.ok) << name;
+    EXPECT_EQ(err, c.error) << name;
+    if (!c.ok) continue;
+    EXPECT_EQ(o.feedback, c.feedback) << name;
+    EXPECT_EQ(o.rules, c.rules) << name;
+    EXPECT_EQ(o.pace, c.pace) << name;
+  }
+  for (const char* option : {"--hud", "--rules free|tactics", "--computer-pace instant|watch"})
+    EXPECT_NE(std::string(UsageText()).find(option), std::string::npos) << option;
 }
 
 TEST(Headless, ClockFramesAndMouse) {

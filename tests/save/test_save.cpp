@@ -502,6 +502,59 @@ TEST_F(SaveTest, TheMatchHashFollowsTheMatchNotTheView) {
   EXPECT_NE(save::MatchStateHash(save::CaptureGame(now + 16)), h) << "the clocks run on";
 }
 
+// The rules travel with the save: a tactics game writes a rule section
+// after the look and loads as tactics; a free game writes none (its file is
+// as before) and loads as free. The save list reads them without a game of
+// that level, and a damaged or impossible rule section is refused.
+TEST_F(SaveTest, TheRulesAreSavedAndReadBack) {
+  auto game = Start(MidGameScript());
+  game->RunTo(SaveFrame);
+  const uint32_t now = platform::GetTickCount();
+  Battle->Rules.Set = TRuleSet::Tactics;
+  std::vector<uint8_t> tactics = save::EncodeSave(save::CaptureGame(now), Map->FileCrc);
+  Battle->Rules.Set = TRuleSet::Free;
+  const std::vector<uint8_t> free = save::EncodeSave(save::CaptureGame(now), Map->FileCrc);
+  ASSERT_EQ(Sections(free).size(), Sections(tactics).size() - 1);
+  EXPECT_EQ(std::memcmp(&tactics[Sections(tactics).back()], "RULE", 4), 0);
+  EXPECT_EQ(GetU32(tactics, Payload(tactics, "RULE")), 1u);
+
+  save::TSavedGame back;
+  std::string why;
+  ASSERT_TRUE(save::DecodeSave(tactics.data(), tactics.size(), &back, &why)) << why;
+  EXPECT_EQ(back.Rules, TRuleSet::Tactics);
+  save::ApplyGame(back, now);
+  EXPECT_EQ(Battle->Rules.Set, TRuleSet::Tactics);
+  ASSERT_TRUE(save::DecodeSave(free.data(), free.size(), &back, &why)) << why;
+  save::ApplyGame(back, now);
+  EXPECT_EQ(Battle->Rules.Set, TRuleSet::Free);
+
+  std::vector<uint8_t> impossible = tactics;
+  PutU32(impossible, Payload(impossible, "RULE"), 2);
+  Reseal(impossible);
+  std::vector<uint8_t> damaged = tactics;
+  damaged.back() ^= 1;
+  const struct {
+    const char* name;
+    const std::vector<uint8_t>& file;
+    bool ok;
+    TRuleSet rules;
+    const char* why;
+  } cases[] = {
+      {"tactics", tactics, true, TRuleSet::Tactics, ""},
+      {"free", free, true, TRuleSet::Free, ""},
+      {"impossible rule set", impossible, false, TRuleSet::Free, "the rule set 2 lies outside 0..1"},
+      {"damaged", damaged, false, TRuleSet::Free, "its checksum does not match: the file is damaged"},
+  };
+  for (const auto& c : cases) {
+    TRuleSet rules = TRuleSet::Free;
+    EXPECT_EQ(save::ReadSaveRules(c.file.data(), c.file.size(), &rules, &why), c.ok) << c.name;
+    EXPECT_EQ(why, c.why) << c.name;
+    EXPECT_EQ(rules, c.ok ? c.rules : TRuleSet::Free) << c.name;
+  }
+  EXPECT_FALSE(save::DecodeSave(impossible.data(), impossible.size(), &back, &why));
+  EXPECT_EQ(why, "the rule set 2 lies outside 0..1");
+}
+
 // A file of the first version has no look section: it loads with everything
 // else, and the look goes on as the loading game's.
 TEST_F(SaveTest, AFirstVersionSaveLoadsWithoutItsLook) {

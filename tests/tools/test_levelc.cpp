@@ -272,6 +272,15 @@ TEST_F(LevelcTest, LevelPartFollowsTheLightBlocks) {
   EXPECT_EQ(m.bytes, plain.map.size());
   // The map before the part is the same.
   EXPECT_EQ(std::vector<uint8_t>(r.map.begin(), r.map.begin() + std::ptrdiff_t(m.bytes)), plain.map);
+
+  // A name line makes the part's second version, the name right after it.
+  const RunResult named = Compile(PartSource(std::string("name \"The hall\"\n") + GoodPart));
+  ASSERT_EQ(named.status, 0) << named.errors;
+  std::vector<uint8_t> wantNamed = {'L', 'E', 'V', 'L', 2, 0, 0, 0};
+  for (char c : std::string("The hall")) wantNamed.push_back(uint8_t(c));
+  wantNamed.push_back(0);
+  wantNamed.insert(wantNamed.end(), want.begin() + 8, want.end());
+  EXPECT_EQ(std::vector<uint8_t>(named.map.begin() + std::ptrdiff_t(m.bytes), named.map.end()), wantNamed);
 }
 
 TEST_F(LevelcTest, BadLevelPartLinesAreRejectedWithTheirPlace) {
@@ -297,6 +306,11 @@ TEST_F(LevelcTest, BadLevelPartLinesAreRejectedWithTheirPlace) {
        "side takes one name in quotes"},
       {"side without a name", PartSource("side \"\"\n" + sides + units), 8, 6,
        "a side's name has 1..99 characters"},
+      {"name without quotes", PartSource("name Hall\n" + sides + units), 8, 1,
+       "name takes one name in quotes"},
+      {"empty name", PartSource("name \"\"\n" + sides + units), 8, 6, "a level's name has 1..99 characters"},
+      {"named twice", PartSource("name \"A\"\nname \"B\"\n" + sides + units), 9, 1,
+       "the level is named twice (first on line 8)"},
       {"side without a unit", PartSource(sides + "side \"Green\"\n" + units), 10, 6,
        "side 3 (\"Green\") has no unit"},
       {"unit of no side", unit2("4 2 \"Bob\" \"Foto 1\" \"Hero 2\" side=3"), 11, 8,

@@ -32,3 +32,8 @@ void AddObjects(TArtSet* art);  // map objects and the fireball
 void AddUnits(TArtSet* art);    // the three heroes' skins and the portraits
 void AddScreen(TArtSet* art);   // panels, logo, weapons, button, cursors, digits, status panel, tile cursor
 void AddDemo(TArtSet* art);     // the second archive's content
+// What the shipped levels add, after everything above so that the pictures
+// before keep their places: more floors and walls, objects, the third portrait.
+void AddLevelTiles(TArtSet* art);    // slate, checker and sand floors; rough and sandstone walls
+void AddLevelObjects(TArtSet* art);  // chest, table, statue, rubble
+void AddLevelUnits(TArtSet* art);    // "Foto 3", the knight's portrait

@@ -28,6 +28,9 @@ int main(int argc, char** argv) {
   AddTiles(&main);
   AddObjects(&main);
   AddUnits(&main);
+  AddLevelTiles(&main);
+  AddLevelObjects(&main);
+  AddLevelUnits(&main);
   std::string error;
   if (!main.Write(dir + "/vornmain.res", &error)) {
     std::fprintf(stderr, "artgen: %s\n", error.c_str());

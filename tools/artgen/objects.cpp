@@ -220,7 +220,73 @@ TImage Fireball(int32_t frame) {
   return img;
 }
 
+// A banded wooden chest with a brass lock; blocks its tile.
+TImage Chest() {
+  TScene s;
+  const TFrame f = TFrame::Turned(0.35f);
+  s.Box({0, 0, 8}, {14, 9, 8}, f, WoodMat());
+  s.Box({0, 0, 17.5f}, {14.6f, 9.6f, 2.2f}, f, DarkWoodMat());
+  const TMaterial iron = IronMat();
+  for (float x : {-9.0f, 9.0f}) s.Box(f.ToWorld({x, 0, 0}) + V3{0, 0, 10}, {1.4f, 9.9f, 10.2f}, f, iron);
+  s.Box(f.ToWorld({0, 9.6f, 0}) + V3{0, 0, 14}, {2.2f, 0.8f, 2.8f}, f, BrassMat());
+  const TShadowSpot shadow{31, 80 - 18.0f, 20, 9, 0.7f};
+  return RenderObject(s, 80, &shadow);
+}
+
+// A plank table on four legs; blocks its tile.
+TImage Table() {
+  TScene s;
+  const TFrame f = TFrame::Turned(-0.15f);
+  s.Box({0, 0, 24}, {17, 11, 1.8f}, f, WoodMat());
+  for (int k = 0; k < 4; ++k) {
+    const float x = (k & 1) ? 14.0f : -14.0f, y = (k & 2) ? 8.0f : -8.0f;
+    const V3 at = f.ToWorld({x, y, 0});
+    s.Box(at + V3{0, 0, 11}, {1.6f, 1.6f, 11}, f, DarkWoodMat());
+  }
+  s.Cylinder({4, -2, 25.8f}, {4, -2, 31}, 2.4f, MakeMat(0x8A8A90, TTexture::Metal, 0x505058, 0.6f, 20));
+  const TShadowSpot shadow{31, 80 - 18.0f, 22, 11, 0.6f};
+  return RenderObject(s, 80, &shadow);
+}
+
+// A robed stone figure on a plinth; blocks its tile.
+TImage Statue() {
+  TScene s;
+  const TMaterial stone = MakeMat(0x9A968C, TTexture::Stone, 0x6E6A62, 0.08f, 10, 1.0f);
+  s.Box({0, 0, 6}, {13, 13, 6}, TFrame{}, stone);
+  s.Cylinder({0, 0, 12}, {0, 0, 60}, 8.5f, stone);
+  s.Ellipsoid({0, 0, 62}, {9.5f, 7.5f, 6}, TFrame{}, stone);
+  s.Sphere({0, 0, 74}, 6.2f, stone);
+  s.Capsule({-8, 1, 60}, {-5, 8, 42}, 2.6f, stone);
+  s.Capsule({8, 1, 60}, {5, 8, 42}, 2.6f, stone);
+  s.Capsule({-3, 9, 30}, {3, 9, 78}, 1.2f, MakeMat(0x6E6A62, TTexture::Stone, 0x4A4640));  // the staff
+  const TShadowSpot shadow{32, 110 - 18.0f, 20, 10, 0.7f};
+  return RenderObject(s, 110, &shadow);
+}
+
+// Fallen stones and broken masonry; blocks its tile.
+TImage Rubble() {
+  TScene s;
+  const TMaterial stone = StoneMat();
+  const TMaterial dark = MakeMat(0x5E5850, TTexture::Stone, 0x3E3a34, 0.05f, 8, 1.0f);
+  s.Box({-4, -3, 6}, {8, 6, 6}, TFrame::Turned(0.5f), stone);
+  s.Box({6, 4, 4}, {6, 5, 4}, TFrame::Turned(-0.4f), dark);
+  s.Box({0, 2, 14}, {5, 4, 3}, TFrame::Turned(1.1f), stone);
+  for (int k = 0; k < 6; ++k) {
+    const float a = k * 1.7f;
+    s.Sphere({std::cos(a) * 13, std::sin(a) * 11, 2.5f}, 2.5f + (k % 3), k & 1 ? stone : dark);
+  }
+  const TShadowSpot shadow{31, 60 - 18.0f, 21, 10, 0.6f};
+  return RenderObject(s, 60, &shadow);
+}
+
 }  // namespace
+
+void AddLevelObjects(TArtSet* art) {
+  art->Picture("Chest", Chest(), true, true);
+  art->Picture("Table", Table(), true, true);
+  art->Picture("Statue", Statue(), true, true);
+  art->Picture("Rubble", Rubble(), true, true);
+}
 
 void AddObjects(TArtSet* art) {
   art->Picture("Pillar", Pillar(), true, true);

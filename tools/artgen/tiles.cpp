@@ -150,6 +150,55 @@ TSurface Mosaic(float u, float v, int32_t seed) {
   return {c, 0.006f * SmoothStep(0.0f, 0.08f, edge)};
 }
 
+// Large slate slabs, one per tile with a joint across it, blue-grey and
+// smooth; the second variant has its joint the other way.
+TSurface Slate(float u, float v, int32_t seed, int32_t variant) {
+  const float a = variant ? u : v;
+  const int32_t slab = a < 0.5f ? 0 : 1;
+  const float fa = Frac(a * 2);
+  const float edge = std::min(std::min(std::min(u, 1 - u), std::min(v, 1 - v)), std::min(fa, 1 - fa) * 0.5f);
+  const float n = PeriodicFbm(u * 6, v * 6, 6, 4, seed);
+  const float fine = PeriodicFbm(u * 24, v * 24, 24, 2, seed + 3);
+  const float tint = HashUnit(slab, variant, seed);
+  V3 c = Mix(V3{0.3f, 0.33f, 0.38f}, V3{0.42f, 0.45f, 0.5f}, tint) * (0.85f + 0.25f * n + 0.08f * fine);
+  if (edge < 0.015f) c = V3{0.14f, 0.14f, 0.16f};
+  return {c, 0.012f * SmoothStep(0.0f, 0.05f, edge) + 0.002f * n};
+}
+
+// Black and white marble in squares of half a tile.
+TSurface Checker(float u, float v, int32_t seed) {
+  const int32_t a = static_cast<int32_t>(std::floor(u * 2)), b = static_cast<int32_t>(std::floor(v * 2));
+  const bool dark = ((a + b) & 1) != 0;
+  const float vein = std::fabs(PeriodicFbm(u * 4 + v * 3, v * 4, 4, 4, seed + (dark ? 1 : 0)) - 0.5f);
+  V3 c = dark ? V3{0.16f, 0.15f, 0.17f} : V3{0.8f, 0.78f, 0.72f};
+  c = Mix(dark ? c * 1.6f : c * 0.78f, c, SmoothStep(0.0f, 0.05f, vein));
+  const float fu = Frac(u * 2), fv = Frac(v * 2);
+  const float edge = std::min(std::min(fu, 1 - fu), std::min(fv, 1 - fv));
+  if (edge < 0.02f) c = V3{0.3f, 0.27f, 0.22f};
+  return {c, 0.004f * SmoothStep(0.0f, 0.05f, edge)};
+}
+
+// Packed sand and earth with scattered pebbles, as in a cave or a yard.
+TSurface Sand(float u, float v, int32_t seed) {
+  const float n = PeriodicFbm(u * 5, v * 5, 5, 4, seed);
+  const float fine = PeriodicFbm(u * 30, v * 30, 30, 2, seed + 1);
+  V3 c = Mix(V3{0.5f, 0.42f, 0.3f}, V3{0.64f, 0.55f, 0.4f}, n) * (0.9f + 0.15f * fine);
+  const TCellHit h = PeriodicCells(u, v, 7, seed + 2);
+  float height = 0.004f * n;
+  if (HashUnit(h.cell, 3, seed) > 0.7f && h.d1 < 0.05f) {
+    c = Mix(V3{0.4f, 0.38f, 0.36f}, V3{0.58f, 0.55f, 0.5f}, HashUnit(h.cell, 4, seed));
+    height += 0.02f * (1 - h.d1 / 0.05f);
+  }
+  return {c, height};
+}
+
+void AddMoreFloors(TArtSet* art) {
+  art->Picture("Floor Slate", PaintFloor([](float u, float v) { return Slate(u, v, 707, 0); }), false);
+  art->Picture("Floor Slate 2", PaintFloor([](float u, float v) { return Slate(u, v, 707, 1); }), false);
+  art->Picture("Floor Checker", PaintFloor([](float u, float v) { return Checker(u, v, 808); }), false);
+  art->Picture("Floor Sand", PaintFloor([](float u, float v) { return Sand(u, v, 909); }), false);
+}
+
 void AddFloors(TArtSet* art) {
   struct Flags {
     const char* name;
@@ -456,7 +505,62 @@ void AddWalls(TArtSet* art) {
   }
 }
 
+// Rough-hewn dark stone in irregular blocks, as a cave or an old keep.
+V3 RoughAt(const TWallPoint& p, int32_t seed) {
+  const float z = p.z / (FaceH - 5);
+  if (p.z > FaceH - 5) return V3{0.45f, 0.42f, 0.4f} * (0.85f + 0.3f * Fbm(p.w * 20, p.z * 0.5f, 3, seed));
+  const TCellHit h = PeriodicCells(p.w, z * 2.0f, 3, seed);
+  const float gap = h.d2 - h.d1;
+  const float n = Fbm(p.w * 12, p.z * 0.2f, 4, seed + 1);
+  V3 c = Mix(V3{0.3f, 0.28f, 0.27f}, V3{0.46f, 0.42f, 0.38f}, HashUnit(h.cell, 1, seed)) * (0.8f + 0.35f * n);
+  if (gap < 0.04f) c = V3{0.12f, 0.11f, 0.1f};
+  return c * (0.85f + 0.25f * SmoothStep(0.0f, 0.15f, gap)) * BaseShade(p.z);
+}
+
+// Large dressed blocks of pale sandstone, one course of three per tile.
+V3 SandstoneAt(const TWallPoint& p, int32_t seed) {
+  if (p.z > FaceH - 5) return V3{0.78f, 0.7f, 0.55f} * (0.9f + 0.2f * Fbm(p.w * 20, p.z * 0.5f, 3, seed));
+  const float courseH = FaceH / 4;
+  const int32_t course = static_cast<int32_t>(p.z / courseH);
+  const float bw = p.w * 1.5f + (course & 1) * 0.5f;
+  const int32_t block = static_cast<int32_t>(std::floor(bw));
+  const float fw = Frac(bw), fz = p.z / courseH - course;
+  const float n = Fbm(p.w * 10, p.z * 0.15f, 4, seed + 2);
+  V3 c =
+      Mix(V3{0.64f, 0.55f, 0.4f}, V3{0.76f, 0.66f, 0.48f}, HashUnit(Wrap(block, 3) + course * 3, 2, seed)) *
+      (0.88f + 0.2f * n);
+  const float edge = std::min(std::min(fw, 1 - fw) * 45, std::min(fz, 1 - fz) * courseH);
+  if (edge < 0.8f) c = V3{0.32f, 0.27f, 0.2f};
+  if (fz > 0.5f && edge < 2.0f && edge >= 0.8f) c = c * 1.1f;
+  return c * BaseShade(p.z);
+}
+
+void AddMoreWalls(TArtSet* art) {
+  for (bool left : {true, false}) {
+    const std::string side = left ? "L" : "R";
+    art->Picture("Wall " + side + " Rough",
+                 PaintWall(left,
+                           [](const TWallPoint& p, V3* c) {
+                             *c = RoughAt(p, 13);
+                             return true;
+                           }),
+                 true);
+    art->Picture("Wall " + side + " Sandstone",
+                 PaintWall(left,
+                           [](const TWallPoint& p, V3* c) {
+                             *c = SandstoneAt(p, 17);
+                             return true;
+                           }),
+                 true);
+  }
+}
+
 }  // namespace
+
+void AddLevelTiles(TArtSet* art) {
+  AddMoreFloors(art);
+  AddMoreWalls(art);
+}
 
 void AddTiles(TArtSet* art) {
   AddFloors(art);

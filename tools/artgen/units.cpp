@@ -1,4 +1,4 @@
-// The heroes' skins (88 pictures each) and the two portraits.
+// The heroes' skins (88 pictures each) and a portrait of each hero.
 #include <algorithm>
 #include <atomic>
 #include <cmath>
@@ -104,3 +104,5 @@ void AddUnits(TArtSet* art) {
   art->Picture("Foto 1", Portrait(2), false);
   art->Picture("Foto 2", Portrait(1), false);
 }
+
+void AddLevelUnits(TArtSet* art) { art->Picture("Foto 3", Portrait(3), false); }

@@ -282,6 +282,7 @@ void CheckLevelPart(const TLegend& legend, const TLevelGrid& g, const std::vecto
                     TLevel* level, TDiagnostics* diag) {
   const TLevelPartDef& p = legend.part;
   *level = TLevel{};
+  level->name = p.name;
   if (!p.sides.empty() && p.roster.empty())
     diag->Error(p.sides[0].line, p.sides[0].column,
                 "sides need the level's own roster: unit N I J \"Name\" \"Portrait\" \"Skin\" side=S lines");

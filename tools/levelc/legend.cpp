@@ -25,6 +25,7 @@ class TLegendReader {
   bool UnitSetting(const TToken& t, int32_t line, TRosterUnit* u);
   bool NumberedOnce(const TToken& t, int32_t line, int32_t n);
   void Side(const std::vector<TToken>& t, int32_t line);
+  void Name(const std::vector<TToken>& t, int32_t line);
   void Torch(const std::vector<TToken>& t, int32_t line);
   void View(const std::vector<TToken>& t, int32_t line);
   void PartLine(int32_t line);
@@ -79,6 +80,8 @@ void TLegendReader::Line(const std::vector<TToken>& t, int32_t line) {
     Unit(t, line);
   else if (kw == "side")
     Side(t, line);
+  else if (kw == "name")
+    Name(t, line);
   else if (kw == "torch")
     Torch(t, line);
   else if (kw == "view")
@@ -267,6 +270,25 @@ void TLegendReader::Side(const std::vector<TToken>& t, int32_t line) {
   }
   PartLine(line);
   l_.part.sides.push_back({t[1].text, line, t[1].column});
+}
+
+void TLegendReader::Name(const std::vector<TToken>& t, int32_t line) {
+  if (t.size() != 2 || !t[1].quoted) {
+    Error(line, t[0].column, "name takes one name in quotes");
+    return;
+  }
+  if (!StorableName(t[1].text)) {
+    Error(line, t[1].column, "a level's name has 1..99 characters, none a control character");
+    return;
+  }
+  if (l_.part.nameLine != 0) {
+    Error(line, t[0].column,
+          "the level is named twice (first on line " + std::to_string(l_.part.nameLine) + ")");
+    return;
+  }
+  PartLine(line);
+  l_.part.name = t[1].text;
+  l_.part.nameLine = line;
 }
 
 // A number of at most three decimals, in thousandths: "36.4" is 36400.

@@ -10,6 +10,7 @@
 //                                 write the digit N in the grid on its tile
 // The level part (map/level.h), all optional; a source with none of these
 // lines is a level of the game's default sides, roster, torches and view:
+//   name "Name"                   the level's name, as the game lists it
 //   side "Name"                   a side, in turn order (2..4 side lines)
 //   unit N I J "Name" "Portrait" "Skin" side=S [dir=D] [ap=A[/M]] [health=H[/M]]
 //                                 unit N (1..10, numbered without gaps) of the
@@ -71,3 +72,15 @@ bool CompileLevel(const std::string& source, const std::vector<TPictureInfo>& pi
 // stand) with `lamps` lamps, the same for the same arguments: rooms of
 // 10 x 10 tiles, walls, doors and windows between them, some rooms void.
 std::string GenerateLevelSource(int32_t sizeI, int32_t sizeJ, int32_t lamps, uint32_t seed);
+
+// A random dungeon's level source: size x size tiles (clamped to
+// MinDungeonSize..MaxDungeonSize) for `sides` sides (2..4), the same bytes
+// for the same arguments on every machine. Rooms in a square of cells,
+// corridors with doors, openings and windows, objects, lamps, braziers with
+// flickering light, and the sides' units (4, 3 or 2 each) in corner rooms.
+// Every unit can walk to every enemy (doors opened), every side's walk to
+// its nearest enemy is within a fifth of every other's, and the source
+// compiles. Empty only if no layout of DungeonAttempts passed its checks.
+constexpr int32_t MinDungeonSize = 30, MaxDungeonSize = 200, DefaultDungeonSize = 60;
+constexpr int32_t DungeonAttempts = 64;
+std::string DungeonSource(uint32_t seed, int32_t size, int32_t sides);

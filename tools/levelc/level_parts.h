@@ -97,6 +97,8 @@ struct TTorch {
 struct TLevelPartDef {
   bool wanted = false;  // some line of the level part was given
   int32_t firstLine = 0;
+  std::string name;  // the level's name, empty when no name line gives one
+  int32_t nameLine = 0;
   std::vector<TSideDef> sides;
   std::vector<TRosterUnit> roster;
   std::vector<TTorch> torches;

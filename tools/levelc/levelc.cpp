@@ -2,6 +2,9 @@
 //
 //   levelc SOURCE ARCHIVE OUT.map
 //   levelc --generate I J LAMPS SEED     a generated level source on stdout
+//   levelc --dungeon SEED [--size N] [--sides K]
+//                                        a random dungeon's level source on stdout
+//                                        (N 30..200, default 60; K 2..4, default 2)
 //
 // Picture names are checked against ARCHIVE (the archive the game loads the
 // level's pictures from). Errors are printed as "file:line:column: what is
@@ -12,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "map/level.h"
 #include "tools/common/image.h"
 #include "tools/levelc/level.h"
 
@@ -20,7 +24,8 @@ namespace {
 int Usage() {
   std::fprintf(stderr,
                "usage: levelc SOURCE ARCHIVE OUT.map\n"
-               "       levelc --generate I J LAMPS SEED\n");
+               "       levelc --generate I J LAMPS SEED\n"
+               "       levelc --dungeon SEED [--size N] [--sides K]\n");
   return 2;
 }
 
@@ -39,6 +44,31 @@ int Generate(char** argv) {
   }
   const std::string source =
       GenerateLevelSource(int32_t(i), int32_t(j), int32_t(lamps), static_cast<uint32_t>(seed));
+  return std::fwrite(source.data(), 1, source.size(), stdout) == source.size() ? 0 : 1;
+}
+
+int Dungeon(int argc, char** argv) {
+  long seed, size = DefaultDungeonSize, sides = 2;
+  bool ok = argc % 2 == 1 && Number(argv[0], 0, 0xFFFFFFFFL, &seed);
+  for (int k = 1; ok && k + 1 < argc; k += 2) {
+    const std::string opt = argv[k];
+    if (opt == "--size")
+      ok = Number(argv[k + 1], MinDungeonSize, MaxDungeonSize, &size);
+    else if (opt == "--sides")
+      ok = Number(argv[k + 1], MinSides, MaxSides, &sides);
+    else
+      ok = false;
+  }
+  if (!ok) {
+    std::fprintf(stderr,
+                 "levelc: --dungeon takes a SEED 0..4294967295, then --size 30..200 and --sides 2..4\n");
+    return 2;
+  }
+  const std::string source = DungeonSource(static_cast<uint32_t>(seed), int32_t(size), int32_t(sides));
+  if (source.empty()) {
+    std::fprintf(stderr, "levelc: no dungeon of seed %ld passed its checks\n", seed);
+    return 1;
+  }
   return std::fwrite(source.data(), 1, source.size(), stdout) == source.size() ? 0 : 1;
 }
 
@@ -74,6 +104,7 @@ int Compile(const std::string& sourcePath, const std::string& archivePath, const
 
 int main(int argc, char** argv) {
   if (argc == 6 && std::string(argv[1]) == "--generate") return Generate(argv + 2);
+  if (argc >= 3 && std::string(argv[1]) == "--dungeon") return Dungeon(argc - 2, argv + 2);
   if (argc != 4) return Usage();
   return Compile(argv[1], argv[2], argv[3]);
 }

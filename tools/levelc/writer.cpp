@@ -95,7 +95,9 @@ void PutName(std::vector<uint8_t>* b, const std::string& s) {
 // The level part (map/level.h), from a level the checks have passed.
 void WriteLevelPart(const TLevel& l, std::vector<uint8_t>* map) {
   map->insert(map->end(), LevelPartTag, LevelPartTag + 4);
-  PutI32(map, static_cast<int32_t>(LevelPartVersion));
+  // An unnamed level keeps the first version, so its file is what it was before levels had names.
+  PutI32(map, static_cast<int32_t>(l.name.empty() ? LevelPartVersion : LevelPartNamedVersion));
+  if (!l.name.empty()) PutName(map, l.name);
   PutI32(map, static_cast<int32_t>(l.sides.size()));
   for (const std::string& s : l.sides) PutName(map, s);
   PutI32(map, static_cast<int32_t>(l.units.size()));
