@@ -471,6 +471,9 @@ TEST_F(SaveTest, SavesThatMakeNoSenseAreRefusedAndStatesOfPlayLoad) {
     EXPECT_FALSE(save::DecodeSave(f.data(), f.size(), &back, &why)) << d.name;
     EXPECT_EQ(why, d.why) << d.name;
   }
+  // The loader's bound follows from the map: five bytes a tile besides the rest.
+  EXPECT_LE(file.size(), save::MaxSaveBytes(Map->SizeI, Map->SizeJ));
+  EXPECT_EQ(save::MaxSaveBytes(2000, 2000) - save::MaxSaveBytes(0, 0), size_t(5) * 2000 * 2000);
   const Damage play[] = {
       // A unit hit to 0 dies in its own side's next turn.
       Resealed(
