@@ -78,7 +78,7 @@ bool FreshPress(uint8_t vk) { return Down(g_loop.keys, vk) && !Down(g_loop.keyso
 // A refusal of the save or the load goes to the message log and to stderr.
 void ReportFailure(const std::string& line) {
   PrintMsg((line + "\n").c_str());
-  std::fprintf(stderr, "vorn: %s\n", OneLine(line.c_str()).c_str());
+  std::fprintf(stderr, "vorn: %s\n", OneLine(line).c_str());
 }
 
 void SaveNow() {

@@ -197,13 +197,13 @@ static_assert(sizeof(kCodes) / sizeof(kCodes[0]) == 129);
 // A line break or another control character inside a text that names files
 // or things read from them would break or garble the log's lines: it is
 // written as an escape ("\n", "\x07"); a text's final line break stays.
-std::string OneLine(const char* txt) {
+std::string OneLine(const std::string& txt) {
   std::string out;
-  for (const char* p = txt; *p; p++) {
-    const auto c = static_cast<unsigned char>(*p);
-    const bool last = p[1] == '\0';
+  for (size_t k = 0; k < txt.size(); k++) {
+    const auto c = static_cast<unsigned char>(txt[k]);
+    const bool last = k + 1 == txt.size();
     if ((c >= 0x20 && c != 0x7f) || c == '\t' || (c == '\n' && last)) {
-      out += *p;
+      out += txt[k];
     } else if (c == '\n') {
       out += "\\n";
     } else if (c == '\r') {
@@ -258,7 +258,7 @@ void _assert(const char* txt, const char* file, int32_t line) {
 
 void SetLogDirectory(const std::string& dir) { g_logDir = dir; }
 
-void PrintMsg(const char* txt) { AppendTo(MessagesFile, OneLine(txt).c_str()); }
+void PrintMsg(const char* txt) { AppendTo(MessagesFile, OneLine(std::string(txt)).c_str()); }
 
 void ClearMsg(const char*) { WriteLog(MessagesFile, WriteMode::Truncate, ""); }
 

@@ -17,7 +17,7 @@ using AssertExitHook = void (*)();
 void SetAssertExitHook(AssertExitHook hook);
 // txt with every control character but a tab and a final line break written
 // as an escape ("\\n", "\\x07"), so a name inside it cannot break a log's lines.
-std::string OneLine(const char* txt);
+std::string OneLine(const std::string& txt);
 // The report's text for a given local time (what _assert writes). Names in
 // txt come escaped by OneLine from whoever puts them there.
 std::string FormatAssertReport(const char* txt, const char* file, int32_t line, const std::tm& when);

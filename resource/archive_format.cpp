@@ -143,10 +143,10 @@ TArchiveError UnpackArchiveEntry(const TResourceEntry& e, int32_t index, std::ve
 
 std::string TArchiveReader::Describe(const TArchiveError& error) const {
   // Names from the command line and the file go into the logs: one line each.
-  const std::string path = OneLine(path_.c_str());
+  const std::string path = OneLine(path_);
   const std::string n = std::to_string(error.entry);
   const std::string entry = error.entry >= 0 && size_t(error.entry) < entries_.size()
-                                ? "entry \"" + OneLine(entries_[size_t(error.entry)].Name.c_str()) + "\""
+                                ? "entry \"" + OneLine(entries_[size_t(error.entry)].Name) + "\""
                                 : "entry " + n;
   switch (error.fault) {
     case TArchiveFault::None:

@@ -7,6 +7,7 @@
 #include <iterator>
 #include <utility>
 
+#include "base/diag.h"
 #include "save/save_local.h"
 
 namespace save {
@@ -393,22 +394,6 @@ void WriteOptional(TWriter& w, const TSavedGame& g) {
   for (const TOptionalSection& o : kOptionalSections) o.write(w, g);
 }
 
-std::string Printable(const char* tag) {
-  std::string out;
-  for (int k = 0; k < 4; k++) {
-    const auto c = static_cast<unsigned char>(tag[k]);
-    if (c >= 0x20 && c < 0x7f) {
-      out += static_cast<char>(c);
-    } else {
-      static const char hex[] = "0123456789abcdef";
-      out += "\\x";
-      out += hex[c >> 4];
-      out += hex[c & 15];
-    }
-  }
-  return out;
-}
-
 // The optional sections up to the end of the body, each known and at most once.
 void ReadOptional(TReader& in, TSavedGame* g) {
   if (in.Ok() && in.Remaining() > MaxOptionalSectionBytes)
@@ -420,7 +405,7 @@ void ReadOptional(TReader& in, TSavedGame* g) {
     size_t k = 0;
     while (k < std::size(kOptionalSections) && std::memcmp(kOptionalSections[k].tag, tag, 4) != 0) k++;
     if (k == std::size(kOptionalSections))
-      return in.Fail("it holds a section this game does not know (\"" + Printable(tag) + "\")");
+      return in.Fail("it holds a section this game does not know (\"" + OneLine(std::string(tag, 4)) + "\")");
     if (seen[k]) return in.Fail(std::string("the ") + kOptionalSections[k].name + " section comes twice");
     seen[k] = true;
     in.EnterSection(kOptionalSections[k].tag, kOptionalSections[k].name);
