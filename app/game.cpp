@@ -54,6 +54,8 @@ std::unique_ptr<TMatch> g_match;                // the match played; Map and Bat
 bool g_feedback = false;                        // --hud
 TRuleSet g_rules = TRuleSet::Free;              // --rules
 TComputerPace g_pace = TComputerPace::Instant;  // --computer-pace
+audio::TSoundSettings g_sound;                  // SetSoundSettings
+bool g_soundFailed = false;                     // the sound asked for could not be written
 
 // The level of --level with the sides of --players, at the frame's time; a
 // level that cannot be played ends the program with the loader's report.
@@ -83,7 +85,9 @@ void ReportFailure(const std::string& line) {
 
 void SaveNow() {
   std::string why;
-  if (save::SaveGame(save::SaveFileName, platform::GetTickCount(), &why))
+  const bool saved = save::SaveGame(save::SaveFileName, platform::GetTickCount(), &why);
+  audio::PlayUiSound(saved ? audio::UiSound::Save : audio::UiSound::Refused);
+  if (saved)
     PrintMsg((std::string("Game saved to ") + save::SaveFileName + ".\n").c_str());
   else
     ReportFailure(std::string("Cannot save the game to ") + save::SaveFileName + ": " + why + ".");
@@ -91,7 +95,9 @@ void SaveNow() {
 
 void LoadNow() {
   std::string why;
-  if (save::LoadGame(save::SaveFileName, platform::GetTickCount(), &why))
+  const bool loaded = save::LoadGame(save::SaveFileName, platform::GetTickCount(), &why);
+  audio::PlayUiSound(loaded ? audio::UiSound::Load : audio::UiSound::Refused);
+  if (loaded)
     PrintMsg((std::string("Game loaded from ") + save::SaveFileName + ".\n").c_str());
   else
     ReportFailure(std::string("Cannot load ") + save::SaveFileName + ": " + why + "; the game goes on.");
@@ -198,7 +204,11 @@ void ReadKeyboard() {
   // Between two frames, before anything of the next one has run.
   if (FreshPress(platform::VK_F5)) SaveNow();
   if (FreshPress(platform::VK_F9)) LoadNow();
-  if (FreshPress(platform::VK_F12)) RequestNumberedScreenshot();
+  if (FreshPress(platform::VK_F12)) {
+    RequestNumberedScreenshot();
+    audio::PlayUiSound(audio::UiSound::Screenshot);
+  }
+  if (FreshPress(platform::VK_M)) audio::ToggleMute();
   std::memcpy(g_loop.keysold, g_loop.keys, sizeof g_loop.keys);
 }
 
@@ -222,6 +232,9 @@ void RenderFrame() {
   FollowComputer();
   ProcessInput();
   MW->ScrollDirection(ScrollX, ScrollY);
+  // What this frame made happen, heard where the view stands now.
+  audio::SoundFrame(now, *Map, MW->GetMapPosX() + MapWindowW / 2, MW->GetMapPosY() + MapWindowH / 2,
+                    MW->RefusedCommands());
   GUIObject[0]->Draw();
   MW->DrawInteger(static_cast<int32_t>(g_loop.rate.Current()), -10, 10);
   DrawWinnerBanner(Video, *Battle, MapWindowX, MapWindowY, MapWindowW, MapWindowH);
@@ -292,6 +305,9 @@ bool GameStartUp() {
   LoadBanners(RM, *Battle);
   FillGUIList();
 
+  g_soundFailed = false;
+  if (!audio::StartSound(g_sound)) return false;
+
   PrintMsg("Entering game loop\n");
   g_loop.termin = 0;
   g_loop.rate.Start(platform::GetTickCount());
@@ -340,6 +356,7 @@ void GameShutDown() {
   PrintMsg(buffer);
   PrintMsg("Shutting down...\n");
 
+  if (!audio::StopSound()) g_soundFailed = true;
   ReleaseBanners(Video);
   // The screen objects go first, in this order.
   DoneButton = nullptr;
@@ -380,6 +397,10 @@ void SetComputerPace(TComputerPace pace) {
 }
 
 int32_t StartUpFailureStatus() { return g_startFailure; }
+
+void SetSoundSettings(const audio::TSoundSettings& settings) { g_sound = settings; }
+
+bool SoundFailed() { return g_soundFailed; }
 
 void SetStartSave(const std::string& path) { g_startSave = path; }
 

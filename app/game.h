@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "audio/sound.h"
 #include "battle/match.h"
 
 // Who plays each side of the level: "Human N" or "Computer N" (N = 1..4,
@@ -37,6 +38,12 @@ void SetRules(TRuleSet rules);
 // whole turn within one frame, or watched at game speed. Takes effect at once;
 // both play the same game.
 void SetComputerPace(TComputerPace pace);
+
+// The sound of the game (--audio-out, --volume, --background-mute, and
+// whether a device plays), opened at start-up and closed at shut-down; none
+// unless set. SoundFailed: the sound asked for could not be written.
+void SetSoundSettings(const audio::TSoundSettings& settings);
+bool SoundFailed();
 
 // Runs the whole program (start-up, loop, statistics, shut-down); returns the exit code.
 int32_t RunGame();

@@ -50,7 +50,11 @@ int main(int argc, char** argv) {
   SetFeedback(options.feedback);
   SetRules(options.rules);
   SetComputerPace(options.pace);
+  // A game with a display plays on the device; a headless one only into --audio-out.
+  options.sound.device = !options.config.headless;
+  SetSoundSettings(options.sound);
   int32_t status = RunGame();
+  if (SoundFailed() && status == 0) status = 1;
   if (!platform::StopRecording(&error)) {
     std::fprintf(stderr, "vorn: %s\n", error.c_str());
     if (status == 0) status = 1;

@@ -106,6 +106,7 @@ std::optional<NumberOption> FindNumberOption(const std::string& a, GameOptions* 
       {"--scale", &o->config.scale, 1, 16},
       {"--frames", &o->config.frames, 0, INT_MAX},
       {"--fps", &o->config.fps, 0, 1000},
+      {"--volume", &o->sound.volume, 0, 100},
   };
   for (const auto& t : table)
     if (a == t.name) return NumberOption{t.target, t.lo, t.hi};
@@ -136,6 +137,10 @@ const char* UsageText() {
          "  --computer-pace instant|watch\n"
          "                       a computer's turn within one frame (default) or watched at game speed\n"
          "  --hud                on-screen feedback: turn banner, message line, damage, throw marks\n"
+         "  --audio-out FILE     write the whole mixed sound to the WAV file FILE, paced by the game clock\n"
+         "                       (instead of the audio device; a headless game is silent without it)\n"
+         "  --volume N           sound volume 0..100 (default 100; 0 silent); M mutes and unmutes\n"
+         "  --background-mute on|off  silent while the window is in the background (default on)\n"
          "  --help               show this text\n";
 }
 
@@ -185,6 +190,8 @@ bool ParseOptions(int argc, char** argv, GameOptions* o, std::string* error) {
                  v + "'";
         return false;
       }
+      // A volume above 0 asks for sound: no device is then an error.
+      if (target == &o->sound.volume) o->sound.asked = o->sound.volume > 0;
     } else if (a == "--clock-step") {
       const char* v = value("milliseconds");
       if (!v) return false;
@@ -197,6 +204,19 @@ bool ParseOptions(int argc, char** argv, GameOptions* o, std::string* error) {
     } else if (a == "--players") {
       const char* v = value("two to four sides, as in human,computer");
       if (!v || !ParsePlayers(v, o->players, &o->playersGiven, error)) return false;
+    } else if (a == "--background-mute") {
+      const char* v = value("on or off");
+      if (!v) return false;
+      const std::string w = v;
+      if (w != "on" && w != "off") {
+        *error = "--background-mute takes on or off, not '" + w + "'";
+        return false;
+      }
+      o->sound.backgroundMute = w == "on";
+    } else if (a == "--audio-out") {
+      const char* v = value("a file");
+      if (!v) return false;
+      o->sound.wavFile = Absolute(v);
     } else if (a == "--input" || a == "--record" || a == "--load" || a == "--level") {
       const char* v = value("a file");
       if (!v) return false;

@@ -6,6 +6,7 @@
 
 #include "app/game.h"
 #include "app/screenshot.h"
+#include "audio/sound.h"
 #include "platform/platform.h"
 
 struct GameOptions {
@@ -23,11 +24,14 @@ struct GameOptions {
   bool feedback = false;                        // --hud
   TRuleSet rules = TRuleSet::Free;              // --rules
   TComputerPace pace = TComputerPace::Instant;  // --computer-pace
+  // --audio-out (made absolute), --volume, --background-mute; whether a
+  // device plays is the back end's choice (main).
+  audio::TSoundSettings sound;
   bool help = false;
 };
 
 // Parses argv[1..argc-1]. On a bad command line returns false with the
-// reason in *error. Paths given for --input, --record, --load, --level and --screenshot are made
+// reason in *error. Paths given for --input, --record, --load, --level, --audio-out and --screenshot are made
 // absolute against the current directory, so -C does not move them.
 bool ParseOptions(int argc, char** argv, GameOptions* options, std::string* error);
 const char* UsageText();

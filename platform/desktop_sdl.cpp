@@ -55,6 +55,7 @@ const struct {
     {VK_F12, SDL_SCANCODE_F12, SDL_SCANCODE_F12},
     {VK_SHIFT, SDL_SCANCODE_LSHIFT, SDL_SCANCODE_RSHIFT},
     {VK_SPACE, SDL_SCANCODE_SPACE, SDL_SCANCODE_SPACE},
+    {VK_M, SDL_SCANCODE_M, SDL_SCANCODE_M},
 };
 
 uint8_t VirtualKey(SDL_Scancode sc) {
@@ -175,6 +176,8 @@ class DesktopBackend final : public detail::Backend {
   uint32_t Ticks() override { return ClockStart + SDL_GetTicks(); }
 
   bool FullScreen() override { return fullScreen_; }
+
+  bool HasFocus() override { return window_ && Focused(); }
 
   bool HasMouse() override { return true; }
 

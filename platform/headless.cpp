@@ -106,6 +106,11 @@ class HeadlessBackend final : public detail::Backend {
 
   bool FullScreen() override { return fullScreen_; }
 
+  bool HasFocus() override {
+    Apply();
+    return focused_;
+  }
+
   bool HasMouse() override { return true; }
 
   bool Acquire() override {

@@ -119,6 +119,8 @@ uint32_t BackEndTicks() { return Backend().Ticks(); }
 
 bool FullScreen() { return Backend().FullScreen(); }
 
+bool HasFocus() { return Backend().HasFocus(); }
+
 bool HasMouse() { return Backend().HasMouse(); }
 
 bool AcquireMouse() {

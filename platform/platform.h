@@ -25,6 +25,7 @@ enum : uint8_t {
   VK_UP = 0x26,
   VK_RIGHT = 0x27,
   VK_DOWN = 0x28,
+  VK_M = 0x4D,
   VK_F5 = 0x74,
   VK_F9 = 0x78,
   VK_F12 = 0x7B,
@@ -122,6 +123,9 @@ uint32_t BackEndTicks();
 
 // True while the output takes the whole screen; Alt+Enter switches it.
 bool FullScreen();
+// True while the window has the input focus (the headless one: until a
+// scripted focus-lost, and again after a focus-gained).
+bool HasFocus();
 
 // The mouse device: relative movement since the last read and the two buttons.
 enum class MouseRead { Ok, InputLost, NotAcquired };
@@ -151,6 +155,7 @@ struct Backend {
   virtual bool Acquire() = 0;
   virtual void Unacquire() = 0;
   virtual MouseRead Read(MouseSample* sample) = 0;
+  virtual bool HasFocus() { return true; }
 };
 // Tests: makes backend (owned from now on) the one in use, as Configure would.
 void InstallBackend(const Config& config, Backend* backend);

@@ -109,5 +109,5 @@ void TMapWindow::MouseRBDown(int32_t x, int32_t y) {
 // The mouse speaks for the player on turn; the battle decides whether the
 // command stands (a refusal changes nothing).
 void TMapWindow::Command(TCommandKind kind, const THM* unit, int32_t i, int32_t j) {
-  if (Battle) Battle->Issue({kind, Battle->ActivePlayer, unit->Tag - 1, i, j});
+  if (Battle && Battle->Issue({kind, Battle->ActivePlayer, unit->Tag - 1, i, j}) != TRefusal::None) Refused++;
 }

@@ -151,6 +151,8 @@ class TMapWindow final : public TGUIObject {
   int32_t GetBlockCursorJ() const { return BlockCursorJ; }
   int32_t GetPathLen() const { return PathLen; }
   int32_t GetTransparentWalls() const { return TransparentWalls; }
+  // Commands of the mouse the battle refused since the window was made (the sound hears each).
+  int32_t RefusedCommands() const { return Refused; }
   // The selected unit now: the status window's unit, or null.
   THM* SelectedUnit() const;
   view::TMapViewState GetViewState() const;
@@ -229,6 +231,7 @@ class TMapWindow final : public TGUIObject {
   // Orders come from a human on turn while the game goes on.
   bool HumanCommands() const;
 
+  int32_t Refused = 0;           // see RefusedCommands
   MYSURFACE* lpCache;            // the back buffer; borrowed from the video device
   MYSURFACE* lpmsPathLen;        // the digits picture; owned
   tagRECT Clip;                  // clip rectangle of all drawing (screen pixels)

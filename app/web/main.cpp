@@ -55,6 +55,9 @@ void Start() {
   SetStartSave(g_options.loadFile);
   SetLevelFile(g_options.levelFile.empty() ? DefaultLevelFile : g_options.levelFile);
   SetPlayerKinds(g_options.players, g_options.playersGiven);
+  // The page's WebAudio, which starts at the first click or key.
+  g_options.sound.device = true;
+  SetSoundSettings(g_options.sound);
   if (!GameBegin()) Finish(StartUpFailureStatus());
   platform::web::RunFrameLoop(Step);
 }

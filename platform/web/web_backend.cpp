@@ -74,7 +74,8 @@ constexpr struct {
              {"F12", VK_F12},
              {"ShiftLeft", VK_SHIFT},
              {"ShiftRight", VK_SHIFT},
-             {"Space", VK_SPACE}};
+             {"Space", VK_SPACE},
+             {"KeyM", VK_M}};
 
 uint8_t KeyFromCode(const char* code) {
   for (const auto& k : kKeys)
@@ -134,6 +135,7 @@ class WebBackend final : public detail::Backend {
   // The page has no full-screen switch of its own; Alt+Enter is no Enter press.
   bool FullScreen() override { return scripted_ && scripted_->FullScreen(); }
 
+  bool HasFocus() override { return scripted_ ? scripted_->HasFocus() : focused_; }
   bool HasMouse() override { return true; }
   bool Acquire() override {
     if (scripted_) return scripted_->Acquire();

@@ -81,8 +81,13 @@ namespace {
 using gametest::GameSession;
 using gametest::Script;
 
-TEST(NoAllocationInPlay, AScriptedFightAllocatesNothingAfterStartUp) {
-  if (!gametest::DataBuilt()) GTEST_SKIP() << "the game data has not been built";
+// With sound the mixer and the WAV file's writes join every frame.
+void Fight(bool sound) {
+  audio::TSoundSettings settings;
+  if (sound) settings.wavFile = "fight.wav";
+  SetSoundSettings(settings);
+  GameSetup setup;
+  setup.soundArchive = sound;
   Script script(gametest::LevelSizeJ());
   script.ClickTile(2, 27, 13, 0);                                         // walk one diagonal step
   for (int32_t f = 80; f < 200; f += 30) script.ClickTile(f, 29, 12, 0);  // four fireballs
@@ -93,7 +98,7 @@ TEST(NoAllocationInPlay, AScriptedFightAllocatesNothingAfterStartUp) {
   script.Key(320, "return", true).Key(323, "return", false);              // the enemy's turn
   script.ClickTile(360, 26, 6, 0);                                        // the enemy selects its unit
   script.Move(390, 2, 240).Move(420, 320, 4).Move(450, 637, 477);         // edge cursors while scrolling
-  GameSession game(script);
+  GameSession game(script, setup);
   GameSession::Place(0, 26, 12, 5);
   GameSession::Place(1, 28, 9, 5);
   GameSession::Place(3, 29, 12, 5);
@@ -129,6 +134,22 @@ TEST(NoAllocationInPlay, AScriptedFightAllocatesNothingAfterStartUp) {
   EXPECT_TRUE(seeThrough);
   EXPECT_EQ(GameSession::Unit(1)->GetDir(), 3) << "turned east";
   EXPECT_EQ(GameSession::Unit(3), nullptr) << "the enemy died and left the map";
+  EXPECT_EQ(audio::SoundOn(), sound);
+  game.ShutDown();
+  SetSoundSettings({});
+  if (sound) {
+    EXPECT_GT(ReadWholeFile((game.Dir() / "fight.wav").string()).size(), 44u + 4 * 22050 * 7);
+  }
+}
+
+TEST(NoAllocationInPlay, AScriptedFightAllocatesNothingAfterStartUp) {
+  if (!gametest::DataBuilt()) GTEST_SKIP() << "the game data has not been built";
+  Fight(false);
+}
+
+TEST(NoAllocationInPlay, NorWithItsSound) {
+  if (!gametest::DataBuilt()) GTEST_SKIP() << "the game data has not been built";
+  Fight(true);
 }
 
 }  // namespace

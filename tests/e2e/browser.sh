@@ -29,9 +29,19 @@ grep -q '^\[  PASSED  \]' "$work/blit.log" || fail "the blitters' tests in WebAs
 
 # The same script natively.
 mkdir "$work/native" "$work/site"
-for f in vornmain.res demo.res test.map; do ln -s "$data/$f" "$work/native/$f"; done
+for f in vornmain.res demo.res test.map sound.res; do ln -s "$data/$f" "$work/native/$f"; done
 VORN_BLIT=scalar "$vorn" -C "$work/native" --headless --clock-step 16 --input "$here/web/scripted_game.txt" \
-  --frames "$frame" --screenshot "$frame:$work/native.bmp" || fail "the native scripted game failed"
+  --frames "$frame" --screenshot "$frame:$work/native.bmp" --audio-out "$work/native.wav" ||
+  fail "the native scripted game failed"
+# Its sound: frames 0..$frame at 16 ms of game time each give 22 050 stereo frames a second of it, not all silent.
+node -e '
+  const b = require("fs").readFileSync(process.argv[1]), frames = Math.floor(Number(process.argv[2]) * 16 * 22050 / 1000);
+  if (b.toString("latin1", 0, 4) !== "RIFF" || b.toString("latin1", 8, 12) !== "WAVE") throw "not a WAV file";
+  if (b.readUInt32LE(40) !== 4 * frames || b.length !== 44 + 4 * frames) throw `${b.length} bytes, not 44 + 4 x ${frames}`;
+  let heard = 0;
+  for (let k = 44; k < b.length; k += 2) if (b.readInt16LE(k) !== 0) heard++;
+  if (heard < 1000) throw "the sound is silent";
+' "$work/native.wav" "$frame" || fail "the native game's --audio-out file is not its sound"
 
 # The site: the web build and the script, served on 127.0.0.1 by a server this test starts and stops.
 for f in index.html vorn.js vorn.wasm vorn.data; do ln -s "$(readlink -f "$web/$f")" "$work/site/$f"; done

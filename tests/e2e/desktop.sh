@@ -127,7 +127,8 @@ for f in $frames; do
 done
 [ $compared -ge 5 ] || fail "only $compared desktop frames to compare"
 cmp -s "$desk/shot0001.bmp" "$replay/shot0001.bmp" || fail "the replay's F12 picture differs"
-untimed() { grep -v "FPS = " "$1"; }
+# Timings, and the sound's lines: a desktop game opens an audio device, a headless one none.
+untimed() { grep -v -e "FPS = " -e "^No sound: " -e "^Sound latency " "$1"; }
 diff <(untimed "$desk/messages.txt") <(untimed "$replay/messages.txt") >"$work/log.diff" ||
   fail "the replay's messages.txt differs: $(head -n 10 "$work/log.diff")"
 

@@ -111,7 +111,7 @@ TEST(InputScript, RefusesBadLinesWithFileAndLine) {
       {"1 press middle", "s:1: press takes left or right"},
       {"1 key down pause",
        "s:1: unknown key 'pause' (up, down, left, right, escape, return, tab, f5, f9, f12, alt, shift, "
-       "space)"},
+       "space, m)"},
       {"1 key sideways up", "s:1: key takes down or up and a key name"},
       {"1 quit now", "s:1: quit takes no arguments"},
       {"1 jump", "s:1: unknown event 'jump'"},

@@ -24,6 +24,7 @@ struct GameSetup {
   std::string levelFile;
   int32_t clockStepUs =
       -1;  // when 0 or more: the virtual clock step in microseconds, in place of clockStepMs
+  bool soundArchive = false;  // links the built "sound.res" in too
 };
 
 class GameSession {
@@ -33,6 +34,9 @@ class GameSession {
                        const GameSetup& setup = {}) {
     for (const char* f : {"vornmain.res", "demo.res"})
       std::filesystem::create_symlink(std::filesystem::path(VORN_DATA_DIR) / f, dir_.path() / f);
+    if (setup.soundArchive)
+      std::filesystem::create_symlink(std::filesystem::path(VORN_DATA_DIR) / "sound.res",
+                                      dir_.path() / "sound.res");
     const std::filesystem::path map = setup.mapFile.empty()
                                           ? std::filesystem::path(VORN_DATA_DIR) / "test.map"
                                           : std::filesystem::path(setup.mapFile);

@@ -204,6 +204,14 @@ async function realEvents(browser) {
   if (ownUnits(after).length !== 0 || count(after, 0xff0000, 10, 10, 490, 330) < 100)
     fail('Enter did not end the turn: the units in view are still the active player\'s');
   console.log('real events: a click selected the Warrior, Tab the next unit, F5 saved, F9 loaded, Enter ended the turn');
+  // The first click started the page's audio, and the frames feed it.
+  const audio = await page.evaluate(() => {
+    const a = Module.vornAudio;
+    return a && a.ctx ? {state: a.ctx.state, written: a.w, played: a.r} : null;
+  });
+  if (!audio || audio.state !== 'running' || audio.written === 0 || audio.played === 0)
+    fail(`the page's sound did not start at the first click: ${JSON.stringify(audio)}`);
+  console.log(`real events: the sound started at the first click (${audio.written} frames mixed, ${audio.played} played)`);
 
   await page.keyboard.press('Escape');
   const status = await exitStatus(page, 30000);

@@ -5,6 +5,7 @@
 //   vornres pack [-z] OUT.res FILE...    one entry per file, named by the file's base
 //                                        name without ".bmp"; -z stores zlib streams
 //   vornres sheet ARCHIVE OUT.bmp        every picture on one contact sheet, named
+//   vornres wav ARCHIVE NAME OUT.wav     a sound entry (16-bit mono PCM, "sound.res") as a WAV file
 //
 // Exit status 0 on success, 1 on bad input or a failed write, 2 on bad usage.
 #include <cstdio>
@@ -12,8 +13,10 @@
 #include <string>
 #include <vector>
 
+#include "platform/wav.h"
 #include "resource/archive_format.h"
 #include "resource/archive_writer.h"
+#include "resource/sound_format.h"
 #include "tools/common/image.h"
 #include "tools/vornres/sheet.h"
 
@@ -24,7 +27,8 @@ int Usage() {
                "usage: vornres list ARCHIVE\n"
                "       vornres extract ARCHIVE NAME OUT.bmp\n"
                "       vornres pack [-z] OUT.res FILE...\n"
-               "       vornres sheet ARCHIVE OUT.bmp\n");
+               "       vornres sheet ARCHIVE OUT.bmp\n"
+               "       vornres wav ARCHIVE NAME OUT.wav\n");
   return 2;
 }
 
@@ -61,13 +65,30 @@ int List(const std::string& path) {
   return status;
 }
 
-int Extract(const std::string& path, const std::string& name, const std::string& out) {
+// The data of the entry `name` (decompressed); 0, or the status of the failure reported.
+int ReadEntry(const std::string& path, const std::string& name, std::vector<uint8_t>* data) {
   TArchiveReader archive;
   if (const TArchiveError bad = archive.Open(path)) return Fail(archive.Describe(bad));
   const int32_t index = archive.Find(name);
   if (index < 0) return Fail(path + ": no entry named \"" + name + "\"");
+  if (const TArchiveError bad = archive.Read(index, data)) return Fail(archive.Describe(bad));
+  return 0;
+}
+
+int Extract(const std::string& path, const std::string& name, const std::string& out) {
   std::vector<uint8_t> data;
-  if (const TArchiveError bad = archive.Read(index, &data)) return Fail(archive.Describe(bad));
+  if (const int status = ReadEntry(path, name, &data)) return status;
+  std::string error;
+  if (!WriteWholeFile(out, data, &error)) return Fail(error);
+  return 0;
+}
+
+int Wav(const std::string& path, const std::string& name, const std::string& out) {
+  std::vector<uint8_t> data;
+  if (const int status = ReadEntry(path, name, &data)) return status;
+  if (data.size() % 2 != 0) return Fail(path + ": \"" + name + "\" is not 16-bit samples (odd length)");
+  const auto head = platform::WavHeader(SoundRate, 1, uint32_t(data.size() / 2));
+  data.insert(data.begin(), head.begin(), head.end());
   std::string error;
   if (!WriteWholeFile(out, data, &error)) return Fail(error);
   return 0;
@@ -122,5 +143,6 @@ int main(int argc, char** argv) {
   if (cmd == "extract" && args.size() == 4) return Extract(args[1], args[2], args[3]);
   if (cmd == "pack") return Pack(std::vector<std::string>(args.begin() + 1, args.end()));
   if (cmd == "sheet" && args.size() == 3) return Sheet(args[1], args[2]);
+  if (cmd == "wav" && args.size() == 4) return Wav(args[1], args[2], args[3]);
   return Usage();
 }
