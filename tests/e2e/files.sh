@@ -17,7 +17,7 @@ case_dir=""
 new_case() {
   case_dir="$work/$1"
   mkdir "$case_dir"
-  for g in vornmain.res demo.res test.map; do ln -s "$data/$g" "$case_dir/$g"; done
+  for g in vornmain.res demo.res test.map sound.res; do [ -e "$data/$g" ] && ln -s "$data/$g" "$case_dir/$g"; done
   printf 'keep me' >"$work/victim-$1"
 }
 run() { timeout 20 "$vorn" -C "$case_dir" --headless --frames 10 "$@" 2>"$case_dir/err"; }
@@ -78,6 +78,9 @@ run --screenshot "3:$case_dir/shot.bmp"; expect 1 $? "$case_dir/err" "cannot wri
 new_case shot-link; ln -s "$work/victim-shot-link" "$case_dir/shot.bmp"
 run --screenshot "3:$case_dir/shot.bmp"; expect 0 $? "$case_dir/messages.txt" "Exiting"
 victim_kept shot-link
+
+new_case audio-fifo; mkfifo "$case_dir/sound.wav"
+run --audio-out "$case_dir/sound.wav"; expect 1 $? "$case_dir/err" "cannot create the sound file (it is not a regular file)"
 
 new_case line-break
 run --load "$case_dir/two
