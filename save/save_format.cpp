@@ -481,17 +481,19 @@ static std::vector<uint8_t> LookBytes(const TSavedGame& game) {
 }
 
 size_t MaxSaveBytes(int32_t sizeI, int32_t sizeJ) {
-  constexpr size_t section = 8, unitBytes = std::size(kUnitFields) * 4,
-                   bulletBytes = std::size(kBulletFields) * 4;
-  const size_t tiles = size_t(std::max(sizeI, 0)) * size_t(std::max(sizeJ, 0));
-  return HeaderBytes + section + 8 + tiles * 5 + 4 + MaxLevelNameBytes  // TILE
-         + section + 4 + MaxSavedObjects * 8                            // OBJS
-         + section + 4 + MaxHM * unitBytes                              // UNIT
-         + section + 4 + MaxBullets * bulletBytes                       // BULL
-         + section + 20 + MaxPlayers * PlayerFieldCount * 4             // BATL
-         + section + 16 * 4                                             // VIEW
-         + section + LookFixedBytes + MaxFlickerLights * 12             // LOOK
-         + MaxOptionalSectionBytes;
+  constexpr uint64_t section = 8, unitBytes = std::size(kUnitFields) * 4,
+                     bulletBytes = std::size(kBulletFields) * 4;
+  const uint64_t tiles = uint64_t(std::max(sizeI, 0)) * uint64_t(std::max(sizeJ, 0));
+  const uint64_t most = HeaderBytes + section + 8 + tiles * 5 + 4 + MaxLevelNameBytes  // TILE
+                        + section + 4 + MaxSavedObjects * 8                            // OBJS
+                        + section + 4 + MaxHM * unitBytes                              // UNIT
+                        + section + 4 + MaxBullets * bulletBytes                       // BULL
+                        + section + 20 + MaxPlayers * PlayerFieldCount * 4             // BATL
+                        + section + 16 * 4                                             // VIEW
+                        + section + LookFixedBytes + MaxFlickerLights * 12             // LOOK
+                        + MaxOptionalSectionBytes;
+  // The body's length is a u32; and no more than memory can hold.
+  return size_t(std::min<uint64_t>({most, HeaderBytes + uint64_t(UINT32_MAX), uint64_t(SIZE_MAX)}));
 }
 
 bool TSavedGame::operator==(const TSavedGame& o) const {
