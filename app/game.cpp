@@ -15,6 +15,7 @@
 #include "app/screenshot.h"
 #include "base/diag.h"
 #include "battle/battle.h"
+#include "battle/level_spec.h"
 #include "gui/statuswindow.h"
 #include "gui/widgets.h"
 #include "input/mouse.h"
@@ -58,13 +59,20 @@ audio::TSoundSettings g_sound;                  // SetSoundSettings
 bool g_soundFailed = false;                     // the sound asked for could not be written
 
 // The level of --level with the sides of --players, at the frame's time; a
-// level that cannot be played ends the program with the loader's report.
-void StartMatch(TMatch& match) {
-  const TMapLoadResult loaded =
-      match.Start(g_levelFile.c_str(), RM, g_kinds, g_kindsGiven, platform::GetTickCount());
-  if (!loaded) FailLoad(loaded);
+// level that cannot be played ends the program with the loader's report (a
+// level source's errors with their lines and columns).
+// A match on the level of specifier `spec` with the sides of --players and
+// the rules and pace of the command line, at game time `now`.
+TMapLoadResult StartMatchOn(TMatch& match, const std::string& spec, uint32_t now) {
+  const TMapLoadResult loaded = match.Start(ResolveLevel(spec, RM), RM, g_kinds, g_kindsGiven, now);
   match.Battle().Rules.Set = g_rules;
   match.Battle().Pace = g_pace;
+  return loaded;
+}
+
+void StartMatch(TMatch& match) {
+  const TMapLoadResult loaded = StartMatchOn(match, g_levelFile, platform::GetTickCount());
+  if (!loaded) FailLoad(loaded);
 }
 
 template <class T>
@@ -93,9 +101,11 @@ void SaveNow() {
     ReportFailure(std::string("Cannot save the game to ") + save::SaveFileName + ": " + why + ".");
 }
 
+bool LoadFindingLevel(const std::string& path, std::string* why);
+
 void LoadNow() {
   std::string why;
-  const bool loaded = save::LoadGame(save::SaveFileName, platform::GetTickCount(), &why);
+  const bool loaded = LoadFindingLevel(save::SaveFileName, &why);
   audio::PlayUiSound(loaded ? audio::UiSound::Load : audio::UiSound::Refused);
   if (loaded)
     PrintMsg((std::string("Game loaded from ") + save::SaveFileName + ".\n").c_str());
@@ -314,6 +324,70 @@ bool GameStartUp() {
   return true;
 }
 
+namespace {
+
+// The views and the banners follow the match g_match now holds.
+void ShowMatch() {
+  TMatch::MakeCurrent(g_match.get());
+  ReleaseBanners(Video);  // the sides may have other names now
+  LoadBanners(RM, *Battle);
+  MW->SetMap(Map);
+  MW->ResetView();
+  SW->SetHM(Map->GetHM(0));
+}
+
+// The specifier that finds the level a save names: the level played under
+// its own specifier, a dungeon's, else a file of that name in the working
+// directory (the data folder).
+std::string SpecOfSavedLevel(const std::string& level) {
+  const size_t slash = g_levelFile.find_last_of('/');
+  if (level == (slash == std::string::npos ? g_levelFile : g_levelFile.substr(slash + 1))) return g_levelFile;
+  return level;
+}
+
+// A save of the level played is loaded on it; a save of another level
+// starts that level afresh, found as the save names it, and is loaded on it.
+// When the level cannot be found or played, or the save is refused, the
+// game goes on as it was (*why says why).
+bool LoadFindingLevel(const std::string& path, std::string* why) {
+  const uint32_t now = platform::GetTickCount();
+  const std::string level = save::SavedLevel(path);
+  if (level.empty() || !Map || level == Map->FileName) return save::LoadGame(path, now, why);
+  const std::string spec = SpecOfSavedLevel(level);
+  auto next = std::make_unique<TMatch>(Video);
+  const TMapLoadResult started = StartMatchOn(*next, spec, now);
+  if (!started) {
+    // The reason's first line; a file that cannot be opened is named on the second.
+    const std::string lines = started.Reason.rfind("Cannot open map file.\n", 0) == 0
+                                  ? started.Reason.substr(started.Reason.find('\n') + 1)
+                                  : started.Reason;
+    std::string reason = lines.substr(0, lines.find('\n'));
+    if (!reason.empty() && reason.back() == '.') reason.pop_back();
+    *why = "its level " + level + " cannot be played (" + reason + ")";
+    return false;
+  }
+  // What the views show of the game played, put back if the save is refused.
+  const view::TMapViewState view = MW->GetViewState();
+  THM* selected = SW->GetHM();
+  const auto bars = SW->PaintedBars();
+  SW->SetHM(nullptr);
+  std::unique_ptr<TMatch> before = std::move(g_match);
+  g_match = std::move(next);
+  ShowMatch();
+  if (save::LoadGame(path, now, why)) {
+    g_levelFile = spec;  // a new game goes on with this level
+    return true;
+  }
+  SW->SetHM(nullptr);
+  g_match = std::move(before);
+  ShowMatch();
+  MW->SetViewState(view);
+  SW->RestoreHM(selected, bars);
+  return false;
+}
+
+}  // namespace
+
 void GameStartNew() {
   PrintMsg("New game.\n");
   SW->SetHM(nullptr);
@@ -321,11 +395,19 @@ void GameStartNew() {
   g_match = std::make_unique<TMatch>(Video);
   TMatch::MakeCurrent(g_match.get());
   StartMatch(*g_match);
-  ReleaseBanners(Video);  // the sides may have other names now
-  LoadBanners(RM, *Battle);
-  MW->SetMap(Map);
-  MW->ResetView();
-  SW->SetHM(Map->GetHM(0));
+  ShowMatch();
+}
+
+TMapLoadResult GameStartNewOn(const std::string& spec) {
+  auto next = std::make_unique<TMatch>(Video);
+  const TMapLoadResult started = StartMatchOn(*next, spec, platform::GetTickCount());
+  if (!started) return started;
+  PrintMsg("New game.\n");
+  SW->SetHM(nullptr);
+  g_match = std::move(next);
+  g_levelFile = spec;
+  ShowMatch();
+  return started;
 }
 
 PassResult GameRunPass() {
@@ -409,7 +491,7 @@ void SetLevelFile(const std::string& path) { g_levelFile = path.empty() ? Defaul
 bool LoadStartSave() {
   if (g_startSave.empty()) return true;
   std::string why;
-  if (!save::LoadGame(g_startSave, platform::GetTickCount(), &why)) {
+  if (!LoadFindingLevel(g_startSave, &why)) {
     ReportFailure("Cannot load " + g_startSave + ": " + why + ".");
     return false;
   }

@@ -20,8 +20,9 @@ void SetPlayerKinds(const PlayerKind* kinds, int32_t count);
 // The first two sides' kinds.
 void SetPlayerKinds(PlayerKind first, PlayerKind second);
 
-// The map file the game plays (--level), at start-up and at every new game;
-// a relative name is found in the working directory.
+// The level the game plays (--level), at start-up and at every new game: a
+// level specifier (battle/level_spec.h); a relative name is found in the
+// working directory.
 inline constexpr const char* DefaultLevelFile = "test.map";
 void SetLevelFile(const std::string& path);
 
@@ -85,6 +86,11 @@ std::optional<int32_t> GameStep();
 // units loaded afresh, a new battle with the first player on turn (Enter,
 // once a side has won).
 void GameStartNew();
+// A new game on the level of `spec` (a level specifier: battle/level_spec.h),
+// which the later new games keep; for the set-up screen. A level that cannot
+// be played is refused with its reasons (a source's as FILE:LINE:COLUMN
+// lines) and the game played goes on untouched.
+TMapLoadResult GameStartNewOn(const std::string& spec);
 
 // Frames rendered since the loop began.
 int32_t GameTotalFrames();

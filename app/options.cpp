@@ -2,12 +2,16 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <initializer_list>
 #include <optional>
 #include <utility>
+
+#include "battle/level_spec.h"
+#include "map/level_catalogue.h"
 
 namespace {
 
@@ -131,7 +135,10 @@ const char* UsageText() {
          "  --players A,B        who plays the level's sides (two to four), each human or computer\n"
          "                       (default human,human; sides not named are human)\n"
          "  --load FILE          start from the saved game FILE (F5 saves to save.vsg, F9 loads it)\n"
-         "  --level FILE         play the map file FILE (default test.map of the data folder)\n"
+         "  --level LEVEL        play LEVEL (default test.map of the data folder): a map file, a level\n"
+         "                       source (compiled at start-up), a shipped level's file name (duel.map,\n"
+         "                       ... of the data folder) or dungeon:SEED[:SIZE[:SIDES]], a random dungeon\n"
+         "                       (SIZE 30..200, default 60; SIDES 2..4, default 2)\n"
          "  --rules free|tactics free: throws cost nothing (default); tactics: a throw costs 12 action "
          "points\n"
          "  --computer-pace instant|watch\n"
@@ -217,13 +224,25 @@ bool ParseOptions(int argc, char** argv, GameOptions* o, std::string* error) {
       const char* v = value("a file");
       if (!v) return false;
       o->sound.wavFile = Absolute(v);
-    } else if (a == "--input" || a == "--record" || a == "--load" || a == "--level") {
+    } else if (a == "--level") {
+      const char* v = value("a level: a map file, a level source, a shipped level's name or dungeon:SEED");
+      if (!v) return false;
+      uint32_t seed;
+      int32_t size, sides;
+      if (ParseDungeonSpec(v, &seed, &size, &sides, error)) {
+        o->levelFile = v;
+      } else if (!error->empty()) {
+        *error = "--level: " + *error;
+        return false;
+      } else {
+        // A shipped level's name is the file of the data folder; any other path is the player's.
+        const auto& shipped = ShippedLevelFiles();
+        o->levelFile = std::find(shipped.begin(), shipped.end(), v) != shipped.end() ? v : Absolute(v);
+      }
+    } else if (a == "--input" || a == "--record" || a == "--load") {
       const char* v = value("a file");
       if (!v) return false;
-      std::string& file = a == "--input"    ? o->inputFile
-                          : a == "--record" ? o->recordFile
-                          : a == "--load"   ? o->loadFile
-                                            : o->levelFile;
+      std::string& file = a == "--input" ? o->inputFile : a == "--record" ? o->recordFile : o->loadFile;
       file = Absolute(v);
     } else if (a == "--screenshot") {
       const char* v = value("FRAME:FILE");

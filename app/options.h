@@ -16,7 +16,9 @@ struct GameOptions {
   std::string recordFile;                // --record, already made absolute; empty: no recording
   std::vector<Screenshot> screenshots;   // --screenshot, files already made absolute
   std::string loadFile;                  // --load, already made absolute
-  std::string levelFile;                 // --level, already made absolute; empty: "test.map"
+  // --level: a dungeon's specifier or a shipped level's file name as given,
+  // any other file made absolute; empty: "test.map".
+  std::string levelFile;
   // --players: the kinds of the first playersGiven sides (0 when not given); the rest human.
   PlayerKind players[MaxPlayerKinds] = {PlayerKind::Human, PlayerKind::Human, PlayerKind::Human,
                                         PlayerKind::Human};
@@ -32,6 +34,7 @@ struct GameOptions {
 
 // Parses argv[1..argc-1]. On a bad command line returns false with the
 // reason in *error. Paths given for --input, --record, --load, --level, --audio-out and --screenshot are made
-// absolute against the current directory, so -C does not move them.
+// absolute against the current directory, so -C does not move them (a
+// shipped level's name given to --level stays the data folder's file).
 bool ParseOptions(int argc, char** argv, GameOptions* options, std::string* error);
 const char* UsageText();

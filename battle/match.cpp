@@ -14,11 +14,26 @@ TMatch::~TMatch() {
 
 TMapLoadResult TMatch::Start(const char* file, TResourceManager* rm, const PlayerKind* kinds,
                              int32_t kindCount, uint32_t now) {
+  TLevelChoice level;
+  level.File = file;
+  return Start(level, rm, kinds, kindCount, now);
+}
+
+TMapLoadResult TMatch::Start(const TLevelChoice& level, TResourceManager* rm, const PlayerKind* kinds,
+                             int32_t kindCount, uint32_t now) {
   DeletePlayers();
   battle_ = TBattle{};
   map_->Now = now;
   map_->Events.Clear();
-  const TMapLoadResult loaded = map_->Load(file, rm);
+  TMapLoadResult loaded;
+  if (!level) {
+    // The map is emptied as for a file the loader refuses.
+    map_->LoadBytes({}, level.Name, nullptr);
+    loaded = {level.Refusal, RefusedLevelCode};
+  } else {
+    loaded = level.File.empty() ? map_->LoadBytes(level.Bytes, level.Name, rm)
+                                : map_->Load(level.File.c_str(), rm);
+  }
   if (loaded) CreatePlayers(kinds, kindCount);
   return loaded;
 }

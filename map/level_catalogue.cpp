@@ -10,6 +10,12 @@ struct TShipped {
 };
 const TShipped Shipped[] = {
     {"test.map", "The great hall"},
+    {"duel.map", ""},
+    {"doors.map", ""},
+    {"gallery.map", ""},
+    {"keep.map", ""},
+    {"crossroads.map", ""},
+    {"catacombs.map", ""},
 };
 
 }  // namespace

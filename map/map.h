@@ -220,6 +220,8 @@ struct TCostField {
   TFieldRule Rule;            // the rule the field was searched with
 };
 
+class TMapReader;
+
 class TMap {
  public:
   explicit TMap(TVideo* video);  // an empty map; LoadFromFile fills it
@@ -234,6 +236,9 @@ class TMap {
   // show, is refused: the map is then left empty (no tiles, no units, the
   // default level) and can be loaded again.
   TMapLoadResult Load(const char* name, TResourceManager* rm);
+  // Load from a map file's bytes in memory (a level compiled at start-up);
+  // `name` is what FileName, the refusals and the saves call it.
+  TMapLoadResult LoadBytes(const std::vector<uint8_t>& bytes, const std::string& name, TResourceManager* rm);
   // Load, with a refusal ending the program through _assert (its reason and code).
   void LoadFromFile(const char* name, TResourceManager* _RM);
 
@@ -359,6 +364,8 @@ class TMap {
   TEventLog Events;
 
  private:
+  // Load's work on an open reader (null only without an archive).
+  TMapLoadResult LoadFrom(TMapReader* reader, const std::string& name, TResourceManager* rm);
   // One wave pass: costs b1 -> b2, list cs1 (ToCheck entries) -> cs2.
   void makeonestep(int32_t* b1, int32_t* b2, const int32_t* cs1, int32_t* cs2);
   // The wave pass of both searches; Field: CostField's, with b1 == b2.

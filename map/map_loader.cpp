@@ -52,11 +52,16 @@ std::string BaseName(const std::string& path) {
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
+}  // namespace
+
 // Reads little-endian fields from the file and knows how many bytes remain.
 // The first refusal sticks: every later read gives zeros and nothing, so the
 // steps after it change nothing that a refused map could not hold.
 class TMapReader {
  public:
+  // A map file's bytes already in memory (a level compiled at start-up), known by `name`.
+  TMapReader(const std::string& name, const std::vector<uint8_t>& bytes)
+      : name_(name), mem_(bytes.data()), remaining_(static_cast<int64_t>(bytes.size())) {}
   explicit TMapReader(const char* name) : name_(name) {
     const OpenResult opened = OpenRegularFile(name, &f_);
     if (opened == OpenResult::NotRegular) {
@@ -96,8 +101,11 @@ class TMapReader {
       if (n > 0) std::memset(dst, 0, static_cast<size_t>(n));
       return;
     }
-    if (n < 0 || n > remaining_ ||
-        (n > 0 && std::fread(dst, 1, static_cast<size_t>(n), f_) != static_cast<size_t>(n))) {
+    if (n > 0 && n <= remaining_ && mem_) {
+      std::memcpy(dst, mem_, static_cast<size_t>(n));
+      mem_ += n;
+    } else if (n < 0 || n > remaining_ ||
+               (n > 0 && std::fread(dst, 1, static_cast<size_t>(n), f_) != static_cast<size_t>(n))) {
       if (n > 0) std::memset(dst, 0, static_cast<size_t>(n));
       return Fail(std::string("the file ends early (") + what + ")", code::EndsEarly);
     }
@@ -172,10 +180,13 @@ class TMapReader {
  private:
   std::FILE* f_ = nullptr;
   std::string name_;
+  const uint8_t* mem_ = nullptr;  // the next byte, when reading from memory
   int64_t remaining_ = 0;
   uLong crc_ = crc32(0, Z_NULL, 0);
   TMapLoadResult result_;
 };
+
+namespace {
 
 // The archive must hold the picture `name` before it is read, so that a
 // missing one is refused naming the map, not as a bad index of the archive.
@@ -502,6 +513,19 @@ void CheckPictures(TMapReader& in, const TMap& m) {
 }  // namespace
 
 TMapLoadResult TMap::Load(const char* name, TResourceManager* rm) {
+  if (!rm) return LoadFrom(nullptr, name, rm);
+  TMapReader in(name);
+  return LoadFrom(&in, BaseName(name), rm);
+}
+
+TMapLoadResult TMap::LoadBytes(const std::vector<uint8_t>& bytes, const std::string& name,
+                               TResourceManager* rm) {
+  if (!rm) return LoadFrom(nullptr, name, rm);
+  TMapReader in(name, bytes);
+  return LoadFrom(&in, name, rm);
+}
+
+TMapLoadResult TMap::LoadFrom(TMapReader* reader, const std::string& name, TResourceManager* rm) {
   Clear();
   SizeTiles(0, 0);
   Level = DefaultLevel();
@@ -509,7 +533,7 @@ TMapLoadResult TMap::Load(const char* name, TResourceManager* rm) {
   FileCrc = 0;
   RM = rm;
   if (!RM) return {"No resource archive for the map's pictures.\n", code::NoArchive};
-  TMapReader in(name);
+  TMapReader& in = *reader;
   TLevel level = DefaultLevel();
   ReadGridSize(in, this);
   ReadPictures(in, &SC, *RM);
@@ -526,7 +550,7 @@ TMapLoadResult TMap::Load(const char* name, TResourceManager* rm) {
     return in.Result();
   }
   FileCrc = crc;
-  FileName = BaseName(name);
+  FileName = name;
   Level = std::move(level);
   CreateUnits();
   PreloadThrowPictures(this);

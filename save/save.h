@@ -136,6 +136,12 @@ uint32_t MatchStateHash(const TSavedGame& game);
 // Parses a file image and checks it against the running game. On failure
 // returns false with what is wrong in *why; *out is then unspecified.
 bool DecodeSave(const uint8_t* data, size_t size, TSavedGame* out, std::string* why);
+// The level a whole saved game names (a map file's name or a dungeon's
+// specifier), without checking it against the running game; empty when the
+// file is no whole save or names none.
+std::string SavedLevelOf(const uint8_t* data, size_t size);
+// SavedLevelOf the file at path; empty when it cannot be read.
+std::string SavedLevel(const std::string& path);
 // Puts a decoded game into the running game at tick `now`; cannot fail.
 void ApplyGame(const TSavedGame& game, uint32_t now);
 

@@ -540,6 +540,15 @@ std::vector<uint8_t> EncodeSave(const TSavedGame& g, uint32_t mapCrc) {
   return out;
 }
 
+std::string SavedLevelOf(const uint8_t* data, size_t size) {
+  if (size < HeaderBytes || std::memcmp(data, Magic, 4) != 0) return "";
+  TReader in(data + 4, HeaderBytes - 4);
+  in.U32(), in.U32();
+  const uint32_t length = in.U32(), crc = in.U32();
+  if (length != size - HeaderBytes || crc != Crc(data + HeaderBytes, length)) return "";
+  return SavedLevelName(data + HeaderBytes, length);
+}
+
 bool DecodeSave(const uint8_t* data, size_t size, TSavedGame* out, std::string* why) {
   uint32_t version = 0;
   *why = CheckHeader(data, size, &version);

@@ -281,6 +281,12 @@ bool LoadGame(const std::string& path, uint32_t now, std::string* why) {
   return true;
 }
 
+std::string SavedLevel(const std::string& path) {
+  std::vector<uint8_t> bytes;
+  std::string why;
+  return ReadWhole(path, &bytes, &why) ? SavedLevelOf(bytes.data(), bytes.size()) : "";
+}
+
 bool ReadSaveRules(const std::string& path, TRuleSet* rules, std::string* why) {
   std::vector<uint8_t> bytes;
   return ReadWhole(path, 0, &bytes, why) && ReadSaveRules(bytes.data(), bytes.size(), rules, why);

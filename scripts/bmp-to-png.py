@@ -1,9 +1,9 @@
 #!/usr/bin/env python3
 """Converts a 24-bit BMP (as the game's screenshots and vornres write them)
-to a PNG, optionally shrunk by a whole factor (each output pixel the mean of
-a FACTOR x FACTOR block). Standard library only.
+to a PNG, optionally cut to a rectangle first and shrunk by a whole factor
+(each output pixel the mean of a FACTOR x FACTOR block). Standard library only.
 
-    scripts/bmp-to-png.py IN.bmp OUT.png [FACTOR]
+    scripts/bmp-to-png.py IN.bmp OUT.png [FACTOR [X,Y,W,H]]
 """
 import struct
 import sys
@@ -51,11 +51,19 @@ def write_png(path, width, height, rows):
     open(path, "wb").write(png)
 
 
+def crop(width, height, rows, x, y, w, h):
+    if x < 0 or y < 0 or w <= 0 or h <= 0 or x + w > width or y + h > height:
+        sys.exit(f"the rectangle {x},{y},{w},{h} is not inside the {width} x {height} picture")
+    return w, h, [r[3 * x: 3 * (x + w)] for r in rows[y: y + h]]
+
+
 def main():
-    if len(sys.argv) not in (3, 4):
+    if len(sys.argv) not in (3, 4, 5):
         sys.exit(__doc__)
     width, height, rows = read_bmp(sys.argv[1])
-    factor = int(sys.argv[3]) if len(sys.argv) == 4 else 1
+    if len(sys.argv) == 5:
+        width, height, rows = crop(width, height, rows, *(int(v) for v in sys.argv[4].split(",")))
+    factor = int(sys.argv[3]) if len(sys.argv) >= 4 else 1
     if factor > 1:
         width, height, rows = shrink(width, height, rows, factor)
     write_png(sys.argv[2], width, height, rows)

@@ -42,6 +42,22 @@ grep -q "players takes two to four sides" "$work/err" || fail "bad --players mes
 grep -q "players names 3 sides, but the level test.map has 2" "$work/err" ||
   fail "too many sides message: $(cat "$work/err")"
 
+# Levels: a shipped level by its name, a random dungeon, a level source's
+# errors with their places (status 1), a bad dungeon specifier (status 2).
+ln -s "$data/keep.map" "$work/keep.map"
+"$vorn" -C "$work" --headless --frames 3 --level keep.map --players computer,computer,computer \
+  || fail "the shipped keep.map did not play"
+grep -q "^Map loaded$" "$work/messages.txt" || fail "keep.map was not loaded"
+"$vorn" -C "$work" --headless --players computer,computer,computer --level dungeon:5:40:3 --frames 400
+[ $? -eq 0 ] || fail "a dungeon game did not exit 0"
+grep -Eq "^Computer [123] wins after [0-9]+ turns\.$" "$work/messages.txt" || fail "no winner on the dungeon"
+printf 'size 6 4\nfloor . "Floor Flagstone"\nwall | "Wall L Brick"\n' > "$work/bad_level.txt"
+"$vorn" -C "$work" --headless --frames 3 --level "$work/bad_level.txt" 2>"$work/err"; rc=$?
+[ $rc -eq 1 ] || fail "a bad level source must give status 1, not $rc"
+grep -q "bad_level.txt:3:1: unknown keyword 'wall'" "$work/err" || fail "bad level message: $(cat "$work/err")"
+"$vorn" --level dungeon:1:500 2>"$work/err"; [ $? -eq 2 ] || fail "a bad dungeon must give status 2"
+grep -q "the level dungeon:1:500 is no dungeon" "$work/err" || fail "bad dungeon message: $(cat "$work/err")"
+
 "$vorn" --bogus 2>"$work/err"; [ $? -eq 2 ] || fail "unknown option must give status 2"
 grep -q "usage:" "$work/err" || fail "no usage message"
 

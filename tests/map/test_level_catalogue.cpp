@@ -2,10 +2,14 @@
 // of each map file (name, size, sides), read from the files themselves.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <set>
 
 #include "map/level_catalogue.h"
+#include "resource/resource.h"
 #include "tests/data/data_files.h"
 #include "tests/map/map_test_util.h"
 #include "tools/levelc/level.h"
@@ -35,6 +39,51 @@ TEST(LevelCatalogue, TheShippedLevelsBeginWithTestMap) {
     EXPECT_GE(l.Sides, MinSides) << l.File;
     EXPECT_LE(l.Sides, MaxSides) << l.File;
   }
+}
+
+// Every level source of data/levels/ is a shipped level of the catalogue;
+// the set has levels of two, three and four sides and one of at least
+// 120 x 120 tiles, each named.
+TEST(LevelCatalogue, ListsEveryLevelOfTheDataFolder) {
+  TempDir dir;
+  std::set<std::string> sources;
+  for (const auto& e : std::filesystem::directory_iterator(VORN_SOURCE_DIR "/data/levels"))
+    if (e.path().extension() == ".txt") sources.insert(e.path().stem().string() + ".map");
+  const std::vector<std::string>& files = ShippedLevelFiles();
+  EXPECT_GE(sources.size(), 6u);
+  for (const std::string& f : sources) EXPECT_NE(std::find(files.begin(), files.end(), f), files.end()) << f;
+  EXPECT_EQ(files.size(), sources.size() + 1);  // and test.map
+  std::set<int32_t> sides;
+  std::set<std::string> names;
+  int32_t largest = 0;
+  for (const TLevelInfo& l : ShippedLevels(VORN_DATA_DIR)) {
+    sides.insert(l.Sides);
+    names.insert(l.Name);
+    largest = std::max(largest, std::min(l.SizeI, l.SizeJ));
+  }
+  EXPECT_EQ(sides, (std::set<int32_t>{2, 3, 4}));
+  EXPECT_EQ(names.size(), files.size());
+  EXPECT_GE(largest, 120);
+}
+
+// On the new levels every hero kind has a face of its own: a skin is shown
+// with one portrait, and no two skins share one.
+TEST(LevelCatalogue, OnTheNewLevelsNoTwoHeroKindsShareAFace) {
+  TempDir dir;
+  UseHeadlessClock();
+  VideoFixture vf;
+  TResourceManager rm(VORN_DATA_DIR "/vornmain.res", &vf.video);
+  std::map<std::string, std::string> faceOf, skinOf;
+  for (const std::string& f : ShippedLevelFiles()) {
+    if (f == "test.map") continue;  // the default level, as it always was
+    TMap map(&vf.video);
+    ASSERT_TRUE(map.Load((std::string(VORN_DATA_DIR) + "/" + f).c_str(), &rm)) << f;
+    for (const TLevelUnit& u : map.Level.units) {
+      EXPECT_EQ(faceOf.emplace(u.skin, u.foto).first->second, u.foto) << f << ": " << u.name;
+      EXPECT_EQ(skinOf.emplace(u.foto, u.skin).first->second, u.skin) << f << ": " << u.name;
+    }
+  }
+  EXPECT_EQ(faceOf.size(), 3u);
 }
 
 TEST(LevelCatalogue, AFolderWithoutTheLevelsListsNone) {

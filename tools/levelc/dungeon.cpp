@@ -396,25 +396,48 @@ void TDungeon::Units() {
     }
 }
 
-// Walking steps (straight, doors opened) from the tiles `from` to every tile.
+// The walking cost from the tiles `from` to every tile (-1: none), as the
+// game's path search counts it: 2 a straight step, 3 a diagonal one whose
+// four straight steps round the corner are open; doors count as opened,
+// walls, windows and blocking objects stop, units do not.
 std::vector<int32_t> TDungeon::Distances(const std::vector<size_t>& from) const {
+  auto straight = [this](int32_t x, int32_t y, int32_t dx, int32_t dy) {
+    const int32_t nx = x + dx, ny = y + dy;
+    if (!Floor(x, y) || !Floor(nx, ny) || Blocks(object_[At(nx, ny)])) return false;
+    const uint8_t e = dx > 0   ? EdgeAt(x, y, true)
+                      : dx < 0 ? EdgeAt(nx, ny, true)
+                      : dy > 0 ? EdgeAt(x, y, false)
+                               : EdgeAt(nx, ny, false);
+    return e != Wall && e != Window;
+  };
   std::vector<int32_t> d(region_.size(), -1);
-  std::vector<size_t> todo;
-  for (size_t t : from) d[t] = 0, todo.push_back(t);
-  for (size_t k = 0; k < todo.size(); k++) {
-    const int32_t x = int32_t(todo[k] % size_t(L_)), y = int32_t(todo[k] / size_t(L_));
-    const int32_t nx[4] = {x + 1, x - 1, x, x}, ny[4] = {y, y, y + 1, y - 1};
-    for (int32_t m = 0; m < 4; m++) {
-      if (!Floor(nx[m], ny[m])) continue;
-      const uint8_t e = m == 0   ? EdgeAt(x, y, true)
-                        : m == 1 ? EdgeAt(nx[m], ny[m], true)
-                        : m == 2 ? EdgeAt(x, y, false)
-                                 : EdgeAt(nx[m], ny[m], false);
-      const size_t t = At(nx[m], ny[m]);
-      if (e == Wall || e == Window || d[t] >= 0 || Blocks(object_[t])) continue;
-      d[t] = d[todo[k]] + 1;
-      todo.push_back(t);
+  // A bucket queue: costs grow by 2 or 3, so three buckets beyond the current one suffice.
+  std::array<std::vector<size_t>, 4> bucket;
+  for (size_t t : from) d[t] = 0, bucket[0].push_back(t);
+  for (int32_t cost = 0, pending = int32_t(from.size()); pending > 0; cost++) {
+    std::vector<size_t>& now = bucket[size_t(cost % 4)];
+    for (size_t k = 0; k < now.size(); k++) {
+      const size_t t = now[k];
+      pending--;
+      if (d[t] != cost) continue;  // reached cheaper since
+      const int32_t x = int32_t(t % size_t(L_)), y = int32_t(t / size_t(L_));
+      for (int32_t dy = -1; dy <= 1; dy++)
+        for (int32_t dx = -1; dx <= 1; dx++) {
+          if (dx == 0 && dy == 0) continue;
+          const bool diagonal = dx != 0 && dy != 0;
+          if (!diagonal ? !straight(x, y, dx, dy)
+                        : !(straight(x, y, dx, 0) && straight(x, y, 0, dy) && straight(x + dx, y, 0, dy) &&
+                            straight(x, y + dy, dx, 0)))
+            continue;
+          const size_t n = At(x + dx, y + dy);
+          const int32_t c = cost + (diagonal ? 3 : 2);
+          if (d[n] >= 0 && d[n] <= c) continue;
+          d[n] = c;
+          bucket[size_t(c % 4)].push_back(n);
+          pending++;
+        }
     }
+    now.clear();
   }
   return d;
 }

@@ -3,8 +3,6 @@
 // light, the file.
 #include "tools/levelc/level.h"
 
-#include "resource/archive_format.h"
-#include "tools/common/image.h"
 #include "tools/levelc/level_parts.h"
 
 namespace {
@@ -38,22 +36,5 @@ bool CompileLevel(const std::string& source, const std::vector<TPictureInfo>& pi
   TBakedLight light = BakeLight(grid, legend.lights, legend.ambient);
   SpreadLightToVoid(grid, &light);
   WriteMapFile(grid, records, light, legend.part.wanted ? &part : nullptr, map);
-  return true;
-}
-
-bool ArchivePictures(const std::string& path, std::vector<TPictureInfo>* pictures, std::string* error) {
-  TArchiveReader archive;
-  if (const TArchiveError bad = archive.Open(path)) {
-    *error = archive.Describe(bad);
-    return false;
-  }
-  pictures->clear();
-  for (size_t k = 0; k < archive.Entries().size(); ++k) {
-    std::vector<uint8_t> data;
-    TBmpInfo info;
-    std::string why;
-    if (!archive.Read(static_cast<int32_t>(k), &data) && ParseBmpHeader(data, &info, &why))
-      pictures->push_back({archive.Entries()[k].Name, info.width, info.height});
-  }
   return true;
 }
