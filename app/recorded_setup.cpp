@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "base/regular_file.h"
+#include "battle/level_spec.h"
 
 namespace {
 
@@ -82,7 +83,21 @@ bool ApplyPlayers(const std::string& v, const TSetupContext& c) {
   return true;
 }
 
+// The canonical specifier of a dungeon `spec` names; empty when it names none.
+std::string Dungeon(const std::string& spec) {
+  uint32_t seed = 0;
+  int32_t size = 0, sides = 0;
+  std::string why;
+  return ParseDungeonSpec(spec, &seed, &size, &sides, &why) ? DungeonSpec(seed, size, sides) : "";
+}
+
 bool ApplyLevel(const std::string& v, const TSetupContext& c) {
+  if (const std::string dungeon = Dungeon(v); !dungeon.empty()) {
+    if (c.o->levelFile.empty()) c.o->levelFile = dungeon;
+    if (Dungeon(c.o->levelFile) != dungeon)
+      return c.Refuse("the recording was made on the level " + dungeon + ", not " + LevelPath(*c.o));
+    return true;
+  }
   uint32_t crc = 0;
   const size_t space = v.find(' ');
   if (space == std::string::npos || !ParseHex(v.substr(0, space), &crc) || space + 1 == v.size())
@@ -174,8 +189,12 @@ const struct {
 std::vector<std::string> RecordedSetup(const GameOptions& o) {
   std::vector<std::string> lines = {"players " + Kinds(o.players)};
   uint32_t crc = 0;
-  // A level that cannot be read ends the game at start-up; nothing to carry.
-  if (FileCrc(LevelPath(o), &crc)) lines.push_back("level " + Hex(crc) + " " + FileName(LevelPath(o)));
+  // A dungeon is its specifier; a level that cannot be read ends the game at
+  // start-up, with nothing to carry.
+  if (const std::string dungeon = Dungeon(LevelPath(o)); !dungeon.empty())
+    lines.push_back("level " + dungeon);
+  else if (FileCrc(LevelPath(o), &crc))
+    lines.push_back("level " + Hex(crc) + " " + FileName(LevelPath(o)));
   if (o.loadFile.empty())
     lines.push_back("load none");
   else if (FileCrc(o.loadFile, &crc))

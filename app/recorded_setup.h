@@ -3,7 +3,9 @@
 // an option given that contradicts them. A recording without set-up lines
 // (made before they were written) replays with the options it is given.
 //   players KIND,KIND...  who played the sides (unnamed sides are human)
-//   level CRC NAME        the map file's CRC-32 (8 hex digits) and file name
+//   level CRC NAME        the map file's (or level source's) CRC-32 (8 hex
+//                         digits) and file name; a dungeon's full specifier
+//   level dungeon:S:N:K   in its place
 //   load none|CRC         the saved game the session started from
 //   rules free|tactics, computer-pace instant|watch, hud off|on
 // A choice left at its default on the replay's command line takes the

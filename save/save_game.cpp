@@ -284,7 +284,7 @@ bool LoadGame(const std::string& path, uint32_t now, std::string* why) {
 std::string SavedLevel(const std::string& path) {
   std::vector<uint8_t> bytes;
   std::string why;
-  return ReadWhole(path, &bytes, &why) ? SavedLevelOf(bytes.data(), bytes.size()) : "";
+  return ReadWhole(path, 0, &bytes, &why) ? SavedLevelOf(bytes.data(), bytes.size()) : "";
 }
 
 bool ReadSaveRules(const std::string& path, TRuleSet* rules, std::string* why) {

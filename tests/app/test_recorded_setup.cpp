@@ -54,6 +54,8 @@ TEST(RecordedSetup, TheReplayTakesOnTheRecordedOptionsOrRefusesAConflict) {
   const std::vector<std::string> vsComputer = RecordedSetup(Options({"--players", "human,computer"}));
   const std::vector<std::string> onArena = RecordedSetup(Options({"--level", "arena.map"}));
   const std::vector<std::string> loaded = RecordedSetup(Options({"--load", "save.vsg"}));
+  const std::vector<std::string> dungeon = RecordedSetup(Options({"--level", "dungeon:7"}));
+  EXPECT_EQ(dungeon[1], "level dungeon:7:60:2");
   const std::vector<std::string> tactics = RecordedSetup(Options({"--rules", "tactics", "--hud"}));
   ASSERT_EQ(plain.size(), 6u);
   EXPECT_EQ(plain[0], "players human,human");
@@ -97,6 +99,12 @@ TEST(RecordedSetup, TheReplayTakesOnTheRecordedOptionsOrRefusesAConflict) {
        plain,
        {"--rules", "tactics"},
        "rec.txt: the recording was made with --rules free, not tactics"},
+      {"a dungeon taken on", dungeon, {}, ""},
+      {"the same dungeon", dungeon, {"--level", "dungeon:7:60"}, ""},
+      {"another dungeon",
+       dungeon,
+       {"--level", "dungeon:8"},
+       "rec.txt: the recording was made on the level dungeon:7:60:2, not dungeon:8"},
       {"a malformed choice", {"rules chess"}, {}, "rec.txt: set-up rules takes free or tactics, not 'chess'"},
       {"an unknown set-up",
        {"colour blue"},
