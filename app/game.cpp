@@ -25,6 +25,7 @@
 #include "save/save.h"
 #include "units/hm.h"
 #include "video/video.h"
+#include "view/feedback.h"
 #include "view/mapwindow.h"
 
 namespace {
@@ -53,14 +54,12 @@ std::string g_startSave;                        // --load: the saved game to sta
 std::string g_levelFile = DefaultLevelFile;     // --level
 std::unique_ptr<TMatch> g_match;                // the match played; Map and Battle reach it
 bool g_feedback = false;                        // --hud
+TFeedback g_hud;                                // what the feedback shows
 TRuleSet g_rules = TRuleSet::Free;              // --rules
 TComputerPace g_pace = TComputerPace::Instant;  // --computer-pace
 audio::TSoundSettings g_sound;                  // SetSoundSettings
 bool g_soundFailed = false;                     // the sound asked for could not be written
 
-// The level of --level with the sides of --players, at the frame's time; a
-// level that cannot be played ends the program with the loader's report (a
-// level source's errors with their lines and columns).
 // A match on the level of specifier `spec` with the sides of --players and
 // the rules and pace of the command line, at game time `now`.
 TMapLoadResult StartMatchOn(TMatch& match, const std::string& spec, uint32_t now) {
@@ -70,6 +69,9 @@ TMapLoadResult StartMatchOn(TMatch& match, const std::string& spec, uint32_t now
   return loaded;
 }
 
+// The level of --level with the sides of --players, at the frame's time; a
+// level that cannot be played ends the program with the loader's report (a
+// level source's errors with their lines and columns).
 void StartMatch(TMatch& match) {
   const TMapLoadResult loaded = StartMatchOn(match, g_levelFile, platform::GetTickCount());
   if (!loaded) FailLoad(loaded);
@@ -91,14 +93,22 @@ void ReportFailure(const std::string& line) {
   std::fprintf(stderr, "vorn: %s\n", OneLine(line).c_str());
 }
 
+// With the feedback on, the message line says it too.
+void Tell(const char* line) {
+  if (g_feedback && MW) g_hud.Say(line, MW->ViewClock(platform::GetTickCount()));
+}
+
 void SaveNow() {
   std::string why;
   const bool saved = save::SaveGame(save::SaveFileName, platform::GetTickCount(), &why);
   audio::PlayUiSound(saved ? audio::UiSound::Save : audio::UiSound::Refused);
-  if (saved)
+  if (saved) {
     PrintMsg((std::string("Game saved to ") + save::SaveFileName + ".\n").c_str());
-  else
+    Tell((std::string("Game saved to ") + save::SaveFileName + ".").c_str());
+  } else {
     ReportFailure(std::string("Cannot save the game to ") + save::SaveFileName + ": " + why + ".");
+    Tell("The game could not be saved.");
+  }
 }
 
 bool LoadFindingLevel(const std::string& path, std::string* why);
@@ -107,10 +117,13 @@ void LoadNow() {
   std::string why;
   const bool loaded = LoadFindingLevel(save::SaveFileName, &why);
   audio::PlayUiSound(loaded ? audio::UiSound::Load : audio::UiSound::Refused);
-  if (loaded)
+  if (loaded) {
     PrintMsg((std::string("Game loaded from ") + save::SaveFileName + ".\n").c_str());
-  else
+    Tell((std::string("Game loaded from ") + save::SaveFileName + ".").c_str());
+  } else {
     ReportFailure(std::string("Cannot load ") + save::SaveFileName + ": " + why + "; the game goes on.");
+    Tell(("Cannot load: " + why + ".").c_str());
+  }
 }
 
 void WriteBanner() {
@@ -209,7 +222,7 @@ void ReadKeyboard() {
     else
       DoneButton->Click();
   }
-  if (FreshPress(platform::VK_TAB)) MW->SelectNextUnit();
+  if (FreshPress(platform::VK_TAB)) MW->SelectNextUnit(g_feedback && Down(g_loop.keys, platform::VK_SHIFT));
   if (FreshPress(platform::VK_SPACE)) Battle->FinishComputerTurn();  // at the watch pace
   // Between two frames, before anything of the next one has run.
   if (FreshPress(platform::VK_F5)) SaveNow();
@@ -239,13 +252,18 @@ void RenderFrame() {
   g_frame->RightWeapon->SetClock(MW->ViewClock(now));
   for (int32_t i = 1; i < TotalGUIObjects; i++) GUIObject[i]->Draw();
   g_match->AdvanceTo(now);
+  const uint32_t viewClock = MW->ViewClock(now);
+  if (g_feedback) g_hud.Observe(g_match->Events(), *Battle, *Map, viewClock);
   FollowComputer();
   ProcessInput();
+  const TRefusal refused = MW->TakeRefusal();
+  if (g_feedback) g_hud.Refused(refused, viewClock);
   MW->ScrollDirection(ScrollX, ScrollY);
   // What this frame made happen, heard where the view stands now.
   audio::SoundFrame(now, *Map, MW->GetMapPosX() + MapWindowW / 2, MW->GetMapPosY() + MapWindowH / 2,
                     MW->RefusedCommands());
   GUIObject[0]->Draw();
+  if (g_feedback) g_hud.Draw(Video, Video->lpDDSBack, *MW, *Map, *Battle, viewClock);
   MW->DrawInteger(static_cast<int32_t>(g_loop.rate.Current()), -10, 10);
   DrawWinnerBanner(Video, *Battle, MapWindowX, MapWindowY, MapWindowW, MapWindowH);
   for (int32_t i = 1; i < TotalGUIObjects; i++) GUIObject[i]->Update();
@@ -254,7 +272,7 @@ void RenderFrame() {
   Mouse->DrawCursor();
   const MYSURFACE* back = Video->lpDDSBack;
   WriteScreenshots(back->data, back->kx, back->ky, platform::PresentedFrames());
-  WriteNumberedScreenshot(back->data, back->kx, back->ky);
+  if (const char* shot = WriteNumberedScreenshot(back->data, back->kx, back->ky)) Tell(shot);
   Video->Flip();
 }
 
@@ -314,6 +332,8 @@ bool GameStartUp() {
 
   LoadBanners(RM, *Battle);
   FillGUIList();
+  g_hud.Reset();
+  SetFeedback(g_feedback);
 
   g_soundFailed = false;
   if (!audio::StartSound(g_sound)) return false;
@@ -334,6 +354,7 @@ void ShowMatch() {
   MW->SetMap(Map);
   MW->ResetView();
   SW->SetHM(Map->GetHM(0));
+  g_hud.Reset();
 }
 
 // The specifier that finds the level a save names: the level played under
@@ -468,8 +489,13 @@ void SetPlayerKinds(PlayerKind first, PlayerKind second) {
   SetPlayerKinds(kinds, 2);
 }
 
-void SetFeedback(bool on) { g_feedback = on; }
+void SetFeedback(bool on) {
+  g_feedback = on;
+  if (MW) MW->Feedback = on ? 1 : 0;
+  if (SW) SW->ShowNumbers(on);
+}
 bool FeedbackOn() { return g_feedback; }
+const TFeedback& GameFeedback() { return g_hud; }
 
 void SetRules(TRuleSet rules) { g_rules = rules; }
 

@@ -32,6 +32,8 @@ void SetLevelFile(const std::string& path);
 // directly draws exactly the plain screen; takes effect from the next frame.
 void SetFeedback(bool on);
 bool FeedbackOn();
+// What the feedback shows now (for screens that show it elsewhere, and tests).
+const class TFeedback& GameFeedback();
 // The rules of the matches started from now on (--rules; free unless set):
 // at start-up and at every new game. A loaded game plays by its save's rules.
 void SetRules(TRuleSet rules);

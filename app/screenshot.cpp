@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <utility>
 
 #include "base/diag.h"
@@ -72,12 +73,16 @@ int32_t ReportMissingScreenshots() {
 
 void RequestNumberedScreenshot() { g_numberedPending = true; }
 
-void WriteNumberedScreenshot(const uint32_t* pixels, int32_t w, int32_t h) {
-  if (!g_numberedPending || !pixels) return;
+const char* WriteNumberedScreenshot(const uint32_t* pixels, int32_t w, int32_t h) {
+  if (!g_numberedPending || !pixels) return nullptr;
   g_numberedPending = false;
   const std::vector<uint8_t> bytes = EncodeBmp24(pixels, w, h);
   char name[16];
-  char line[64];
+  static char line[64];
+  auto said = [] {
+    line[std::strcspn(line, "\n")] = '\0';
+    return line;
+  };
   // Probed from the first name each time: the working directory may change
   // under the game, and F12 is far too rare for the probes to matter.
   for (int32_t n = 1; n <= LastNumber; n++) {
@@ -87,7 +92,9 @@ void WriteNumberedScreenshot(const uint32_t* pixels, int32_t w, int32_t h) {
     std::snprintf(line, sizeof line,
                   c == Created::Written ? "Screenshot %s\n" : "Cannot write screenshot %s\n", name);
     c == Created::Written ? PrintMsg(line) : Report(line);
-    return;
+    return said();
   }
-  Report("No screenshot: shot0001.bmp to shot9999.bmp all exist\n");
+  std::snprintf(line, sizeof line, "No screenshot: shot0001.bmp to shot9999.bmp all exist\n");
+  Report(line);
+  return said();
 }

@@ -26,4 +26,6 @@ void RequestNumberedScreenshot();
 // Writes the requested player's screenshot, if any, as the first free name of
 // "shot0001.bmp" to "shot9999.bmp" in the working directory (an existing file
 // is never overwritten) and logs the name, or the failure, in "messages.txt".
-void WriteNumberedScreenshot(const uint32_t* pixels, int32_t w, int32_t h);
+// Returns that line (without its newline; it stays until the next call), or
+// null when no screenshot was asked for.
+const char* WriteNumberedScreenshot(const uint32_t* pixels, int32_t w, int32_t h);

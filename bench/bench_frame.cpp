@@ -149,6 +149,18 @@ void BM_Frame(benchmark::State& state) {
 }
 BENCHMARK(BM_Frame)->Unit(benchmark::kMicrosecond);
 
+// Whole frames with the on-screen feedback on (its checks and marks, the
+// status window's numbers), beside BM_Frame of the same world.
+void BM_FrameWithFeedback(benchmark::State& state) {
+  SetFeedback(true);
+  const bool ran = RunFrames(state, World::Get());
+  SetFeedback(false);
+  if (!ran) return;
+  state.counters["fps"] =
+      benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_FrameWithFeedback)->Unit(benchmark::kMicrosecond);
+
 // Whole frames on the shipped level (0), on a generated level of 1000 x 1000
 // tiles with 100 lamps (1) and on one of 42 x 30 tiles from the same
 // generator (2), side by side: the frame draws the window, so its cost

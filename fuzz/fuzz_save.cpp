@@ -63,6 +63,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::vector<uint8_t> image = SaveImage(data, size);
   save::TSavedGame game;
   std::string why;
+  // The rules of a save list, read without the game's checks.
+  TRuleSet rules = TRuleSet::Free;
+  if (!save::ReadSaveRules(image.data(), image.size(), &rules, &why) && why.empty()) __builtin_trap();
+  why.clear();
   if (!save::DecodeSave(image.data(), image.size(), &game, &why)) {
     if (why.empty()) __builtin_trap();  // a refusal always says why
     return 0;

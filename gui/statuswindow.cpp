@@ -1,10 +1,15 @@
 #include "gui/statuswindow.h"
 
+#include <algorithm>
+#include <cstdio>
+
+#include "base/glyphs.h"
 #include "battle/battle.h"
 #include "gui/picture.h"
 #include "map/map.h"
 #include "resource/resource.h"
 #include "units/hm.h"
+#include "video/text.h"
 #include "video/video.h"
 
 TStatusWindow* SW = nullptr;
@@ -39,6 +44,9 @@ constexpr int32_t BarMaxAP = 32;
 
 int32_t ClampColumns(int32_t n) { return n < 0 ? 0 : (n > StatusBarColumns ? StatusBarColumns : n); }
 
+// The numbers' area of the cache: two lines of text below the bars.
+constexpr tagRECT NumbersArea{8, 297, 134, 316};
+
 }  // namespace
 
 TStatusWindow::TStatusWindow(int32_t x, int32_t y, int32_t kx, int32_t ky, TResourceManager* RM,
@@ -56,7 +64,47 @@ TStatusWindow::TStatusWindow(int32_t x, int32_t y, int32_t kx, int32_t ky, TReso
   Changed = true;
 }
 
-TStatusWindow::~TStatusWindow() { Video->DeleteSurface(&lpCache); }
+TStatusWindow::~TStatusWindow() {
+  Video->DeleteSurface(&NumbersBack);
+  Video->DeleteSurface(&lpCache);
+}
+
+void TStatusWindow::ShowNumbers(bool on) {
+  if (on == Numbers || !lpCache) return;
+  const tagRECT a = NumbersArea;
+  const int32_t w = a.right - a.left, h = a.bottom - a.top;
+  if (!NumbersBack && lpCache->kx >= a.right && lpCache->ky >= a.bottom) {
+    NumbersBack = CreateBlankSurface(w, h);
+    for (int32_t y = 0; NumbersBack && y < h; y++)
+      std::copy_n(lpCache->data + static_cast<size_t>(a.top + y) * lpCache->kx + a.left, w,
+                  NumbersBack->data + static_cast<size_t>(y) * w);
+  }
+  Numbers = on && NumbersBack;
+  if (!Numbers) {
+    for (int32_t y = 0; NumbersBack && y < h; y++)
+      std::copy_n(NumbersBack->data + static_cast<size_t>(y) * w, w,
+                  lpCache->data + static_cast<size_t>(a.top + y) * lpCache->kx + a.left);
+    if (NumbersBack) Video->NoteDrawn(lpCache, a);
+  }
+  DrawInfo();
+  Changed = true;
+}
+
+void TStatusWindow::PaintNumbers() {
+  const tagRECT a = NumbersArea;
+  const int32_t w = a.right - a.left, h = a.bottom - a.top;
+  for (int32_t y = 0; y < h; y++)
+    std::copy_n(NumbersBack->data + static_cast<size_t>(y) * w, w,
+                lpCache->data + static_cast<size_t>(a.top + y) * lpCache->kx + a.left);
+  Video->NoteDrawn(lpCache, a);
+  LastHealth = HM ? HM->Health : -1;
+  if (!HM) return;
+  char line[32];
+  std::snprintf(line, sizeof line, "Action %d/%d", HM->AP, HM->MaxAP);
+  DrawText(Video, lpCache, a, a.left, a.top, line, 0xE0E0E0u);
+  std::snprintf(line, sizeof line, "Health %d/%d", HM->Health, HM->MaxHealth);
+  DrawText(Video, lpCache, a, a.left, a.top + GlyphH + 3, line, 0xE0E0E0u);
+}
 
 bool TStatusWindow::ShownUnitValid() const { return HM && HMMap && HMMap->GetHM(HMSlot) == HM; }
 
@@ -164,6 +212,7 @@ void TStatusWindow::DrawInfo() {
   }
   LastHealthColumns = health;
   PaintBars(ap, health);
+  if (Numbers) PaintNumbers();
 }
 
 void TStatusWindow::PaintBars(int32_t apColumns, int32_t healthColumns) {
@@ -180,7 +229,7 @@ void TStatusWindow::Draw() {
 
 void TStatusWindow::Update() {
   DropStaleUnit();
-  if (HM && HM->AP != LastAP) {
+  if (HM && (HM->AP != LastAP || (Numbers && HM->Health != LastHealth))) {
     DrawInfo();
     Changed = true;
   }

@@ -63,9 +63,15 @@ class TStatusWindow final : public TGUIObject {
   // says: a saved game shows what it showed.
   void RestoreHM(THM* hm, const TBars& bars);
 
+  // With numbers on (the on-screen feedback) the window also writes the
+  // unit's action points and health as numbers below the bars, and repaints
+  // when either changes, so the health bar follows the health too. Off
+  // unless set: the window then repaints only when the action points change.
+  void ShowNumbers(bool on);
+
   void Draw() override;
-  // Repaints the bars when the shown unit's action points changed, then
-  // redraws if the cache changed.
+  // Repaints the bars when the shown unit's action points changed (or, with
+  // numbers on, its health), then redraws if the cache changed.
   void Update() override;
   void GetClientRect(tagRECT* rect) override;
   // Flips TransparentWalls, wherever the click lands.
@@ -83,6 +89,7 @@ class TStatusWindow final : public TGUIObject {
   void PaintBars(int32_t apColumns, int32_t healthColumns);
   void PaintBarRow(int32_t r, int32_t ap, int32_t health);
   void SetPixel(int32_t x, int32_t y, uint32_t colour);
+  void PaintNumbers();
 
   THM* HM = nullptr;             // the unit shown; not owned; valid only while ShownUnitValid
   MYSURFACE* lpCache = nullptr;  // WinKX x WinKY, owned
@@ -94,6 +101,10 @@ class TStatusWindow final : public TGUIObject {
   int32_t fr = 0;                 // further Update calls that report the rectangle
   TMap* HMMap = nullptr;          // the map of the unit shown
   int32_t HMSlot = -1;            // its slot in that map (Tag - 1)
+  bool Numbers = false;           // ShowNumbers
+  int32_t LastHealth = -1;        // health the numbers were written with
+  // The panel's pixels under the numbers, kept from construction; owned.
+  MYSURFACE* NumbersBack = nullptr;
 
  public:
   int32_t TransparentWalls = 0;  // 0: walls solid; 1: see-through (read by the map window)

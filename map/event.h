@@ -8,6 +8,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 
 enum class TEventKind : uint8_t {
@@ -15,7 +16,7 @@ enum class TEventKind : uint8_t {
   Step,        // Unit stepped from (FromI, FromJ) onto (I, J)
   Throw,       // Unit threw a fireball from (FromI, FromJ) at (I, J)
   Hit,         // a fireball thrown by Unit hit unit Other on (I, J) for Value damage
-  Stopped,     // a fireball thrown by Unit was stopped on (I, J), short of (FromI, FromJ)'s next tile
+  Stopped,     // a fireball thrown by Unit was stopped on (I, J): it could not enter (FromI, FromJ)
   Arrived,     // a fireball thrown by Unit reached its target (I, J) without a hit
   Death,       // Unit began to die on (I, J)
   Removed,     // Unit left the map from (I, J); its slot is empty now

@@ -182,7 +182,7 @@ bool TBullet::SubStep(int t, bool* hit) {
     // The thrower is recognised by its tag: FromHM may point to a unit already deleted.
     if (hm && hm->Tag != FromTag) {
       if (dryRun) {
-        victim = hm;
+        flight.Victim = hm;
       } else {
         hm->Health = std::max(hm->Health - BulletDamage, 0);
         Report(TEventKind::Hit, ni, nj, hm->Tag - 1, BulletDamage);
@@ -193,7 +193,8 @@ bool TBullet::SubStep(int t, bool* hit) {
   }
   if ((ni != PosI || nj != PosJ) && !CanFly(PosI, PosJ, ni - PosI, nj - PosJ)) {
     Finish();  // stopped by the map: stays at its previous point
-    if (!*hit) Report(TEventKind::Stopped, PosI, PosJ, -1, 0);
+    if (dryRun && !*hit) flight = {nullptr, true, PosI, PosJ, ni, nj};
+    if (!*hit) Report(TEventKind::Stopped, PosI, PosJ, -1, 0, ni, nj);
     return false;
   }
   PosI = ni;
@@ -203,9 +204,17 @@ bool TBullet::SubStep(int t, bool* hit) {
   return !*hit;
 }
 
-void TBullet::Report(TEventKind kind, int32_t i, int32_t j, int32_t other, int32_t value) const {
+void TBullet::Report(TEventKind kind, int32_t i, int32_t j, int32_t other, int32_t value, int32_t fromI,
+                     int32_t fromJ) const {
   if (dryRun || !Map) return;
-  Map->Events.Push({.Kind = kind, .Unit = FromTag - 1, .I = i, .J = j, .Value = value, .Other = other});
+  Map->Events.Push({.Kind = kind,
+                    .Unit = FromTag - 1,
+                    .I = i,
+                    .J = j,
+                    .FromI = fromI,
+                    .FromJ = fromJ,
+                    .Value = value,
+                    .Other = other});
 }
 
 void TBullet::Process(int time) {
@@ -222,7 +231,12 @@ void TBullet::Process(int time) {
 }
 
 THM* TBullet::FirstHit(TMap* map, const THM* thrower, int i, int j, int ti, int tj, int sliceMs) {
-  if (!map || sliceMs <= 0) return nullptr;
+  return DryFlight(map, thrower, i, j, ti, tj, sliceMs).Victim;
+}
+
+TBullet::TFlight TBullet::DryFlight(TMap* map, const THM* thrower, int i, int j, int ti, int tj,
+                                    int sliceMs) {
+  if (!map || sliceMs <= 0) return {};
   TBullet b(map, nullptr, "", i, j, -1);
   b.FromTag = thrower ? thrower->Tag : 0;
   b.dryRun = true;
@@ -231,5 +245,5 @@ THM* TBullet::FirstHit(TMap* map, const THM* thrower, int i, int j, int ti, int 
   // A flight ends within about 40 tiles; the bound only guards the loop.
   constexpr int MaxCalls = 1000;
   for (int n = 0; n < MaxCalls && b.InFlight(); n++) b.Process(sliceMs);
-  return b.victim;
+  return b.flight;
 }

@@ -56,6 +56,16 @@ class TBullet {
   // hit. The flight is the real one (a throw's head start, then sliceMs ms
   // per call of Process) on the map as it stands; nothing is changed.
   static THM* FirstHit(TMap* map, const THM* thrower, int i, int j, int ti, int tj, int sliceMs);
+  // The same flight, with where it ends: the unit hit, or the tile the map
+  // stopped it on and the tile it could not enter (its wall, door, object or
+  // void), or neither when it flew its whole way.
+  struct TFlight {
+    THM* Victim = nullptr;
+    bool Stopped = false;
+    int32_t StopI = -1, StopJ = -1;        // the last tile it reached
+    int32_t BlockedI = -1, BlockedJ = -1;  // the next one, which it could not enter
+  };
+  static TFlight DryFlight(TMap* map, const THM* thrower, int i, int j, int ti, int tj, int sliceMs);
 
   // Fields, in the order of the projectile record. The record is a required
   // layout: Direction, Speed, Active and Player are part of it although
@@ -91,9 +101,10 @@ class TBullet {
   void Finish();
   bool SubStep(int t, bool* hit);  // false when stopped by the map
   // Reports an effect of the flight in the map's events (not in a dry run).
-  void Report(TEventKind kind, int32_t i, int32_t j, int32_t other, int32_t value) const;
-  bool dryRun = false;  // FirstHit's flight: a hit is recorded in victim, not dealt
-  THM* victim = nullptr;
+  void Report(TEventKind kind, int32_t i, int32_t j, int32_t other, int32_t value, int32_t fromI = -1,
+              int32_t fromJ = -1) const;
+  bool dryRun = false;  // DryFlight's flight: a hit is recorded in flight, not dealt
+  TFlight flight;
 };
 
 // Fills skin[0..4] with the projectile skin `skinname` of RM through the

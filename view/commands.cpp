@@ -39,7 +39,7 @@ bool TMapWindow::HumanCommands() const {
   return a >= 0 && a < Battle->Players && a < MaxPlayers && Battle->Player[a] && Battle->Player[a]->IsHuman();
 }
 
-void TMapWindow::SelectNextUnit() {
+void TMapWindow::SelectNextUnit(bool backwards) {
   if (!Map || !Battle || !SW) return;
   const int32_t a = Battle->ActivePlayer;
   if (a < 0 || a >= Battle->Players || a >= MaxPlayers || !Battle->Player[a]) return;
@@ -49,8 +49,9 @@ void TMapWindow::SelectNextUnit() {
   int32_t from = -1;
   for (int32_t k = 0; k < n && S; k++)
     if (Map->GetHM(p->Army[k]) == S) from = k;
+  if (backwards && from < 0) from = n;
   for (int32_t step = 1; step <= n; step++) {
-    THM* U = Map->GetHM(p->Army[(from + step) % n]);
+    THM* U = Map->GetHM(p->Army[((backwards ? from - step : from + step) % n + n) % n]);
     if (!U || U->Health <= 0 || U->Death > 0 || U->IsDead()) continue;
     SW->SetHM(U);
     CentreOn(U->PosI, U->PosJ);
@@ -109,5 +110,15 @@ void TMapWindow::MouseRBDown(int32_t x, int32_t y) {
 // The mouse speaks for the player on turn; the battle decides whether the
 // command stands (a refusal changes nothing).
 void TMapWindow::Command(TCommandKind kind, const THM* unit, int32_t i, int32_t j) {
-  if (Battle && Battle->Issue({kind, Battle->ActivePlayer, unit->Tag - 1, i, j}) != TRefusal::None) Refused++;
+  if (!Battle) return;
+  const TRefusal r = Battle->Issue({kind, Battle->ActivePlayer, unit->Tag - 1, i, j});
+  if (r == TRefusal::None) return;
+  Refusal = r;
+  Refused++;
+}
+
+TRefusal TMapWindow::TakeRefusal() {
+  const TRefusal r = Refusal;
+  Refusal = TRefusal::None;
+  return r;
 }

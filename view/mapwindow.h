@@ -126,8 +126,11 @@ class TMapWindow final : public TGUIObject {
   void ResetView();
 
   // Tab: selects the active player's next living unit after the selected one
-  // (army order, wrapping) as a click on it would, and centres the view on it.
-  void SelectNextUnit();
+  // (army order, wrapping) as a click on it would, and centres the view on it;
+  // backwards (Shift+Tab with the feedback on) the one before it.
+  void SelectNextUnit(bool backwards = false);
+  // The last order of the mouse that the battle refused since the last call, or None.
+  TRefusal TakeRefusal();
 
   // Renderer steps (renderer.cpp). x, y are the screen reference point of
   // tile (i, j): the top-left corner of its 60 x 40 box.
@@ -178,10 +181,19 @@ class TMapWindow final : public TGUIObject {
   // Attaches a trace of drawn pieces (tests only); null detaches it.
   void SetDrawTrace(view::TDrawTrace* trace) { Trace = trace; }
 
+  // The action points the selected unit would pay to walk to the tile
+  // cursor, negated when it has fewer; 0 when there is nothing to preview
+  // (no path, no unit of the human on turn, no tile).
+  int32_t PreviewPathLen() const;
+
   int32_t Visible = 1;  // 1: the window draws itself
+  // 1: the on-screen feedback draws over the window (view/feedback.h): the
+  // tile cursor is then not drawn over void and the cost label is the feedback's.
+  int32_t Feedback = 0;
 
  private:
   // Pass steps.
+  bool CursorOn(int32_t i, int32_t j) const;
   void DrawRows(bool floors);
   void DrawTileFloors(int32_t x, int32_t y, int32_t i, int32_t j);
   void DrawTileLR(int32_t x, int32_t y, int32_t i, int32_t j, int32_t c);
@@ -226,7 +238,6 @@ class TMapWindow final : public TGUIObject {
   }
 
   // Commands.
-  int32_t PreviewPathLen() const;
   bool IsActivePlayersUnit(const THM* hm) const;
   // Orders come from a human on turn while the game goes on.
   bool HumanCommands() const;
@@ -254,6 +265,7 @@ class TMapWindow final : public TGUIObject {
 
   // Issues a command for `unit` at tile (i, j) on behalf of the player on turn.
   void Command(TCommandKind kind, const THM* unit, int32_t i, int32_t j);
+  TRefusal Refusal = TRefusal::None;  // the last refused order, until TakeRefusal
   // One frame of the smooth scroll, tFrame ms after the previous one.
   void ScrollStep(int32_t x, int32_t y, int32_t tFrame);
 

@@ -54,6 +54,11 @@ void TMapWindow::FullDraw() {
   DrawRows(false);
 }
 
+// With the feedback on, no cursor stands over void.
+bool TMapWindow::CursorOn(int32_t i, int32_t j) const {
+  return i == BlockCursorI && j == BlockCursorJ && (!Feedback || EntryAt(*Map, i, j).Visible);
+}
+
 void TMapWindow::DrawRows(bool floors) {
   const view::TRowPlan plan = view::FirstRow(MapPosX, MapPosY, Map->SizeJ);
   const int32_t rows = view::RowsFor(WinYSize), tiles = view::TilesPerRowFor(WinXSize);
@@ -67,11 +72,11 @@ void TMapWindow::DrawRows(bool floors) {
     }
     for (int32_t t = 0; t < tiles; ++t) {
       const int32_t i = si + t, j = sj - t;
-      DrawTileLR(x0 + 60 * t, y, i, j, i == BlockCursorI && j == BlockCursorJ);
+      DrawTileLR(x0 + 60 * t, y, i, j, CursorOn(i, j));
     }
     for (int32_t t = tiles - 1; t >= 0; --t) {
       const int32_t i = si + t, j = sj - t;
-      DrawTileRL(x0 + 60 * t, y, i, j, i == BlockCursorI && j == BlockCursorJ);
+      DrawTileRL(x0 + 60 * t, y, i, j, CursorOn(i, j));
     }
   }
 }
@@ -360,5 +365,5 @@ void TMapWindow::DrawTileBlockCursor(int32_t x, int32_t y, int32_t t) {
 void TMapWindow::DrawTileBlockCursor2(int32_t x, int32_t y, int32_t t) {
   const TSprite* s = Map->SC.GetSprite(Map->SC.BlockCursor2_start + t, 0);
   if (s->surf) Video->PutSpriteAlpha(lpCache, x, y + 40 - s->ky, s->surf, &Clip);
-  if (PathLen != 0) DrawInteger(PathLen, x, y - 50);
+  if (PathLen != 0 && !Feedback) DrawInteger(PathLen, x, y - 50);
 }

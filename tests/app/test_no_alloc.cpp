@@ -12,6 +12,7 @@
 
 #include "input/mouse.h"
 #include "tests/support/scenario.h"
+#include "view/feedback.h"
 
 namespace {
 
@@ -81,8 +82,10 @@ namespace {
 using gametest::GameSession;
 using gametest::Script;
 
-// With sound the mixer and the WAV file's writes join every frame.
-void Fight(bool sound) {
+// With sound the mixer and the WAV file's writes join every frame; with the
+// feedback its texts, marks and labels.
+void Fight(bool sound, bool feedback = false) {
+  SetFeedback(feedback);
   audio::TSoundSettings settings;
   if (sound) settings.wavFile = "fight.wav";
   SetSoundSettings(settings);
@@ -135,8 +138,12 @@ void Fight(bool sound) {
   EXPECT_EQ(GameSession::Unit(1)->GetDir(), 3) << "turned east";
   EXPECT_EQ(GameSession::Unit(3), nullptr) << "the enemy died and left the map";
   EXPECT_EQ(audio::SoundOn(), sound);
+  if (feedback) {
+    EXPECT_GT(GameFeedback().LinesShown(MW->ViewClock(platform::GetTickCount())), 0);
+  }
   game.ShutDown();
   SetSoundSettings({});
+  SetFeedback(false);
   if (sound) {
     EXPECT_GT(ReadWholeFile((game.Dir() / "fight.wav").string()).size(), 44u + 4 * 22050 * 7);
   }
@@ -150,6 +157,11 @@ TEST(NoAllocationInPlay, AScriptedFightAllocatesNothingAfterStartUp) {
 TEST(NoAllocationInPlay, NorWithItsSound) {
   if (!gametest::DataBuilt()) GTEST_SKIP() << "the game data has not been built";
   Fight(true);
+}
+
+TEST(NoAllocationInPlay, NorWithTheOnScreenFeedback) {
+  if (!gametest::DataBuilt()) GTEST_SKIP() << "the game data has not been built";
+  Fight(false, true);
 }
 
 }  // namespace

@@ -26,9 +26,30 @@ struct Played {
   std::vector<int32_t> state;  // positions and action points of the units, the player on turn
 };
 
-Played Play(const Script& script, int32_t clockStepMs) {
+// The options that shape the game besides the script, given alike to the
+// session and its replay: plain, or the feedback on with tactics rules and a
+// computer's turn watched.
+struct Options {
+  const char* name;
+  bool feedback;
+  TRuleSet rules;
+  TComputerPace pace;
+  PlayerKind second;
+};
+const Options kOptions[] = {
+    {"plain", false, TRuleSet::Free, TComputerPace::Instant, PlayerKind::Human},
+    {"feedback, tactics, a computer watched", true, TRuleSet::Tactics, TComputerPace::Watch,
+     PlayerKind::Computer},
+};
+
+Played Play(const Script& script, int32_t clockStepMs, const Options& o) {
   Played p;
-  GameSession game(script, clockStepMs);
+  SetFeedback(o.feedback);
+  SetRules(o.rules);
+  SetComputerPace(o.pace);
+  GameSetup setup;
+  setup.players[1] = o.second;
+  GameSession game(script, clockStepMs, setup);
   GameSession::Place(0, 26, 12, 5);
   GameSession::Place(1, 28, 9, 5);
   GameSession::Place(3, 31, 13, 5);
@@ -43,10 +64,15 @@ Played Play(const Script& script, int32_t clockStepMs) {
   p.state.push_back(Battle->ActivePlayer);
   game.ShutDown();
   p.messages = game.Messages();
+  SetFeedback(false);
+  SetRules(TRuleSet::Free);
+  SetComputerPace(TComputerPace::Instant);
   return p;
 }
 
-TEST(RecordReplay, AReplayedGameIsTheRecordedGameFrameByFrame) {
+class RecordReplay : public ::testing::TestWithParam<Options> {};
+
+TEST_P(RecordReplay, AReplayedGameIsTheRecordedGameFrameByFrame) {
   if (!gametest::DataBuilt()) GTEST_SKIP() << "the game data has not been built";
   ScopedTempDir dir;
   const std::string file = (dir.path() / "session.txt").string();
@@ -62,7 +88,7 @@ TEST(RecordReplay, AReplayedGameIsTheRecordedGameFrameByFrame) {
   script.Move(360, 700, 700);  // past the corner: the map scrolls
   std::string err;
   ASSERT_TRUE(platform::StartRecording(file, &err)) << err;
-  const Played original = Play(script, 9);
+  const Played original = Play(script, 9, GetParam());
   ASSERT_TRUE(platform::StopRecording(&err)) << err;
   // The session did what it set out to: unit 1 walked, the enemy was hit, the turn passed.
   EXPECT_EQ(original.state[5], 31);
@@ -70,12 +96,16 @@ TEST(RecordReplay, AReplayedGameIsTheRecordedGameFrameByFrame) {
   EXPECT_LT(original.state[14], 90);
   EXPECT_EQ(original.state.back(), 1);
 
-  const Played replay = Play(Script(gametest::LevelSizeJ()).Raw(ReadWholeFile(file)), 16);
+  const Played replay = Play(Script(gametest::LevelSizeJ()).Raw(ReadWholeFile(file)), 16, GetParam());
   ASSERT_EQ(replay.frames.size(), original.frames.size());
   for (size_t f = 0; f < original.frames.size(); f++)
     ASSERT_EQ(replay.frames[f], original.frames[f]) << "frame " << f << " differs";
   EXPECT_EQ(replay.state, original.state);
   EXPECT_EQ(replay.messages, original.messages);
 }
+INSTANTIATE_TEST_SUITE_P(Options, RecordReplay, ::testing::ValuesIn(kOptions),
+                         [](const ::testing::TestParamInfo<Options>& i) {
+                           return i.param.feedback ? "Feedback" : "Plain";
+                         });
 
 }  // namespace

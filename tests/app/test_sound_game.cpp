@@ -108,7 +108,7 @@ size_t At(const Played& p, uint32_t t) { return size_t(uint64_t(t - p.times[0]) 
 // mixer applies it (the sum truncated per sample).
 bool Holds(const std::string& wav, size_t start, const std::vector<int16_t>& effect, size_t count,
            const std::vector<int16_t>& with = {}) {
-  if (44 + 4 * (start + count) > wav.size()) return false;  // the file ends first
+  if (44 + 4 * (start + count) > wav.size()) return false;  // runs past the file's end
   for (int ch = 0; ch < 2; ch++) {
     bool found = false;
     for (int32_t g = 1; g <= 256 && !found; g++) {

@@ -99,7 +99,7 @@ class Script {
     MoveToTile(frame, i, j);
     return Click(frame + 2, button);
   }
-  // name: up, down, left, right, escape, return, tab, f5, f9, f12, alt.
+  // name: up, down, left, right, escape, return, tab, f5, f9, f12, alt, shift, space.
   Script& Key(int32_t frame, const char* name, bool down) {
     return Line(frame, std::string("key ") + (down ? "down " : "up ") + name);
   }
