@@ -13,6 +13,8 @@
 #include "app/input_dispatch.h"
 #include "app/screens.h"
 #include "app/screenshot.h"
+#include "app/settings.h"
+#include "app/title.h"
 #include "base/diag.h"
 #include "battle/battle.h"
 #include "battle/level_spec.h"
@@ -42,7 +44,14 @@ struct LoopState {
   FrameRateMeter rate;
   bool newGame = false;     // Enter after a win: a new game before the next pass
   int32_t followSlot = -1;  // watch pace: the computer's unit that acted last
+  bool lookAtTurn = false;  // a new match: its first turn is shown as a turn that begins
   TScreens screens;
+  // Game time stands still while a menu shows: the platform clock less the
+  // time spent in menus (0 in a game that never shows one).
+  uint32_t menuMs = 0;
+  uint32_t menuSince = 0;
+  bool inMenu = false;
+  bool escapeFromMenu = false;  // Escape was down when the last menu closed
 };
 
 LoopState g_loop;
@@ -59,6 +68,28 @@ TRuleSet g_rules = TRuleSet::Free;              // --rules
 TComputerPace g_pace = TComputerPace::Instant;  // --computer-pace
 audio::TSoundSettings g_sound;                  // SetSoundSettings
 bool g_soundFailed = false;                     // the sound asked for could not be written
+bool g_startAtTitle = false;                    // the program opens on the title screen
+settings::TSettings g_settings;                 // what the options screen starts from
+
+bool Down(const uint8_t* keys, uint8_t vk) { return (keys[vk] & platform::KeyDown) != 0; }
+
+// The game's time: the platform clock less the time spent in menus; it
+// stands still while one shows.
+uint32_t GameNow() { return (g_loop.inMenu ? g_loop.menuSince : platform::GetTickCount()) - g_loop.menuMs; }
+
+// Counts the time a menu shows out of the game's time, once per pass.
+void FollowMenuTime() {
+  const bool inMenu = g_loop.screens.InMenu();
+  if (inMenu == g_loop.inMenu) return;
+  const uint32_t tick = platform::GetTickCount();
+  if (inMenu) {
+    g_loop.menuSince = tick;
+  } else {
+    g_loop.menuMs += tick - g_loop.menuSince;
+    g_loop.escapeFromMenu = Down(g_loop.keys, platform::VK_ESCAPE);
+  }
+  g_loop.inMenu = inMenu;
+}
 
 // A match on the level of specifier `spec` with the sides of --players and
 // the rules and pace of the command line, at game time `now`.
@@ -73,7 +104,7 @@ TMapLoadResult StartMatchOn(TMatch& match, const std::string& spec, uint32_t now
 // level that cannot be played ends the program with the loader's report (a
 // level source's errors with their lines and columns).
 void StartMatch(TMatch& match) {
-  const TMapLoadResult loaded = StartMatchOn(match, g_levelFile, platform::GetTickCount());
+  const TMapLoadResult loaded = StartMatchOn(match, g_levelFile, GameNow());
   if (!loaded) FailLoad(loaded);
 }
 
@@ -84,7 +115,6 @@ void Release(T*& object, const char* logLine = nullptr) {
   if (logLine) PrintMsg(logLine);
 }
 
-bool Down(const uint8_t* keys, uint8_t vk) { return (keys[vk] & platform::KeyDown) != 0; }
 bool FreshPress(uint8_t vk) { return Down(g_loop.keys, vk) && !Down(g_loop.keysold, vk); }
 
 // A refusal of the save or the load goes to the message log and to stderr.
@@ -100,7 +130,7 @@ void Tell(const char* line) {
 
 void SaveNow() {
   std::string why;
-  const bool saved = save::SaveGame(save::SaveFileName, platform::GetTickCount(), &why);
+  const bool saved = save::SaveGame(save::SaveFileName, GameNow(), &why);
   audio::PlayUiSound(saved ? audio::UiSound::Save : audio::UiSound::Refused);
   if (saved) {
     PrintMsg((std::string("Game saved to ") + save::SaveFileName + ".\n").c_str());
@@ -207,15 +237,46 @@ void FillGUIList() {
   for (TGUIObject* o : list) GUIObject[TotalGUIObjects++] = o;
 }
 
+// The keys of a menu: fresh presses move its choice; F12 still writes the screen.
+void ReadMenuKeys() {
+  const struct {
+    uint8_t vk;
+    TMenuKey key;
+  } keys[] = {{platform::VK_UP, TMenuKey::Up},        {platform::VK_DOWN, TMenuKey::Down},
+              {platform::VK_LEFT, TMenuKey::Left},    {platform::VK_RIGHT, TMenuKey::Right},
+              {platform::VK_RETURN, TMenuKey::Enter}, {platform::VK_ESCAPE, TMenuKey::Escape}};
+  for (const auto& k : keys)
+    if (FreshPress(k.vk) && g_loop.screens.InMenu()) menus::Key(g_loop.screens, k.key, GameNow());
+  if (FreshPress(platform::VK_F10) && g_loop.screens.Current() == TScreen::Pause) g_loop.screens.Resume();
+  if (FreshPress(platform::VK_F1) && g_loop.screens.InMenu()) menus::Show(g_loop.screens, TScreen::Controls);
+  if (FreshPress(platform::VK_F12)) RequestNumberedScreenshot();
+  std::memcpy(g_loop.keysold, g_loop.keys, sizeof g_loop.keys);
+}
+
 void ReadKeyboard() {
   // The screen follows what the last frame, a load or a new match left.
   g_loop.screens.FollowMatch(Battle && Battle->GameOver());
   if (!platform::GetKeyboardState(g_loop.keys)) return;
+  if (platform::FrameLimitReached()) g_loop.termin = 1;
+  if (g_loop.screens.InMenu()) return ReadMenuKeys();
+  // Escape opens the pause menu in a match that came through the title; F10 and F1 in every match.
+  const bool button = menus::MenuButtonPressed();  // collected in every pass, so none waits for later
+  const bool pause = FreshPress(platform::VK_F10) ||
+                     (g_loop.screens.ThroughTitle() && (FreshPress(platform::VK_ESCAPE) || button));
+  if (pause || FreshPress(platform::VK_F1)) {
+    menus::Show(g_loop.screens, TScreen::Pause);
+    if (!pause) menus::Show(g_loop.screens, TScreen::Controls);
+    std::memcpy(g_loop.keysold, g_loop.keys, sizeof g_loop.keys);
+    return;
+  }
   if (Down(g_loop.keys, platform::VK_UP)) ScrollY -= 1;
   if (Down(g_loop.keys, platform::VK_DOWN)) ScrollY += 1;
   if (Down(g_loop.keys, platform::VK_LEFT)) ScrollX -= 1;
   if (Down(g_loop.keys, platform::VK_RIGHT)) ScrollX += 1;
-  if (Down(g_loop.keys, platform::VK_ESCAPE)) g_loop.termin = 1;
+  // An Escape that closed a menu quits nothing until it is let go.
+  if (!Down(g_loop.keys, platform::VK_ESCAPE)) g_loop.escapeFromMenu = false;
+  if (Down(g_loop.keys, platform::VK_ESCAPE) && !g_loop.escapeFromMenu && !g_loop.screens.ThroughTitle())
+    g_loop.termin = 1;
   if (FreshPress(platform::VK_RETURN)) {
     if (g_loop.screens.OnEnter() == TEnterAction::NewMatch)
       g_loop.newGame = true;
@@ -243,10 +304,57 @@ void FollowComputer() {
   if (const THM* u = Map->GetHM(g_loop.followSlot)) MW->KeepInView(u->PosI, u->PosJ);
 }
 
+// With the feedback on, a human's turn begins with one of its units selected
+// and in view (the selected one if it is the side's), so a player never
+// starts a turn looking at an empty part of the level.
+void LookAtHumanTurn() {
+  bool begun = g_loop.lookAtTurn;
+  g_loop.lookAtTurn = false;
+  for (const TEvent& e : g_match->Events())
+    if (e.Kind == TEventKind::TurnBegun) begun = true;
+  if (!g_feedback || !begun || !Battle->HumanOnTurn() || Battle->GameOver()) return;
+  const THM* s = MW->SelectedUnit();
+  if (s && s->Player == Battle->ActivePlayer && s->Health > 0 && !s->IsDead())
+    MW->CentreOn(s->PosI, s->PosJ);
+  else
+    MW->SelectNextUnit();
+}
+
+// The match as it stands, for the picture under the pause menu: drawn, not advanced.
+void DrawMatchStill(uint32_t now) {
+  MW->SetTime(now);
+  for (int32_t i = 1; i < TotalGUIObjects; i++) GUIObject[i]->Draw();
+  GUIObject[0]->Draw();
+  DrawWinnerBanner(Video, *Battle, MapWindowX, MapWindowY, MapWindowW, MapWindowH);
+  for (int32_t i = 1; i < TotalGUIObjects; i++) GUIObject[i]->Update();
+}
+
+void FinishFrame() {
+  Mouse->OneFrame();
+  g_loop.TotalFrames++;
+  Mouse->DrawCursor();
+  const MYSURFACE* back = Video->lpDDSBack;
+  WriteScreenshots(back->data, back->kx, back->ky, platform::PresentedFrames());
+  if (const char* shot = WriteNumberedScreenshot(back->data, back->kx, back->ky)) Tell(shot);
+  Video->Flip();
+}
+
+void RenderMenuFrame(uint32_t now) {
+  if (menus::NeedsBackdrop()) {
+    DrawMatchStill(now);
+    menus::TakeBackdrop(Video->lpDDSBack);
+  }
+  menus::Frame(g_loop.screens, now);
+  FinishFrame();
+}
+
 void RenderFrame() {
   // The one clock reading of the frame: the match's time, the view's, the panels'.
-  const uint32_t now = platform::GetTickCount();
-  g_loop.rate.Frame(now);
+  const uint32_t now = GameNow();
+  // Frames are counted on the clock itself: menu time is out of the game's
+  // time, not out of the frame rate.
+  g_loop.rate.Frame(platform::GetTickCount());
+  if (g_loop.screens.InMenu()) return RenderMenuFrame(now);
   MW->SetTime(now);
   g_frame->LeftWeapon->SetClock(MW->ViewClock(now));
   g_frame->RightWeapon->SetClock(MW->ViewClock(now));
@@ -255,6 +363,7 @@ void RenderFrame() {
   const uint32_t viewClock = MW->ViewClock(now);
   if (g_feedback) g_hud.Observe(g_match->Events(), *Battle, *Map, viewClock);
   FollowComputer();
+  LookAtHumanTurn();
   ProcessInput();
   const TRefusal refused = MW->TakeRefusal();
   if (g_feedback) g_hud.Refused(refused, viewClock);
@@ -267,13 +376,8 @@ void RenderFrame() {
   MW->DrawInteger(static_cast<int32_t>(g_loop.rate.Current()), -10, 10);
   DrawWinnerBanner(Video, *Battle, MapWindowX, MapWindowY, MapWindowW, MapWindowH);
   for (int32_t i = 1; i < TotalGUIObjects; i++) GUIObject[i]->Update();
-  Mouse->OneFrame();
-  g_loop.TotalFrames++;
-  Mouse->DrawCursor();
-  const MYSURFACE* back = Video->lpDDSBack;
-  WriteScreenshots(back->data, back->kx, back->ky, platform::PresentedFrames());
-  if (const char* shot = WriteNumberedScreenshot(back->data, back->kx, back->ky)) Tell(shot);
-  Video->Flip();
+  if (g_loop.screens.ThroughTitle()) menus::DrawMenuButton();
+  FinishFrame();
 }
 
 }  // namespace
@@ -322,7 +426,7 @@ bool GameStartUp() {
   Mouse->ShowCursor(1);
 
   PrintMsg("Loading map.\n");
-  MW->SetTime(platform::GetTickCount());
+  MW->SetTime(GameNow());
   StartMatch(*g_match);
   if (!PlayersFitTheLevel()) return false;
   MW->SetMap(Map);
@@ -334,6 +438,9 @@ bool GameStartUp() {
   FillGUIList();
   g_hud.Reset();
   SetFeedback(g_feedback);
+  menus::Open(Video, RM, g_settings);
+  g_loop.screens = TScreens(g_startAtTitle ? TScreen::Title : TScreen::Match);
+  if (g_startAtTitle) menus::Show(g_loop.screens, TScreen::Title);
 
   g_soundFailed = false;
   if (!audio::StartSound(g_sound)) return false;
@@ -371,9 +478,24 @@ std::string SpecOfSavedLevel(const std::string& level) {
 // When the level cannot be found or played, or the save is refused, the
 // game goes on as it was (*why says why).
 bool LoadFindingLevel(const std::string& path, std::string* why) {
-  const uint32_t now = platform::GetTickCount();
+  const uint32_t now = GameNow();
   const std::string level = save::SavedLevel(path);
   if (level.empty() || !Map || level == Map->FileName) return save::LoadGame(path, now, why);
+  // The name comes from the file: only a dungeon or a plain file name of the
+  // data folder is looked for, never a path it makes up.
+  uint32_t seed;
+  int32_t size, sides;
+  std::string bad;
+  const bool dungeon = ParseDungeonSpec(level, &seed, &size, &sides, &bad);
+  const bool plain =
+      level != "." && level != ".." && level.find('/') == std::string::npos &&
+      std::none_of(level.begin(), level.end(), [](char c) { return static_cast<unsigned char>(c) < 32; });
+  if (!dungeon && (!bad.empty() || !plain)) {
+    *why = "its level is named \"" + level.substr(0, 64) + "\", which is no level of the data folder";
+    for (char& c : *why)
+      if (static_cast<unsigned char>(c) < 32) c = '?';
+    return false;
+  }
   const std::string spec = SpecOfSavedLevel(level);
   auto next = std::make_unique<TMatch>(Video);
   const TMapLoadResult started = StartMatchOn(*next, spec, now);
@@ -417,23 +539,26 @@ void GameStartNew() {
   TMatch::MakeCurrent(g_match.get());
   StartMatch(*g_match);
   ShowMatch();
+  g_loop.lookAtTurn = true;
 }
 
 TMapLoadResult GameStartNewOn(const std::string& spec) {
   auto next = std::make_unique<TMatch>(Video);
-  const TMapLoadResult started = StartMatchOn(*next, spec, platform::GetTickCount());
+  const TMapLoadResult started = StartMatchOn(*next, spec, GameNow());
   if (!started) return started;
   PrintMsg("New game.\n");
   SW->SetHM(nullptr);
   g_match = std::move(next);
   g_levelFile = spec;
   ShowMatch();
+  g_loop.lookAtTurn = true;
   return started;
 }
 
 PassResult GameRunPass() {
   ScrollX = ScrollY = 0;
   ReadKeyboard();
+  FollowMenuTime();
   if (g_loop.newGame) {
     g_loop.newGame = false;
     GameStartNew();
@@ -461,6 +586,7 @@ void GameShutDown() {
 
   if (!audio::StopSound()) g_soundFailed = true;
   ReleaseBanners(Video);
+  menus::Close();
   // The screen objects go first, in this order.
   DoneButton = nullptr;
   g_frame.reset();
@@ -555,3 +681,11 @@ int32_t RunGame() {
     if (const std::optional<int32_t> code = GameStep()) return *code;
   }
 }
+
+void SetTitleStart(bool title) { g_startAtTitle = title; }
+
+void SetStartSettings(const settings::TSettings& s) { g_settings = s; }
+
+void GameRequestQuit() { g_loop.termin = 1; }
+
+TScreen GameScreen() { return g_loop.screens.Current(); }

@@ -94,5 +94,18 @@ void GameStartNew();
 // lines) and the game played goes on untouched.
 TMapLoadResult GameStartNewOn(const std::string& spec);
 
+// The program opens on the title screen (the desktop's default, --title).
+void SetTitleStart(bool title);
+// The settings the options screen starts from (settings.txt, then the command line).
+namespace settings {
+struct TSettings;
+}
+void SetStartSettings(const settings::TSettings& s);
+// Ends the loop after this pass with the orderly shut-down, as Escape does in a direct game.
+void GameRequestQuit();
+// The screen showing (tests).
+enum class TScreen : uint8_t;
+TScreen GameScreen();
+
 // Frames rendered since the loop began.
 int32_t GameTotalFrames();

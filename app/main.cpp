@@ -8,6 +8,8 @@
 #include "app/options.h"
 #include "app/recorded_setup.h"
 #include "app/screenshot.h"
+#include "app/settings.h"
+#include "app/title.h"
 #include "platform/input_script.h"
 #include "platform/record.h"
 
@@ -20,6 +22,8 @@ int main(int argc, char** argv) {
   }
   if (options.help) {
     std::fputs(UsageText(), stdout);
+    std::fputs("keys and mouse:\n", stdout);
+    for (const menus::TControl& c : menus::Controls()) std::printf("  %-19s  %s\n", c.Keys, c.Action);
     return 0;
   }
   for (const std::string& dir : options.directories) {
@@ -27,6 +31,16 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "vorn: cannot change to directory %s\n", dir.c_str());
       return 2;
     }
+  }
+  // The kept settings under the command line: read where the saves are, then the options again over them.
+  {
+    GameOptions kept;
+    const settings::TSettings s = settings::Read(settings::FileName, settings::FromConfig(kept.config));
+    settings::ToConfig(s, &kept.config);
+    kept.sound.volume = s.Volume;  // a kept volume asks for no device: only --volume does
+    kept.sound.backgroundMute = s.BackgroundMute;
+    if (!ParseOptions(argc, argv, &kept, &error)) return 2;
+    options = kept;
   }
   if (!options.inputFile.empty()) {
     platform::ScriptSetup setup;
@@ -47,6 +61,11 @@ int main(int argc, char** argv) {
   SetStartSave(options.loadFile);
   SetLevelFile(options.levelFile.empty() ? DefaultLevelFile : options.levelFile);
   SetPlayerKinds(options.players, options.playersGiven);
+  SetTitleStart(StartsAtTitle(options));
+  settings::TSettings start = settings::FromConfig(options.config);
+  start.Volume = options.sound.volume;
+  start.BackgroundMute = options.sound.backgroundMute;
+  SetStartSettings(start);
   SetFeedback(options.feedback);
   SetRules(options.rules);
   SetComputerPace(options.pace);

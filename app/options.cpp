@@ -148,7 +148,26 @@ const char* UsageText() {
          "                       (instead of the audio device; a headless game is silent without it)\n"
          "  --volume N           sound volume 0..100 (default 100; 0 silent); M mutes and unmutes\n"
          "  --background-mute on|off  silent while the window is in the background (default on)\n"
+         "  --title              open on the title screen (the desktop's default; headless only with it)\n"
+         "  --play               straight into the match, as --players, --load and --level do\n"
          "  --help               show this text\n";
+}
+
+bool StartsAtTitle(const GameOptions& o) {
+  if (o.title) return true;
+  return !o.config.headless && !o.play && o.playersGiven == 0 && o.loadFile.empty() && o.levelFile.empty();
+}
+
+bool IsOptionName(const std::string& word) {
+  if (word == "-h") return true;  // --help's short form
+  if (word.size() < 2 || word[0] != '-') return false;
+  // Every option opens a line of the usage text, after two spaces.
+  const std::string usage = UsageText(), start = "\n  " + word;
+  for (size_t at = usage.find(start); at != std::string::npos; at = usage.find(start, at + 1)) {
+    const char after = usage[at + start.size()];
+    if (after == ' ' || after == '\n') return true;
+  }
+  return false;
 }
 
 bool ParseOptions(int argc, char** argv, GameOptions* o, std::string* error) {
@@ -187,6 +206,10 @@ bool ParseOptions(int argc, char** argv, GameOptions* o, std::string* error) {
         *error = std::string("--computer-pace takes instant or watch, not '") + v + "'";
         return false;
       }
+    } else if (a == "--title") {
+      o->title = true;
+    } else if (a == "--play") {
+      o->play = true;
     } else if (const std::optional<NumberOption> n = FindNumberOption(a, o)) {
       const char* v = value("a number");
       if (!v) return false;

@@ -29,6 +29,8 @@ struct GameOptions {
   // --audio-out (made absolute), --volume, --background-mute; whether a
   // device plays is the back end's choice (main).
   audio::TSoundSettings sound;
+  bool title = false;  // --title: open on the title screen, headless too
+  bool play = false;   // --play: straight into the match, no title
   bool help = false;
 };
 
@@ -37,4 +39,10 @@ struct GameOptions {
 // absolute against the current directory, so -C does not move them (a
 // shipped level's name given to --level stays the data folder's file).
 bool ParseOptions(int argc, char** argv, GameOptions* options, std::string* error);
+// Whether the game opens on the title screen: with --title; on the desktop
+// unless --play or an option that names the match (--players, --load,
+// --level) is given; never headless without --title.
+bool StartsAtTitle(const GameOptions& options);
 const char* UsageText();
+// True when word ("--frames", "-C") names an option ParseOptions knows.
+bool IsOptionName(const std::string& word);

@@ -175,13 +175,26 @@ bool ApplyHud(const std::string& v, const TSetupContext& c) {
   return ApplyChoice("--hud", v, kHud, &c.o->feedback, c);
 }
 
+// Whether the session opened on the title screen (a desktop game does unless
+// told otherwise, a headless one only with --title).
+bool ApplyTitle(const std::string& v, const TSetupContext& c) {
+  if (v != "on" && v != "off") return c.Refuse("set-up title takes on or off, not '" + v + "'");
+  const bool title = v == "on";
+  if ((title && c.o->play) || (!title && c.o->title))
+    return c.Refuse(
+        std::string("the recording was made ") +
+        (title ? "from the title screen, not with --play" : "straight into the match, not with --title"));
+  (title ? c.o->title : c.o->play) = true;
+  return true;
+}
+
 // The set-up a recording carries: how each is written and taken on.
 const struct {
   const char* name;
   bool (*apply)(const std::string& value, const TSetupContext& c);
 } kSetup[] = {
-    {"players", ApplyPlayers}, {"level", ApplyLevel},        {"load", ApplyLoad},
-    {"rules", ApplyRules},     {"computer-pace", ApplyPace}, {"hud", ApplyHud},
+    {"players", ApplyPlayers},    {"level", ApplyLevel}, {"load", ApplyLoad},   {"rules", ApplyRules},
+    {"computer-pace", ApplyPace}, {"hud", ApplyHud},     {"title", ApplyTitle},
 };
 
 }  // namespace
@@ -202,6 +215,7 @@ std::vector<std::string> RecordedSetup(const GameOptions& o) {
   lines.push_back(std::string("rules ") + NameOf(kRules, o.rules));
   lines.push_back(std::string("computer-pace ") + NameOf(kPaces, o.pace));
   lines.push_back(std::string("hud ") + NameOf(kHud, o.feedback));
+  lines.push_back(std::string("title ") + (StartsAtTitle(o) ? "on" : "off"));
   return lines;
 }
 

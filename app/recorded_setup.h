@@ -8,6 +8,7 @@
 //   level dungeon:S:N:K   in its place
 //   load none|CRC         the saved game the session started from
 //   rules free|tactics, computer-pace instant|watch, hud off|on
+//   title on|off          whether it opened on the title screen
 // A choice left at its default on the replay's command line takes the
 // recorded one; one given otherwise must agree.
 #pragma once

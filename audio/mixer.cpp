@@ -120,6 +120,10 @@ void TMixer::Stop(int32_t handle) {
 
 bool TMixer::Playing(int32_t handle) const { return Slot(handle) >= 0; }
 
+void TMixer::SetGains(int32_t handle, TGains gains) {
+  if (const int32_t k = Slot(handle); k >= 0) voices_[size_t(k)].gains = gains;
+}
+
 void TMixer::StopAll() {
   for (Voice& v : voices_) v.on = false;
 }

@@ -52,6 +52,7 @@ class TMixer {
   int32_t Play(TSampleView sound, TGains gains, bool loop = false);
   void Stop(int32_t handle);  // nothing when the handle's sound has ended already
   bool Playing(int32_t handle) const;
+  void SetGains(int32_t handle, TGains gains);  // a sound that moves
   void StopAll();
   // Master gain 0..Unity, applied to every voice's gains.
   void SetMaster(int32_t gain) { master_ = gain < 0 ? 0 : gain > Unity ? Unity : gain; }

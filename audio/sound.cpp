@@ -12,6 +12,7 @@
 #include "platform/platform.h"
 #include "resource/archive_format.h"
 #include "resource/sound_format.h"
+#include "units/bullet.h"
 #include "view/projection.h"
 
 namespace audio {
@@ -149,6 +150,24 @@ bool PlayEvents(const TMap& map, int32_t viewX, int32_t viewY) {
   return started;
 }
 
+// A flight's loop follows its fireball (the thrower's first one in flight)
+// to the tile and the part of it where it is now.
+void FollowFlights(const TMap& map, int32_t viewX, int32_t viewY) {
+  for (int32_t u = 0; u < MaxLevelUnits; u++) {
+    if (g_sound.flights[size_t(u)] == 0) continue;
+    for (int32_t k = 0; k < map.Bullets; k++) {
+      const TBullet* b = map.Bullet[k];
+      if (b->FromTag != u + 1 || b->finished) continue;
+      const int32_t x = view::TileWorldX(b->PosI, b->PosJ, map.SizeJ) + view::TileBoxW / 2 +
+                        (b->ShftI - b->ShftJ) * (view::TileBoxW / 2) / 120;
+      const int32_t y = view::TileWorldY(b->PosI, b->PosJ) + view::TileBoxH / 2 +
+                        (b->ShftI + b->ShftJ) * (view::TileBoxH / 2) / 120;
+      g_sound.mixer.SetGains(g_sound.loops[size_t(u)], PlaceGains(x - viewX, y - viewY));
+      break;
+    }
+  }
+}
+
 // Each torch near the middle of the view crackles now and then, at its own
 // pace of game time.
 bool PlayTorches(uint32_t now, const TMap& map, int32_t viewX, int32_t viewY) {
@@ -240,6 +259,7 @@ void SoundFrame(uint32_t now, const TMap& map, int32_t viewX, int32_t viewY, int
   if (g_sound.refusalsKnown && refusals != g_sound.refusals) PlayUiSound(UiSound::Refused);
   g_sound.refusals = refusals;
   g_sound.refusalsKnown = true;
+  FollowFlights(map, viewX, viewY);  // where the fireballs flew to by now, before new ones start
   bool started = PlayEvents(map, viewX, viewY);
   started |= PlayTorches(now, map, viewX, viewY);
   started |= PlayPending();

@@ -126,7 +126,8 @@ std::string ReplacementTempName(const std::string& path, long pid) {
   return path + "." + std::to_string(pid) + ".tmp";
 }
 
-bool ReplaceFile(const std::string& path, const void* data, size_t size, std::string* why) {
+bool WriteReplacement(const std::string& path, const void* data, size_t size, std::string* tmpOut,
+                      std::string* why) {
   struct stat st {};
   if (lstat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISLNK(st.st_mode)) {
     *why = "cannot replace " + path + " (it is not a regular file)";
@@ -150,11 +151,25 @@ bool ReplaceFile(const std::string& path, const void* data, size_t size, std::st
     ok = false;
     err = errno;
   }
-  if (!ok) *why = "cannot write " + tmp + " (" + Err(err) + ")";
-  if (ok && std::rename(tmp.c_str(), path.c_str()) != 0) {
-    *why = "cannot replace " + path + " (" + Err(errno) + ")";
-    ok = false;
+  if (!ok) {
+    *why = "cannot write " + tmp + " (" + Err(err) + ")";
+    unlink(tmp.c_str());
+    return false;
   }
-  if (!ok) unlink(tmp.c_str());
-  return ok;
+  *tmpOut = tmp;
+  return true;
+}
+
+bool CommitReplacement(const std::string& tmp, const std::string& path, std::string* why) {
+  if (std::rename(tmp.c_str(), path.c_str()) == 0) return true;
+  *why = "cannot replace " + path + " (" + Err(errno) + ")";
+  unlink(tmp.c_str());
+  return false;
+}
+
+void DropReplacement(const std::string& tmp) { unlink(tmp.c_str()); }
+
+bool ReplaceFile(const std::string& path, const void* data, size_t size, std::string* why) {
+  std::string tmp;
+  return WriteReplacement(path, data, size, &tmp, why) && CommitReplacement(tmp, path, why);
 }

@@ -41,5 +41,14 @@ std::string DescribeOpenFailure(OpenResult r, int err);
 // the file it concerns) and leaves `path` as it was.
 bool ReplaceFile(const std::string& path, const void* data, size_t size, std::string* why);
 
+// ReplaceFile in two steps, for a change of several files that is to be
+// taken whole or not at all: the bytes written to the temporary (*tmp names
+// it), then renamed over path (false with *why; the temporary is removed)
+// or dropped.
+bool WriteReplacement(const std::string& path, const void* data, size_t size, std::string* tmp,
+                      std::string* why);
+bool CommitReplacement(const std::string& tmp, const std::string& path, std::string* why);
+void DropReplacement(const std::string& tmp);
+
 // The temporary name ReplaceFile uses for `path` in process `pid`.
 std::string ReplacementTempName(const std::string& path, long pid);

@@ -1,4 +1,5 @@
-// CPU time per frame of the web build in headless Chromium, timed in the page
+// CPU time per frame of the web build in headless Chromium, and the time from
+// the navigation to the end of the first frame, timed in the page
 // (the frame callback: one pass of the game and its presentation, the pixel
 // conversion and putImageData, which is also timed alone), for several
 // builds or URL options, repeated in turn so that they share the machine's
@@ -19,7 +20,7 @@ async function timeOnce(browser, pathAndQuery) {
   if (status !== 0) throw new Error(`${pathAndQuery} ended with ${status}`);
   const f = await page.evaluate(() => Module.vornFrames);
   await page.close();
-  return [f.ms / f.count, f.presentMs / f.count];
+  return [f.ms / f.count, f.presentMs / f.count, f.firstFrameAt];
 }
 
 (async () => {
@@ -36,8 +37,10 @@ async function timeOnce(browser, pathAndQuery) {
   for (let k = 0; k < configs.length; k++) {
     const t = times[k].sort((a, b) => a[0] - b[0]);
     const [frame, present] = t[Math.floor(t.length / 2)];
+    const first = times[k].map((x) => x[2] ?? NaN).sort((a, b) => a - b)[Math.floor(t.length / 2)];
     console.log(`${configs[k].split('=')[0]}: ${(1000 * frame).toFixed(0)} us per frame, ` +
-                `${(1000 * present).toFixed(0)} us of it presenting (median of ${t.length})`);
+                `${(1000 * present).toFixed(0)} us of it presenting, the first frame ${first.toFixed(0)} ms ` +
+                `after the navigation (medians of ${t.length})`);
   }
 })().catch((e) => {
   console.error(e.stack || String(e));

@@ -18,7 +18,7 @@ configs=()
 for b in build-web build-web-nosimd; do
   [ -f "$root/$b/vorn.wasm" ] || continue
   mkdir "$site/$b"
-  for f in index.html vorn.js vorn.wasm vorn.data; do ln -s "$root/$b/$f" "$site/$b/$f"; done
+  for f in index.html page.js vorn.js vorn.wasm vorn.data; do ln -s "$root/$b/$f" "$site/$b/$f"; done
 done
 q="clock-step=16&frames=400"
 configs+=("browser, SIMD build, SSE2 blitters=build-web/index.html?$q&blit=sse2")

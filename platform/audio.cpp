@@ -37,6 +37,10 @@ class WavOut final : public detail::AudioOut {
     elapsed_ += uint32_t(now - previous_);  // unsigned: a clock that wraps goes on counting
     previous_ = now;
     const uint64_t due = elapsed_ * uint64_t(rate_) / 1000;
+    // A WAV file holds at most 4 GiB of samples (about 13.5 hours here):
+    // a game time beyond that ends the file where it stands.
+    if (due > MaxFrames) tooLong_ = true;
+    if (tooLong_) return 0;
     return int32_t(std::min<uint64_t>(due - written_, 1 << 20));
   }
 
@@ -61,15 +65,26 @@ class WavOut final : public detail::AudioOut {
           std::fwrite(head.data(), 1, head.size(), file_) == head.size();
     ok_ = std::fclose(file_) == 0 && ok_;
     file_ = nullptr;
-    if (!ok_) *error = path_ + ": cannot write the sound (" + std::strerror(errno) + ")";
-    return ok_;
+    if (!ok_) {
+      *error = path_ + ": cannot write the sound (" + std::strerror(errno) + ")";
+      return false;
+    }
+    if (tooLong_) {
+      *error = path_ + ": the game ran longer than a WAV file holds; its sound ends after " +
+               std::to_string(written_ / uint64_t(rate_)) + " s";
+      return false;
+    }
+    return true;
   }
 
  private:
   std::FILE* file_;
   std::string path_;
   int32_t rate_;
+  // Stereo frames of 16-bit samples whose data chunk fits the file's 32-bit sizes.
+  static constexpr uint64_t MaxFrames = (0xFFFFFFFFull - 36) / 4;
   bool ok_ = true;
+  bool tooLong_ = false;
   bool started_ = false;
   uint32_t previous_ = 0;  // the game time of the last frame
   uint64_t elapsed_ = 0;   // ms from the first frame to the last

@@ -36,13 +36,10 @@ bool ParseStep(const std::string& word, long long* out) {
 constexpr struct {
   const char* name;
   uint8_t vk;
-} KeyNames[] = {{"up", VK_UP},         {"down", VK_DOWN},
-                {"left", VK_LEFT},     {"right", VK_RIGHT},
-                {"escape", VK_ESCAPE}, {"return", VK_RETURN},
-                {"tab", VK_TAB},       {"f5", VK_F5},
-                {"f9", VK_F9},         {"f12", VK_F12},
-                {"alt", VK_MENU},      {"shift", VK_SHIFT},
-                {"space", VK_SPACE},   {"m", VK_M}};
+} KeyNames[] = {{"up", VK_UP},         {"down", VK_DOWN},     {"left", VK_LEFT},   {"right", VK_RIGHT},
+                {"escape", VK_ESCAPE}, {"return", VK_RETURN}, {"tab", VK_TAB},     {"f1", VK_F1},
+                {"f5", VK_F5},         {"f9", VK_F9},         {"f10", VK_F10},     {"f12", VK_F12},
+                {"alt", VK_MENU},      {"shift", VK_SHIFT},   {"space", VK_SPACE}, {"m", VK_M}};
 
 bool KeyByName(const std::string& name, uint8_t* vk) {
   for (const auto& k : KeyNames)

@@ -1,7 +1,7 @@
 // The headless input script: one event per line, "FRAME EVENT ARGS", '#'
 // starts a comment. Events: move X Y, press left|right, release left|right,
 // key down NAME, key up NAME (up, down, left, right, escape, return, tab,
-// f5, f9, f12, alt, shift, space), quit, close (the window is closed), focus lost,
+// f1, f5, f9, f10, f12, alt, shift, space), quit, close (the window is closed), focus lost,
 // focus gained, and those that recordings add: the clock's lines, tick MS
 // (the clock reads MS from this frame on) and later MS (MS more than at the
 // frame before), either followed by +STEP (then STEP more at every frame),

@@ -99,9 +99,11 @@ bool GetMessage(Message* msg) {
 }
 void DispatchMessage(const Message& msg) { Backend().Dispatch(msg); }
 
+bool FrameLimitReached() { return g_config.frames >= 0 && g_presented >= g_config.frames; }
+
 bool GetKeyboardState(uint8_t keys[256]) {
   Backend().Keyboard(keys);
-  if (g_config.frames >= 0 && g_presented >= g_config.frames) keys[VK_ESCAPE] |= KeyDown;
+  if (FrameLimitReached()) keys[VK_ESCAPE] |= KeyDown;
   if (g_recorder) g_recorder->Keys(g_presented, keys);
   return true;
 }

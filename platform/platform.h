@@ -26,8 +26,10 @@ enum : uint8_t {
   VK_RIGHT = 0x27,
   VK_DOWN = 0x28,
   VK_M = 0x4D,
+  VK_F1 = 0x70,
   VK_F5 = 0x74,
   VK_F9 = 0x78,
+  VK_F10 = 0x79,
   VK_F12 = 0x7B,
 };
 constexpr uint8_t KeyDown = 0x80;  // bit of a key's state byte while it is held
@@ -109,7 +111,10 @@ bool GetMessage(Message* msg);  // takes it; false for the quit message
 void DispatchMessage(const Message& msg);
 
 // 256 bytes by virtual key, bit 0x80 = down. Returns false on failure.
+// Once --frames frames have been presented Escape reads as down.
 bool GetKeyboardState(uint8_t keys[256]);
+// True once --frames frames have been presented: the program ends, whatever Escape does on its screen.
+bool FrameLimitReached();
 
 // The game clock (platform/game_clock.h) in milliseconds since some fixed
 // moment, from the back end's clock read once per presented frame: every read

@@ -56,6 +56,8 @@ constexpr size_t HeaderBytes = 20;
 // The largest file a game on a map of sizeI × sizeJ tiles writes (every
 // section at its most, the optional ones included): bounds reading.
 size_t MaxSaveBytes(int32_t sizeI, int32_t sizeJ);
+// The largest file of any save (its body's length is a u32).
+constexpr uint64_t LargestSaveBytes = HeaderBytes + 0xFFFFFFFFull;
 // Bytes the optional sections after "LOOK" may take together.
 constexpr size_t MaxOptionalSectionBytes = size_t(64) << 10;
 inline constexpr const char* SaveFileName = "save.vsg";

@@ -493,7 +493,7 @@ size_t MaxSaveBytes(int32_t sizeI, int32_t sizeJ) {
                         + section + LookFixedBytes + MaxFlickerLights * 12             // LOOK
                         + MaxOptionalSectionBytes;
   // The body's length is a u32; and no more than memory can hold.
-  return size_t(std::min<uint64_t>({most, HeaderBytes + uint64_t(UINT32_MAX), uint64_t(SIZE_MAX)}));
+  return size_t(std::min<uint64_t>({most, LargestSaveBytes, uint64_t(SIZE_MAX)}));
 }
 
 bool TSavedGame::operator==(const TSavedGame& o) const {

@@ -58,6 +58,7 @@ void Start() {
   // The page's WebAudio, which starts at the first click or key.
   g_options.sound.device = true;
   SetSoundSettings(g_options.sound);
+  SetTitleStart(StartsAtTitle(g_options));
   if (!GameBegin()) Finish(StartUpFailureStatus());
   platform::web::RunFrameLoop(Step);
 }
@@ -74,18 +75,28 @@ void ScriptFetched(bool ok) {
 
 // The script named in the URL is fetched relative to the page and read from
 // the virtual file system; a virtual clock or a script means the headless
-// back end's clock (and the script its input; the frames still go to the canvas).
+// back end's clock (and the script its input; the frames still go to the
+// canvas). Parameters that are no option of the game (a link's tracking
+// tags, say) are left out, with one warning that names them.
 std::vector<std::string> PageCommandLine(std::string* scriptUrl) {
-  std::vector<std::string> words = platform::web::PageArguments();
-  bool headless = false;
-  for (size_t i = 0; i + 1 < words.size(); i++) {
+  std::vector<std::string> words, ignored;
+  for (const platform::web::PageParameter& p : platform::web::PageParameters()) {
     // ?blit=scalar|sse2 is the page's VORN_BLIT (the blitters read it at the first blit).
-    if (words[i] == "--blit") {
-      setenv("VORN_BLIT", words[i + 1].c_str(), 1);
-      words.erase(words.begin() + long(i), words.begin() + long(i) + 2);
-      i--;
+    if (p.words.empty()) continue;
+    if (p.key == "blit" && p.words.size() == 2) {
+      setenv("VORN_BLIT", p.words[1].c_str(), 1);
+    } else if (IsOptionName(p.words[0])) {
+      words.insert(words.end(), p.words.begin(), p.words.end());
+    } else {
+      ignored.push_back(p.key);
     }
   }
+  if (!ignored.empty()) {
+    std::string names;
+    for (const std::string& key : ignored) names += (names.empty() ? "" : ", ") + key;
+    platform::web::Warn("vorn: the page ignores URL parameters that are no option of the game: " + names);
+  }
+  bool headless = false;
   for (size_t i = 0; i < words.size(); i++) {
     if (words[i] == "--clock-step") headless = true;
     if (words[i] == "--input" && i + 1 < words.size()) {

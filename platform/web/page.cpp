@@ -1,6 +1,7 @@
 // The page's services for the web build's entry point (platform/web/web.h)
 // and the logs' second reader, the browser console.
 #include <emscripten.h>
+#include <emscripten/html5.h>
 #include <emscripten/wget.h>
 
 #include <cstdlib>
@@ -15,22 +16,33 @@ namespace platform::web {
 namespace {
 
 // clang-format off
-// The query's words joined by the unit separator; the caller frees the text.
-EM_JS(char*, JsPageWords, (), {
-  var words = [];
+// The query's parameters, each "key", the group separator and its words
+// joined by the unit separator, joined by the record separator; the caller
+// frees the text.
+EM_JS(char*, JsPageParameters, (), {
+  var parameters = [];
+  // The separators themselves have no meaning in any option: they are left out.
+  var separators = new RegExp('[' + String.fromCharCode(29) + '-' + String.fromCharCode(31) + ']', 'g');
+  var plain = function(text) { return text.replace(separators, ""); };
   new URLSearchParams(location.search).forEach(function(value, key) {
-    words.push((key.length == 1 ? '-' : '--') + key);
+    key = plain(key);
+    value = plain(value);
+    var words = [(key.length == 1 ? '-' : '--') + key];
     if (value.length > 0) words.push(value);
+    parameters.push(key + String.fromCharCode(29) + words.join(String.fromCharCode(31)));
   });
-  var text = words.join(String.fromCharCode(31));
+  var text = parameters.join(String.fromCharCode(30));
   var size = lengthBytesUTF8(text) + 1;
   var p = _malloc(size);
   stringToUTF8(text, p, size);
   return p;
 });
 
-EM_JS(void, JsConsole, (int error, const char* line), {
-  (error ? console.error : console.log)(UTF8ToString(line));
+// level: 0 a log line, 1 an error, 2 a warning; the page may watch the lines too.
+EM_JS(void, JsConsole, (int level, const char* line), {
+  var text = UTF8ToString(line);
+  [console.log, console.error, console.warn][level](text);
+  if (Module.vornOnLine) Module.vornOnLine(text);
 });
 
 EM_JS(void, JsShowText, (const char* text), {
@@ -42,9 +54,14 @@ EM_JS(void, JsFrameTime, (double ms), {
   var s = Module.vornFrames || (Module.vornFrames = {count: 0, ms: 0, presentMs: 0});
   s.count++;
   s.ms += ms;
+  // Milliseconds from the page's navigation to the end of the first frame.
+  if (s.count == 1) s.firstFrameAt = performance.now();
 });
 
 EM_JS(void, JsExited, (int status), {
+  if (Module.vornStopListening) Module.vornStopListening();
+  // The page may start another game, with its own sound: this one's goes.
+  if (Module.vornAudio && Module.vornAudio.ctx) Module.vornAudio.ctx.close();
   if (Module.vornOnExit) Module.vornOnExit(status);
 });
 // clang-format on
@@ -90,19 +107,35 @@ void detail::EchoLogsToPage() {
   SetAssertExitHook(ExitAfterFatalReport);
 }
 
-std::vector<std::string> PageArguments() {
-  char* joined = JsPageWords();
-  std::vector<std::string> words;
-  std::string text = joined;
-  std::free(joined);
+namespace {
+
+// The pieces of text between the separators; none of an empty text.
+std::vector<std::string> Split(const std::string& text, char separator) {
+  std::vector<std::string> pieces;
   for (size_t start = 0; !text.empty();) {
-    const size_t end = text.find('\x1f', start);
-    words.push_back(text.substr(start, end - start));
+    const size_t end = text.find(separator, start);
+    pieces.push_back(text.substr(start, end - start));
     if (end == std::string::npos) break;
     start = end + 1;
   }
-  return words;
+  return pieces;
 }
+
+}  // namespace
+
+std::vector<PageParameter> PageParameters() {
+  char* joined = JsPageParameters();
+  const std::string text = joined;
+  std::free(joined);
+  std::vector<PageParameter> parameters;
+  for (const std::string& p : Split(text, '\x1e')) {
+    const size_t key = p.find('\x1d');
+    parameters.push_back({p.substr(0, key), Split(p.substr(key + 1), '\x1f')});
+  }
+  return parameters;
+}
+
+void Warn(const std::string& text) { JsConsole(2, text.c_str()); }
 
 void FetchFile(const std::string& url, const std::string& path, void (*done)(bool ok)) {
   g_fetched = done;
@@ -118,6 +151,8 @@ void RunFrameLoop(bool (*step)()) {
 
 void Exit(int32_t status) {
   emscripten_cancel_main_loop();
+  // The page may start another game: this one hears nothing more.
+  emscripten_html5_remove_all_event_listeners();
   JsExited(status);
   emscripten_force_exit(status);
 }

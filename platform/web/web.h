@@ -11,10 +11,18 @@
 
 namespace platform::web {
 
-// The page URL's query as command-line words: "?frames=9&window&C=/tmp" gives
-// {"--frames", "9", "--window", "-C", "/tmp"} (one-letter keys take one
-// dash); values are percent-decoded.
-std::vector<std::string> PageArguments();
+// One parameter of the page URL's query as command-line words: "frames=9"
+// gives {"--frames", "9"}, "window" {"--window"}, "C=/tmp" {"-C", "/tmp"}
+// (one-letter keys take one dash); values are percent-decoded.
+struct PageParameter {
+  std::string key;                 // as in the URL, "frames"
+  std::vector<std::string> words;  // the option's word and its value, if any
+};
+// The page URL's query, parameter by parameter in their order.
+std::vector<PageParameter> PageParameters();
+
+// One warning on the browser console.
+void Warn(const std::string& text);
 
 // Downloads url (relative to the page) into path of the virtual file system;
 // done(true) follows from the browser's event loop, done(false) when the
@@ -25,8 +33,9 @@ void FetchFile(const std::string& url, const std::string& path, void (*done)(boo
 // the browser drives the loop.
 void RunFrameLoop(bool (*step)());
 
-// Ends the program with this exit status: the frame loop stops, the page shows
-// the status and its "vornExit" promise resolves with it.
+// Ends the program with this exit status: the frame loop stops, the page's
+// events no longer reach it, and the page shows the status, offers a new
+// game and resolves its "vornExit" promise with the status.
 [[noreturn]] void Exit(int32_t status);
 
 // Shows text in the page's message area (and on the console as an error).

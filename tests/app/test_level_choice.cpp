@@ -3,7 +3,9 @@
 // values with file:line:column), random dungeons; a save finds its level
 // again, or is refused while the game goes on as it was.
 #include <gtest/gtest.h>
+#include <zlib.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -183,6 +185,29 @@ TEST_F(LevelChoice, ASaveOfAnotherLevelIsFoundOrRefusedWithTheGameUnchanged) {
   EXPECT_EQ(SW->GetHM(), selected);
   EXPECT_EQ(Battle->Players, 2);
   std::filesystem::create_symlink(gametest::DataFile("duel.map"), game.Dir() / "duel.map");
+  // A save is outside input: the level it names is looked for only as a
+  // file of the data folder, never as a path of its own making.
+  for (const std::string& name :
+       {std::string("../a.map"), std::string("duel\nmap"), std::string("/tmp/x.")}) {
+    std::vector<uint8_t> forged = duel;
+    const auto at =
+        std::search(forged.begin(), forged.end(), std::begin("duel.map"), std::end("duel.map") - 1);
+    ASSERT_NE(at, forged.end());
+    std::copy(name.begin(), name.end(), at);
+    const uint32_t crc = uint32_t(crc32(crc32(0, Z_NULL, 0), forged.data() + save::HeaderBytes,
+                                        uInt(forged.size() - save::HeaderBytes)));
+    for (int k = 0; k < 4; k++) forged[16 + size_t(k)] = uint8_t(crc >> (8 * k));
+    WriteBytes("forged.vsg", forged);
+    SetStartSave("forged.vsg");
+    EXPECT_FALSE(LoadStartSave()) << name;
+    EXPECT_EQ(Map->FileName, "test.map");
+  }
+  EXPECT_NE(game.Messages().find(
+                "Cannot load forged.vsg: its level is named \"../a.map\", which is no level of the "
+                "data folder."),
+            std::string::npos)
+      << game.Messages();
+  SetStartSave("duel.vsg");
   EXPECT_TRUE(LoadStartSave());
   SetStartSave("");
   EXPECT_EQ(Map->FileName, "duel.map");

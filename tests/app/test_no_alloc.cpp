@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <new>
 
+#include "app/screens.h"
 #include "input/mouse.h"
 #include "tests/support/scenario.h"
 #include "view/feedback.h"
@@ -162,6 +163,58 @@ TEST(NoAllocationInPlay, NorWithItsSound) {
 TEST(NoAllocationInPlay, NorWithTheOnScreenFeedback) {
   if (!gametest::DataBuilt()) GTEST_SKIP() << "the game data has not been built";
   Fight(false, true);
+}
+
+}  // namespace
+
+namespace {
+
+// Menus draw from what their screens made when they opened: frames of the
+// title, of the pause menu over the match, and of the slot screen with its
+// pictures, the pointer moving over their rows, allocate nothing.
+TEST(NoAllocationInPlay, FramesOfTheMenusAllocateNothing) {
+  if (!gametest::DataBuilt()) GTEST_SKIP() << "the game data has not been built";
+  SetTitleStart(true);
+  // Title; Start from the set-up (New game, up twice to Start); pause; Save game; slot 1.
+  std::string s;
+  auto key = [&](int32_t frame, const char* name) {
+    s += std::to_string(frame) + " key down " + name + "\n" + std::to_string(frame + 1) + " key up " + name +
+         "\n";
+  };
+  key(10, "return");
+  key(14, "up");
+  key(18, "up");
+  key(22, "return");
+  key(30, "f10");
+  key(40, "down");
+  key(44, "return");
+  key(48, "return");
+  ::GameSession game(s);
+  const struct {
+    int32_t from, to;
+    TScreen screen;
+    bool overRows;  // the pointer crosses the rows (only where no key follows)
+  } spans[] = {{2, 10, TScreen::Title, false},
+               {24, 30, TScreen::Match, false},
+               {32, 40, TScreen::Pause, false},
+               {50, 80, TScreen::Slots, true}};
+  int32_t frame = 0;
+  for (const auto& span : spans) {
+    for (; frame < span.from; frame++) game.RunFrames(1);
+    ASSERT_EQ(GameScreen(), span.screen) << frame;
+    for (int32_t f = frame; f < span.to; f++) {
+      platform::InputEvent move{};
+      move.frame = f;
+      move.kind = platform::InputEvent::Move;
+      move.x = span.overRows ? 60 + 8 * (f % 40) : 20 + f % 40;
+      move.y = span.overRows ? 150 + 6 * (f % 40) : 20 + f % 40;
+      platform::PushHeadlessInput(move);
+    }
+    CountingWindow window;
+    for (; frame < span.to; frame++) game.RunFrames(1);
+    EXPECT_EQ(window.Count(), 0) << "frames " << span.from << ".." << span.to;
+  }
+  SetTitleStart(false);
 }
 
 }  // namespace

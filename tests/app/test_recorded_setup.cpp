@@ -15,8 +15,9 @@ void Write(const std::string& path, const std::string& bytes) {
   std::ofstream(path, std::ios::binary) << bytes;
 }
 
+// A headless game's options (it opens on the title only with --title).
 GameOptions Options(const std::vector<std::string>& args) {
-  std::vector<std::string> words = {"vorn"};
+  std::vector<std::string> words = {"vorn", "--headless"};
   words.insert(words.end(), args.begin(), args.end());
   std::vector<char*> argv;
   for (std::string& w : words) argv.push_back(w.data());
@@ -57,7 +58,7 @@ TEST(RecordedSetup, TheReplayTakesOnTheRecordedOptionsOrRefusesAConflict) {
   const std::vector<std::string> dungeon = RecordedSetup(Options({"--level", "dungeon:7"}));
   EXPECT_EQ(dungeon[1], "level dungeon:7:60:2");
   const std::vector<std::string> tactics = RecordedSetup(Options({"--rules", "tactics", "--hud"}));
-  ASSERT_EQ(plain.size(), 6u);
+  ASSERT_EQ(plain.size(), 7u);
   EXPECT_EQ(plain[0], "players human,human");
   EXPECT_EQ(plain[1].substr(0, 6), "level ");
   EXPECT_EQ(plain[1].substr(14), " test.map");
@@ -65,6 +66,7 @@ TEST(RecordedSetup, TheReplayTakesOnTheRecordedOptionsOrRefusesAConflict) {
   EXPECT_EQ(plain[3], "rules free");
   EXPECT_EQ(plain[4], "computer-pace instant");
   EXPECT_EQ(plain[5], "hud off");
+  EXPECT_EQ(plain[6], "title off");  // a headless session
   const struct {
     const char* name;
     std::vector<std::string> recorded;
@@ -105,6 +107,10 @@ TEST(RecordedSetup, TheReplayTakesOnTheRecordedOptionsOrRefusesAConflict) {
        dungeon,
        {"--level", "dungeon:8"},
        "rec.txt: the recording was made on the level dungeon:7:60:2, not dungeon:8"},
+      {"a desktop session from the title",
+       {"title on"},
+       {"--play"},
+       "rec.txt: the recording was made from the title screen, not with --play"},
       {"a malformed choice", {"rules chess"}, {}, "rec.txt: set-up rules takes free or tactics, not 'chess'"},
       {"an unknown set-up",
        {"colour blue"},
@@ -133,6 +139,10 @@ TEST(RecordedSetup, TheReplayTakesOnTheRecordedOptionsOrRefusesAConflict) {
   EXPECT_EQ(Kinds(o), "hchh2");
   ASSERT_TRUE(ApplyRecordedSetup(ScriptOf({"computer-pace watch"}), "rec.txt", &o, &err));
   EXPECT_EQ(o.pace, TComputerPace::Watch);
+  // A desktop session from the title replays headless from the title.
+  GameOptions replay = Options({});
+  ASSERT_TRUE(ApplyRecordedSetup(ScriptOf({"title on"}), "rec.txt", &replay, &err)) << err;
+  EXPECT_TRUE(StartsAtTitle(replay));
   // An older recording, without set-up, replays with what it is given.
   GameOptions old = Options({"--players", "computer,human"});
   ASSERT_TRUE(ApplyRecordedSetup(ScriptOf({}), "rec.txt", &old, &err));

@@ -142,10 +142,11 @@ TEST(SoundGame, TheThrowAndTheHitAreHeardFromTheFramesTheyHappenIn) {
         << "sound at frame " << n << " before the throw";
   const std::vector<int16_t> throwSound = Effect(TSoundId::Throw), hitSound = Effect(TSoundId::Hit),
                              flight = Effect(TSoundId::Flight);
-  // The throw, and the flight's loop where it starts, from the thrower.
-  EXPECT_TRUE(Holds(wav, throwAt, throwSound, 2000, flight));
-  EXPECT_FALSE(Holds(wav, throwAt + SoundRate * 16 / 1000, throwSound, 2000, flight))
-      << "a frame late is wrong";
+  // The throw, and the flight's loop where it starts, from the thrower, for
+  // the frame (the loop then follows the fireball).
+  const size_t frame = SoundRate * 16 / 1000;
+  EXPECT_TRUE(Holds(wav, throwAt, throwSound, frame, flight));
+  EXPECT_FALSE(Holds(wav, throwAt + frame, throwSound, frame, flight)) << "a frame late is wrong";
 
   // The flight's loop stops at the hit, whose sound alone follows.
   const size_t hitAt = At(p, p.times[size_t(p.hitFrame)]);

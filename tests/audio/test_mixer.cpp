@@ -79,6 +79,10 @@ TEST(Mixer, VoicesEndLoopStopAndAreTakenOverOldestFirst) {
   EXPECT_EQ(out[2 * 100 + 1], 0);
   EXPECT_FALSE(m.Playing(a));
   EXPECT_TRUE(m.Playing(loop));
+  m.SetGains(loop, {Unity / 2, Unity});  // a sound that moves: from the next frame on
+  m.SetGains(a, {0, 0});                 // an ended sound's handle changes nothing
+  out = Mix(m, 3);                       // the loop's samples 3, 1, 2 (frames 101..103)
+  EXPECT_EQ(out, (std::vector<int16_t>{1, 3, 0, 1, 1, 2}));
   m.Stop(loop);
   EXPECT_EQ(m.Active(), 0);
   EXPECT_EQ(Mix(m, 4), std::vector<int16_t>(8, 0));

@@ -44,7 +44,7 @@ node -e '
 ' "$work/native.wav" "$frame" || fail "the native game's --audio-out file is not its sound"
 
 # The site: the web build and the script, served on 127.0.0.1 by a server this test starts and stops.
-for f in index.html vorn.js vorn.wasm vorn.data; do ln -s "$(readlink -f "$web/$f")" "$work/site/$f"; done
+for f in index.html page.js vorn.js vorn.wasm vorn.data; do ln -s "$(readlink -f "$web/$f")" "$work/site/$f"; done
 cp "$here/web/scripted_game.txt" "$work/site/"
 source "$here/../scripts/web_serve.sh"
 start_page_server "$work/site" "$work/server.log"

@@ -52,7 +52,7 @@ wait_until 1 "the window manager did not start" wm_ready
 shots=()
 frames="$(seq 0 20 3000)"
 for f in $frames; do shots+=(--screenshot "$f:$work/desk-$f.bmp"); done
-timeout 60 "$vorn" -C "$desk" --window --scale 1 --fps 60 --record "$rec" "${shots[@]}" 2>"$work/stderr" &
+timeout 60 "$vorn" -C "$desk" --play --window --scale 1 --fps 60 --record "$rec" "${shots[@]}" 2>"$work/stderr" &
 gpid=$!
 find_window() { win="$(xdotool search --name '^Vorn demo$' 2>/dev/null | head -n 1)"; [ -n "$win" ] || game_gone; }
 wait_until 20 "the window did not appear" find_window
@@ -140,7 +140,7 @@ grep -q '^player 1$' "$work/state" || fail "the turn did not pass to the second 
 # Escape ends a desktop game in order too (a key sent before the window has
 # the focus is lost, so it is sent until the game has gone).
 rm -f "$desk/messages.txt"
-timeout 30 "$vorn" -C "$desk" --window --scale 1 2>"$work/stderr" &
+timeout 30 "$vorn" -C "$desk" --play --window --scale 1 2>"$work/stderr" &
 gpid=$!
 wait_until 20 "the second game did not reach its loop" in_loop
 escape_ends() { xdotool key Escape; sleep 0.2; game_gone; }

@@ -44,7 +44,7 @@ for scale in 1 2; do
   rec="$dir/session.txt" desk="$dir/desk"
   shots=()
   for f in $frames; do shots+=(--screenshot "$f:$dir/desk-$f.bmp"); done
-  timeout 60 "$vorn" -C "$dir/desk" --window --scale "$scale" --fps 60 --record "$rec" "${shots[@]}" \
+  timeout 60 "$vorn" -C "$dir/desk" --play --window --scale "$scale" --fps 60 --record "$rec" "${shots[@]}" \
     2>"$dir/stderr" &
   gpid=$!
   wait_until 20 "the window did not appear" find_window

@@ -11,6 +11,7 @@
 //   probe aim RECORDING      an enemy of the selected unit, on the map window,
 //                            that a fireball thrown at it from where the unit
 //                            stands would hit, with its screen point
+//   probe --title ...        the same of a session that began at the title
 //   probe panels XWD BMP     compares a window capture (xwd, 32-bit pixels)
 //                            with a frame of the game (24-bit BMP) in the
 //                            frame panels, which never change, and tells how
@@ -214,6 +215,12 @@ int Panels(const char* xwd, const char* bmp) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc > 1 && std::strcmp(argv[1], "--title") == 0) {
+    SetTitleStart(true);
+    argv[1] = argv[0];
+    argv++;
+    argc--;
+  }
   if (argc == 3 && std::strcmp(argv[1], "layout") == 0) return Layout(argv[2]);
   if (argc == 3 && std::strcmp(argv[1], "state") == 0) return State(argv[2]);
   if (argc == 3 && std::strcmp(argv[1], "aim") == 0) return Aim(argv[2]);

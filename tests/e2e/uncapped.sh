@@ -27,7 +27,7 @@ start_game() {
   shift
   mkdir -p "$desk"
   for f in vornmain.res demo.res test.map; do ln -s "$data/$f" "$desk/$f"; done
-  timeout 120 "$vorn" -C "$desk" --window --scale 1 --record "$rec" "$@" 2>"$work/stderr" &
+  timeout 120 "$vorn" -C "$desk" --play --window --scale 1 --record "$rec" "$@" 2>"$work/stderr" &
   gpid=$!
   wait_until 20 "the game did not reach its loop" in_loop
   wait_until 10 "the game never read pointer motion" moved

@@ -81,7 +81,7 @@ wait_geometry() {
 for fps in 0 20; do
   dir="$work/fps$fps"; mkdir "$dir"
   for f in vornmain.res demo.res test.map; do ln -s "$data/$f" "$dir/$f"; done
-  timeout 120 "$vorn" -C "$dir" --window --scale 2 --fps "$fps" 2>"$dir/stderr" &
+  timeout 120 "$vorn" -C "$dir" --play --window --scale 2 --fps "$fps" 2>"$dir/stderr" &
   gpid=$!
   win=""
   for _ in $(seq 300); do

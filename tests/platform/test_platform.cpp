@@ -110,7 +110,8 @@ TEST(InputScript, RefusesBadLinesWithFileAndLine) {
       {"1 move 3 y", "s:1: move takes two numbers: move X Y"},
       {"1 press middle", "s:1: press takes left or right"},
       {"1 key down pause",
-       "s:1: unknown key 'pause' (up, down, left, right, escape, return, tab, f5, f9, f12, alt, shift, "
+       "s:1: unknown key 'pause' (up, down, left, right, escape, return, tab, f1, f5, f9, f10, f12, alt, "
+       "shift, "
        "space, m)"},
       {"1 key sideways up", "s:1: key takes down or up and a key name"},
       {"1 quit now", "s:1: quit takes no arguments"},
@@ -200,6 +201,50 @@ TEST(Options, CommandLine) {
                                        {"vorn", "--record"}}) {
     GameOptions b;
     EXPECT_FALSE(ParseOptions(int(bad.size()), const_cast<char**>(bad.data()), &b, &err)) << bad[1];
+  }
+}
+
+// The page drops URL parameters that are no option: every name ParseOptions
+// takes must be known, and no other.
+TEST(Options, OptionNamesAreThoseTheParserTakes) {
+  const struct {
+    const char* word;
+    bool known;
+  } cases[] = {
+      {"-C", true},
+      {"--window", true},
+      {"--scale", true},
+      {"--fps", true},
+      {"--headless", true},
+      {"--frames", true},
+      {"--clock-step", true},
+      {"--input", true},
+      {"--screenshot", true},
+      {"--record", true},
+      {"--players", true},
+      {"--load", true},
+      {"--level", true},
+      {"--rules", true},
+      {"--computer-pace", true},
+      {"--hud", true},
+      {"--help", true},
+      {"-h", true},
+      {"--utm_source", false},
+      {"--fram", false},
+      {"--frames2", false},
+      {"-c", false},
+      {"--", false},
+      {"DIR", false},
+      {"", false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(IsOptionName(c.word), c.known) << c.word;
+    // The parser calls the word itself unknown exactly when it is no option.
+    const char* argv[] = {"vorn", c.word, "1:x"};
+    GameOptions o;
+    std::string err;
+    ParseOptions(3, const_cast<char**>(argv), &o, &err);
+    EXPECT_EQ(err == "unknown option '" + std::string(c.word) + "'", !c.known) << c.word << ": " << err;
   }
 }
 

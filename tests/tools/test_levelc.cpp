@@ -9,6 +9,7 @@
 
 #include "tests/data/data_files.h"
 #include "tests/support/temp_dir.h"
+#include "tools/levelc/level.h"
 
 namespace {
 
@@ -398,6 +399,26 @@ TEST_F(LevelcTest, GeneratedLevelsCompile) {
   for (const char* bad :
        {" --generate 33 30 1 1", " --generate 60 16 1 1", " --generate 60 30 -1 1", " --generate x 30 1 1"}) {
     const int raw = std::system((levelc + bad + " > gen.txt 2> err.txt").c_str());
+    EXPECT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 2) << bad;
+  }
+}
+
+// levelc --dungeon writes the generator's source, which compiles; its
+// defaults are 60 tiles and two sides, and bad numbers are refused (status 2).
+TEST_F(LevelcTest, DungeonsFromTheCommandLine) {
+  const std::string levelc = std::string("\"") + VORN_BINARY_DIR + "/tools/levelc/levelc\"";
+  ASSERT_EQ(std::system((levelc + " --dungeon 5 --size 40 --sides 3 > d.txt").c_str()), 0);
+  EXPECT_EQ(ReadWholeFile("d.txt"), DungeonSource(5, 40, 3));
+  const RunResult r = Compile(ReadWholeFile("d.txt"));
+  EXPECT_EQ(r.status, 0) << r.errors;
+  ASSERT_EQ(std::system((levelc + " --dungeon 5 > d.txt").c_str()), 0);
+  EXPECT_EQ(ReadWholeFile("d.txt"), DungeonSource(5, 60, 2));
+  ASSERT_EQ(std::system((levelc + " --dungeon 4294967295 --sides 4 --size 200 > d.txt").c_str()), 0);
+  EXPECT_EQ(ReadWholeFile("d.txt"), DungeonSource(4294967295u, 200, 4));
+  for (const char* bad : {" --dungeon", " --dungeon -1", " --dungeon 4294967296", " --dungeon 5 --size 29",
+                          " --dungeon 5 --size 201", " --dungeon 5 --sides 1", " --dungeon 5 --sides 5",
+                          " --dungeon 5 --size", " --dungeon 5 --colour 3", " --dungeon x"}) {
+    const int raw = std::system((levelc + bad + " > d.txt 2> err.txt").c_str());
     EXPECT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 2) << bad;
   }
 }

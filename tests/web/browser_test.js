@@ -1,7 +1,9 @@
 // The web build in headless Chromium (puppeteer-core): the start-up lines on
 // the console, a scripted game whose last frame must equal the native
-// headless game's frame bit for bit, then real clicks and keys, and the game
-// cursor under Pointer Lock and after it at a scale of 2.
+// headless game's frame bit for bit, a save kept over a reload, real clicks,
+// taps and keys, Escape under Pointer Lock and a new game in the same page,
+// the canvas's scale and the pointer's mapping at several window sizes and
+// device pixel ratios, and the game cursor under Pointer Lock and after it.
 //   node browser_test.js BASE_URL CHROMIUM NATIVE_BMP FRAME
 'use strict';
 const fs = require('fs');
@@ -90,19 +92,28 @@ function ownUnits(px) {
   return units;
 }
 
-async function openGame(browser, query, viewport = {width: 800, height: 600}) {
+async function openGame(browser, query, viewport = {width: 800, height: 600}, settings = {}) {
   const page = await browser.newPage();
-  const lines = [];
-  page.on('console', (m) => lines.push(m.text()));
+  const lines = [], warnings = [];
+  page.on('console', (m) => {
+    lines.push(m.text());
+    if (m.type() === 'warn' || m.type() === 'warning') warnings.push(m.text());
+  });
+  // The page's own settings (localStorage; none but these), before its script reads them.
+  await page.evaluateOnNewDocument((s) => {
+    localStorage.clear();
+    for (const [k, v] of Object.entries(s)) localStorage.setItem('vorn.' + k, v);
+  }, settings);
   page.on('pageerror', (e) => lines.push('page error: ' + e.message));
   await page.setViewport(viewport);
   await page.goto(baseUrl + 'index.html' + query, {waitUntil: 'load'});
-  return {page, lines};
+  return {page, lines, warnings};
 }
 
-async function waitForLine(game, text, ms = 30000) {
+// Waits until the console has shown text (count times in all).
+async function waitForLine(game, text, ms = 30000, count = 1) {
   for (const end = Date.now() + ms; Date.now() < end;) {
-    if (game.lines.includes(text)) return;
+    if (game.lines.filter((l) => l === text).length >= count) return;
     await new Promise((r) => setTimeout(r, 20));
   }
   fail(`the console never showed "${text}"; it showed:\n${game.lines.join('\n')}`);
@@ -116,6 +127,9 @@ async function exitStatus(page, ms = 60000) {
   clearTimeout(timer);
   return status;
 }
+
+// The game's exit status if it has ended, else 'none', at once.
+const endedNow = (page) => page.evaluate(() => Promise.race([vornExit, Promise.resolve('none')]));
 
 // Waits until the game has rendered n more frames.
 async function frames(page, n) {
@@ -163,10 +177,15 @@ async function failures(browser) {
 }
 
 // Real events on a virtual clock (the page's input, 16 ms of game time a frame).
+// A link's unknown parameters are ignored with one warning (one of them
+// with the page's own separators in it).
 async function realEvents(browser) {
-  const game = await openGame(browser, '?clock-step=16');
+  const game = await openGame(browser, '?clock-step=16&utm_source=news&x%1Ey%1Dz=%1F', {width: 800, height: 600, hasTouch: true});
   const {page} = game;
   await waitForLine(game, 'Entering game loop');
+  const ignored = game.warnings.filter((l) => l.includes('utm_source'));
+  if (ignored.length !== 1 || !ignored[0].endsWith('utm_source, xyz'))
+    fail(`?utm_source: ${ignored.length} warnings name it, not 1 that names xyz too:\n${game.warnings.join('\n')}`);
   const box = await (await page.$('#canvas')).boundingBox();
   const k = box.width / W;
   const at = (x, y) => [box.x + (x + 0.5) * k, box.y + (y + 0.5) * k];
@@ -191,7 +210,15 @@ async function realEvents(browser) {
   // Tab selects the next unit (another portrait); F5 saves the game, F9 loads it.
   await page.keyboard.press('Tab');
   await frames(page, 10);
-  if (differences(selected, await readCanvas(page), 500, 20, 620, 220).n === 0) fail('Tab did not select another unit');
+  const tabbed = await readCanvas(page);
+  if (differences(selected, tabbed, 500, 20, 620, 220).n === 0) fail('Tab did not select another unit');
+  // A tap on the Warrior (where Tab's scroll has put him) selects him again: his portrait is back.
+  const moved = ownUnits(tabbed).sort((a, b) => a.y - b.y);
+  if (moved.length !== 2) fail(`${moved.length} units of the first player in view after Tab, not 2`);
+  await page.touchscreen.tap(...at(moved[0].x, moved[0].y));
+  await frames(page, 10);
+  const tapped = differences(selected, await readCanvas(page), 500, 20, 620, 220);
+  if (tapped.n !== 0) fail(`a tap on the Warrior did not select him: the portrait differs in ${tapped.n} pixels`);
   await page.keyboard.press('F5');
   await page.keyboard.press('F9');
   await frames(page, 10);
@@ -203,7 +230,8 @@ async function realEvents(browser) {
   // Enemies' boxes are framed in red and have no mana bar.
   if (ownUnits(after).length !== 0 || count(after, 0xff0000, 10, 10, 490, 330) < 100)
     fail('Enter did not end the turn: the units in view are still the active player\'s');
-  console.log('real events: a click selected the Warrior, Tab the next unit, F5 saved, F9 loaded, Enter ended the turn');
+  console.log('real events: a click selected the Warrior, Tab the next unit, a tap the Warrior, F5 saved, F9 loaded, ' +
+              'Enter ended the turn');
   // The first click started the page's audio, and the frames feed it.
   const audio = await page.evaluate(() => {
     const a = Module.vornAudio;
@@ -213,13 +241,185 @@ async function realEvents(browser) {
     fail(`the page's sound did not start at the first click: ${JSON.stringify(audio)}`);
   console.log(`real events: the sound started at the first click (${audio.written} frames mixed, ${audio.played} played)`);
 
+  // The click took the pointer: Escape gives it back and the game goes on.
+  if (!(await page.evaluate(() => document.pointerLockElement !== null))) fail('the clicks did not lock the pointer');
+  await page.keyboard.press('Escape');
+  await until(page, 'Escape did not end the pointer lock', () => document.pointerLockElement === null);
+  await frames(page, 10);
+  if ((await endedNow(page)) !== 'none') fail('the Escape that ended the pointer lock ended the game');
   await page.keyboard.press('Escape');
   const status = await exitStatus(page, 30000);
   if (status !== 0) fail(`Escape ended the game with ${status}:\n${game.lines.join('\n')}`);
   for (const line of ['Shutting down...', 'Video deleted', 'Exiting'])
     if (!game.lines.includes(line)) fail(`the console lacks "${line}" after Escape`);
-  console.log('real events: Escape ended the game with the shut-down lines');
+  console.log('real events: Escape under the pointer lock gave the pointer back, the next one ended the game');
+
+  // The page offers a new game, which starts without a reload.
+  await page.evaluate(() => (window.samePage = true));
+  await page.click('#again');
+  await waitForLine(game, 'Entering game loop', 30000, 2);
+  await frames(page, 5);
+  if (!(await page.evaluate(() => window.samePage === true))) fail('the new game reloaded the page');
+  if ((await endedNow(page)) !== 'none') fail('the new game ended at once');
+  console.log('real events: the page started a new game without a reload');
   await page.close();
+}
+
+// F5, a reload and F9 load the game (the save is kept in IndexedDB, which
+// this test's fresh browser profile starts without); F12's picture and the
+// saved game download under their names.
+async function keptSave(browser) {
+  const loaded = 'Game loaded from save.vsg.';
+  let game = await openGame(browser, '?clock-step=16');
+  await waitForLine(game, 'Entering game loop');
+  await game.page.keyboard.press('F9');
+  await waitForLine(game, 'Cannot load save.vsg: it cannot be opened; the game goes on.');
+  await game.page.keyboard.press('F5');
+  await waitForLine(game, 'Game saved to save.vsg.');
+  await game.page.evaluate(() => Module.vornKept());
+  await game.page.reload({waitUntil: 'load'});
+  await waitForLine(game, 'Entering game loop', 30000, 2);
+  await game.page.keyboard.press('F9');
+  await waitForLine(game, loaded);
+  // A saved game from a file: a damaged one is refused and the save before it
+  // stays; a good one is loaded.
+  const good = Buffer.from(await game.page.evaluate(() => Array.from(Module.FS.readFile('/save.vsg'))));
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'vorn-saves-'));
+  fs.writeFileSync(path.join(dir, 'damaged.vsg'), good.subarray(0, 40));
+  fs.writeFileSync(path.join(dir, 'good.vsg'), good);
+  const input = await game.page.$('#save-file');
+  await input.uploadFile(path.join(dir, 'damaged.vsg'));
+  await game.page.waitForFunction(() => document.getElementById('messages').textContent.includes('damaged.vsg cannot'));
+  await frames(game.page, 3);  // a pass with F9 up after the page's own F9
+  await game.page.keyboard.press('F9');
+  await waitForLine(game, loaded, 30000, 2);
+  await frames(game.page, 3);
+  await input.uploadFile(path.join(dir, 'good.vsg'));
+  await waitForLine(game, loaded, 30000, 3);
+  fs.rmSync(dir, {recursive: true, force: true});
+  // Downloads: the names the page gives them.
+  await game.page.evaluate(() => {
+    window.downloads = [];
+    HTMLAnchorElement.prototype.click = function() {
+      downloads.push(this.download);
+    };
+  });
+  await game.page.keyboard.press('F12');
+  await frames(game.page, 3);
+  await game.page.keyboard.press('F12');
+  await frames(game.page, 3);
+  await game.page.click('#menu');
+  await game.page.click('#download-save');
+  const names = await game.page.evaluate(() => downloads.join(' '));
+  if (names !== 'shot0001.bmp shot0002.bmp save.vsg') fail(`the page downloaded "${names}"`);
+  console.log('kept save: F5, a reload and F9 loaded the game; a damaged file was refused, the save kept, a good ' +
+              'one loaded; F12 and the save button downloaded ' + names);
+  await game.page.close();
+}
+
+// Touch as the recording of the game's input tells it: a tap is a left click
+// where it touched, a long press a right click, a drag holds the arrow that
+// moves the map the finger's way (the map follows the finger).
+async function touch(browser) {
+  const rec = 'touch.txt';
+  const game = await openGame(browser, `?clock-step=16&record=${rec}`, {width: 800, height: 600, hasTouch: true});
+  const {page} = game;
+  await waitForLine(game, 'Entering game loop');
+  const box = await (await page.$('#canvas')).boundingBox();
+  const cdp = await page.target().createCDPSession();
+  const send = (type, x, y) => cdp.send('Input.dispatchTouchEvent', {type, touchPoints: type === 'touchEnd' ? [] : [{x, y}]});
+  const pause = (ms) => new Promise((r) => setTimeout(r, ms));
+  const cases = [
+    {what: 'a tap', held: 0, path: [[0, 0]], lines: ['move 220 140', 'press left', 'release left']},
+    {what: 'a long press', held: 700, path: [[0, 0]], lines: ['press right', 'release right']},
+    {what: 'a drag to the left', held: 0, path: [[-20, 0], [-40, 0], [-60, 0]], lines: ['key down right', 'key up right']},
+    {what: 'a drag down', held: 0, path: [[0, 20], [0, 40], [0, 60]], lines: ['key down up', 'key up up']},
+    {what: 'the End turn button', button: '#end-turn', lines: ['key down return', 'key up return']},
+  ];
+  let seen = 0;
+  for (const c of cases) {
+    if (c.button) {
+      await page.tap(c.button);  // shown since the first touch
+    } else {
+      const k = box.width / W;  // a touch screen starts at the fractional fill
+      const [x, y] = [box.x + 220.5 * k, box.y + 140.5 * k];
+      await send('touchStart', x, y);
+      for (const [dx, dy] of c.path.slice(1)) {
+        await send('touchMove', x + dx, y + dy);
+        await frames(page, 3);
+      }
+      if (c.held) await pause(c.held);
+      await frames(page, 3);
+      await send('touchEnd');
+    }
+    await frames(page, 5);
+    const text = await page.evaluate((f) => Module.FS.readFile(f, {encoding: 'utf8'}), rec);
+    const events = text.split('\n').map((l) => l.replace(/^\d+ /, '')).filter((l) => l && !/^(#|tick|later|setup)/.test(l));
+    const got = events.slice(seen).filter((l) => !l.startsWith('move') || c.lines[0].startsWith('move'));
+    seen = events.length;
+    if (got.join(', ') !== c.lines.join(', ')) fail(`${c.what}: the game read ${got.join(', ')}, not ${c.lines.join(', ')}`);
+  }
+  console.log('touch: a tap clicked, a long press right-clicked, drags scrolled the map, the button ended the turn');
+  await page.close();
+}
+
+// The new-game form builds the URL of the game it starts.
+async function setupForm(browser) {
+  const game = await openGame(browser, '', {width: 800, height: 600}, {panel: 'shown'});
+  const {page} = game;
+  await waitForLine(game, 'Entering game loop');
+  await page.select('#side2', 'computer');
+  // The levels are the data's map files.
+  const levels = await page.evaluate(() => Array.from(document.getElementById('level').options, (o) => o.value));
+  if (!levels.includes('test.map') || !levels.includes('duel.map')) fail(`the form offers the levels ${levels}`);
+  await page.select('#level', 'duel.map');
+  await Promise.all([page.waitForNavigation({waitUntil: 'load'}), page.click('#setup button[type=submit]')]);
+  const search = await page.evaluate(() => location.search);
+  if (search !== '?players=human%2Ccomputer&level=duel.map') fail(`the form started ${search}`);
+  await waitForLine(game, 'Entering game loop', 30000, 2);
+  const shown = await page.evaluate(() => ['side2', 'level'].map((id) => document.getElementById(id).value).join(' '));
+  if (shown !== 'computer duel.map') fail(`the form shows ${shown} in the game it started`);
+  console.log('set-up form: it started ' + search);
+  await page.close();
+}
+
+// The canvas fills the largest whole scale of the window in device pixels
+// (or the largest fractional one when the player asks), and the pointer
+// anywhere over a game pixel puts the game cursor on that pixel.
+async function scales(browser) {
+  const cases = [
+    {width: 1280, height: 960, dpr: 1, css: 2},
+    {width: 1366, height: 657, dpr: 1, css: 1},
+    {width: 1000, height: 700, dpr: 1.5, css: 4 / 3},
+    {width: 800, height: 600, dpr: 2, css: 1},
+    {width: 1000, height: 700, dpr: 1, css: 700 / 480, fractional: true},
+  ];
+  const rec = 'scale.txt';
+  for (const c of cases) {
+    const what = `${c.width}x${c.height} at ${c.dpr} device pixels a page pixel${c.fractional ? ', fractional' : ''}`;
+    const game = await openGame(browser, `?clock-step=16&record=${rec}`,
+                                {width: c.width, height: c.height, deviceScaleFactor: c.dpr},
+                                {fractional: c.fractional ? '1' : '0', panel: 'hidden'});
+    const {page} = game;
+    await waitForLine(game, 'Entering game loop');
+    const box = await (await page.$('#canvas')).boundingBox();
+    // A fractional size is rounded to whole device pixels.
+    const near = (a, b) => Math.abs(a - b) <= (c.fractional ? 1 / c.dpr : 0.01);
+    if (!near(box.width, W * c.css) || !near(box.height, H * c.css))
+      fail(`${what}: the canvas is ${box.width}x${box.height}, not ${W * c.css}x${H * c.css}`);
+    if (Math.abs(box.x - (c.width - box.width) / 2) > 1 || Math.abs(box.y - (c.height - box.height) / 2) > 1)
+      fail(`${what}: the canvas at (${box.x}, ${box.y}) is not centred`);
+    const kx = box.width / W, ky = box.height / H;
+    // Near a pixel's far corner too, where rounding the page's pointer would give the next pixel.
+    for (const [x, y, at] of [[0, 0, 0.5], [321, 239, 0.9], [639, 479, 0.5], [17, 400, 0.9], [2, 3, 0.9]]) {
+      await page.mouse.move(box.x + (x + at) * kx, box.y + (y + at) * ky);
+      await frames(page, 3);
+      const got = await recordedCursor(page, rec);
+      if (got.x !== x || got.y !== y) fail(`${what}: the pointer on (${x}, ${y}) put the cursor on (${got.x}, ${got.y})`);
+    }
+    await page.close();
+  }
+  console.log(`scales: ${cases.length} window sizes and pixel ratios, each filled and the pointer mapped exactly`);
 }
 
 // The game's cursor as the recording FILE in the page's file system tells it:
@@ -294,8 +494,16 @@ const stamp = (what) => process.env.VORN_TIMES && console.log(`${((Date.now() - 
   try {
     await scriptedGame(browser);
     stamp('scripted game done');
+    await keptSave(browser);
+    stamp('kept save done');
     await realEvents(browser);
     stamp('real events done');
+    await scales(browser);
+    stamp('scales done');
+    await touch(browser);
+    stamp('touch done');
+    await setupForm(browser);
+    stamp('set-up form done');
     await pointerLock(browser);
     stamp('pointer lock done');
     await failures(browser);

@@ -1,6 +1,7 @@
 // Screen pictures: the frame panels, the logo, the two animated weapons, the
 // end-turn button, the cursors, the path-length digits, the status panel and
-// the tile cursor with its two masks, the winners' banners (the screen_*.cpp
+// the tile cursor with its two masks, the winners' banners, the title screen
+// with its menu font, plaque and button (the screen_*.cpp
 // files draw them).
 #include <cstdio>
 #include <string>
@@ -37,6 +38,12 @@ void AddScreen(TArtSet* art) {
   // The sides a level of three or four sides adds.
   for (const char* winner : {"Human 3", "Human 4", "Computer 3", "Computer 4"})
     art->Picture(std::string("Banner ") + winner, WinnerBanner(winner), true);
+  art->Picture("Title Screen", TitleScreen(), false);
+  art->Picture("Menu Font", MenuFont(false), true);
+  art->Picture("Menu Font Lit", MenuFont(true), true);
+  art->Picture("Menu Plaque", MenuPlaque(600, 440), false);
+  art->Picture("Menu Plaque Small", MenuPlaque(320, 250), false);
+  art->Picture("Menu Button", MenuButton(), false);
 }
 
 void AddDemo(TArtSet* art) {

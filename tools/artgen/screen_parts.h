@@ -46,6 +46,11 @@ TImage StatusPanel();
 void TileCursor(TArtSet* art);
 // The banner of a game's winner, "<winner> wins" (screen_banner.cpp).
 TImage WinnerBanner(const std::string& winner);
+// The title screen and its menus (screen_menu.cpp).
+TImage MenuFont(bool lit);
+TImage TitleScreen();
+TImage MenuPlaque(int32_t w, int32_t h);
+TImage MenuButton();
 // Distance of pixel centre (x, y) from the segment a-b.
 float SegDist2(float x, float y, TPt a, TPt b);
 

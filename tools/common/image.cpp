@@ -96,7 +96,8 @@ bool WriteWholeFile(const std::string& path, const std::vector<uint8_t>& bytes, 
     *error = "cannot open " + path + " for writing";
     return false;
   }
-  const bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+  // An empty vector's data() may be null, which fwrite must not be given.
+  const bool ok = bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
   if (std::fclose(f) != 0 || !ok) {
     *error = "cannot write " + path;
     return false;
