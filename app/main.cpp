@@ -56,11 +56,18 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "vorn: %s\n", error.c_str());
     return 2;
   }
+  // The computers' strengths and seed shape the game: the recording names them.
+  if (const std::string match = ComputerOptionsText(options); !match.empty())
+    platform::NoteInRecording("played with " + match);
+  if (options.net.Mode != net::TNetMode::Off) options.config.backgroundWaitMs = 10;
   platform::Configure(options.config);
   SetScreenshots(options.screenshots);
   SetStartSave(options.loadFile);
   SetLevelFile(options.levelFile.empty() ? DefaultLevelFile : options.levelFile);
   SetPlayerKinds(options.players, options.playersGiven);
+  SetComputerOptions(uint32_t(options.seed), options.aiLog);
+  options.net.WaitWithoutLimit = options.config.headless;
+  SetNetOptions(options.net);
   SetTitleStart(StartsAtTitle(options));
   settings::TSettings start = settings::FromConfig(options.config);
   start.Volume = options.sound.volume;

@@ -56,7 +56,24 @@ std::string Absolute(const std::string& path) {
   return std::string(buf) + "/" + path;
 }
 
-// "human,computer" and the like: two to four sides.
+// One side of --players: "human", "computer" (the normal strength) or "computer:STRENGTH".
+std::optional<PlayerKind> ParseSide(const std::string& side) {
+  const struct {
+    const char* name;
+    PlayerKind kind;
+  } table[] = {
+      {"human", PlayerKind::Human},
+      {"computer", PlayerKind::Computer},
+      {"computer:easy", PlayerKind::ComputerEasy},
+      {"computer:normal", PlayerKind::Computer},
+      {"computer:hard", PlayerKind::ComputerHard},
+  };
+  for (const auto& t : table)
+    if (side == t.name) return t.kind;
+  return std::nullopt;
+}
+
+// "human,computer:hard" and the like: two to four sides.
 bool ParsePlayers(const std::string& text, PlayerKind* kinds, int32_t* count, std::string* error) {
   PlayerKind parsed[MaxPlayerKinds] = {};
   int32_t n = 0;
@@ -64,13 +81,13 @@ bool ParsePlayers(const std::string& text, PlayerKind* kinds, int32_t* count, st
   for (;;) {
     const size_t comma = text.find(',', from);
     const std::string side = text.substr(from, comma == std::string::npos ? std::string::npos : comma - from);
-    const bool known = side == "human" || side == "computer";
-    if (!known || n == MaxPlayerKinds) {
+    const std::optional<PlayerKind> kind = ParseSide(side);
+    if (!kind || n == MaxPlayerKinds) {
       *error = "--players takes two to four sides, each human or computer, as in human,computer, not '" +
                text + "'";
       return false;
     }
-    parsed[n++] = side == "human" ? PlayerKind::Human : PlayerKind::Computer;
+    parsed[n++] = *kind;
     if (comma == std::string::npos) break;
     from = comma + 1;
   }
@@ -107,9 +124,8 @@ std::optional<NumberOption> FindNumberOption(const std::string& a, GameOptions* 
     int32_t* target;
     long lo, hi;
   } table[] = {
-      {"--scale", &o->config.scale, 1, 16},
-      {"--frames", &o->config.frames, 0, INT_MAX},
-      {"--fps", &o->config.fps, 0, 1000},
+      {"--scale", &o->config.scale, 1, 16},   {"--frames", &o->config.frames, 0, INT_MAX},
+      {"--fps", &o->config.fps, 0, 1000},     {"--seed", &o->seed, 0, MaxComputerSeed},
       {"--volume", &o->sound.volume, 0, 100},
   };
   for (const auto& t : table)
@@ -118,6 +134,25 @@ std::optional<NumberOption> FindNumberOption(const std::string& a, GameOptions* 
 }
 
 }  // namespace
+
+std::string ComputerOptionsText(const GameOptions& o) {
+  static const char* const names[] = {"human", "computer", "computer:easy", "computer:hard"};
+  bool named = o.seed != 0;
+  std::string text;
+  for (int32_t k = 0; k < o.playersGiven && k < MaxPlayerKinds; k++) {
+    const PlayerKind kind = o.players[k];
+    named |= kind == PlayerKind::ComputerEasy || kind == PlayerKind::ComputerHard;
+    text.append(k ? "," : "--players ");
+    text.append(names[static_cast<int>(kind)]);
+  }
+  if (!named) return "";
+  if (o.seed != 0) {
+    if (!text.empty()) text.push_back(' ');
+    text.append("--seed ");
+    text.append(std::to_string(o.seed));
+  }
+  return text;
+}
 
 const char* UsageText() {
   return "usage: vorn [options]\n"
@@ -132,13 +167,23 @@ const char* UsageText() {
          "  --input FILE         headless: scripted input, lines of 'FRAME EVENT ARGS'\n"
          "  --screenshot F:FILE  write frame F (0-based) as a 24-bit BMP; repeatable\n"
          "  --record FILE        write the session's input as a script that --headless --input replays\n"
-         "  --players A,B        who plays the level's sides (two to four), each human or computer\n"
+         "  --players A,B        who plays the level's sides (two to four), each human or computer,\n"
+         "                       computer:easy, computer:normal (as computer) or computer:hard\n"
          "                       (default human,human; sides not named are human)\n"
+         "  --seed N             varies an easy computer's choices, 0..536870911 (default 0)\n"
+         "  --ai-log             every decision of a computer, its best options and their scores,\n"
+         "                       to messages.txt\n"
          "  --load FILE          start from the saved game FILE (F5 saves to save.vsg, F9 loads it)\n"
          "  --level LEVEL        play LEVEL (default test.map of the data folder): a map file, a level\n"
          "                       source (compiled at start-up), a shipped level's file name (duel.map,\n"
          "                       ... of the data folder) or dungeon:SEED[:SIZE[:SIDES]], a random dungeon\n"
          "                       (SIZE 30..200, default 60; SIDES 2..4, default 2)\n"
+         "  --host [ADDR:]PORT   play over the network: wait on TCP port PORT for the other player\n"
+         "                       (browsers: WebSocket on PORT + 1); this machine plays side 1 or --side\n"
+         "  --side N             with --host: the side this machine plays (1 to 4)\n"
+         "  --join HOST:PORT     play the other side of the game hosted at HOST:PORT\n"
+         "  --watch HOST:PORT    look on at the game hosted at HOST:PORT\n"
+         "  --replay-ticks FILE  play again the ticks of a network game's report (desync-ticks.vnt)\n"
          "  --rules free|tactics free: throws cost nothing (default); tactics: a throw costs 12 action "
          "points\n"
          "  --computer-pace instant|watch\n"
@@ -154,6 +199,7 @@ const char* UsageText() {
 }
 
 bool StartsAtTitle(const GameOptions& o) {
+  if (o.net.Mode != net::TNetMode::Off) return false;  // a network game is its match
   if (o.title) return true;
   return !o.config.headless && !o.play && o.playersGiven == 0 && o.loadFile.empty() && o.levelFile.empty();
 }
@@ -171,6 +217,7 @@ bool IsOptionName(const std::string& word) {
 }
 
 bool ParseOptions(int argc, char** argv, GameOptions* o, std::string* error) {
+  bool sideGiven = false;
   for (int i = 1; i < argc; i++) {
     std::string a = argv[i];
     auto value = [&](const char* what) -> const char* {
@@ -190,6 +237,8 @@ bool ParseOptions(int argc, char** argv, GameOptions* o, std::string* error) {
       o->config.window = true;
     } else if (a == "--headless") {
       o->config.headless = true;
+    } else if (a == "--ai-log") {
+      o->aiLog = true;
     } else if (a == "--hud") {
       o->feedback = true;
     } else if (a == "--rules") {
@@ -267,6 +316,39 @@ bool ParseOptions(int argc, char** argv, GameOptions* o, std::string* error) {
       if (!v) return false;
       std::string& file = a == "--input" ? o->inputFile : a == "--record" ? o->recordFile : o->loadFile;
       file = Absolute(v);
+    } else if (a == "--host" || a == "--join" || a == "--watch") {
+      const char* v = value(a == "--host" ? "[ADDRESS:]PORT" : "HOST:PORT");
+      if (!v) return false;
+      if (o->net.Mode != net::TNetMode::Off) {
+        *error = "--host, --join, --watch and --replay-ticks exclude each other";
+        return false;
+      }
+      std::string why;
+      if (!net::ParseEndpoint(v, a != "--host", &o->net.Address, &o->net.Port, &why)) {
+        *error = a + " " + why;
+        return false;
+      }
+      o->net.Mode = a == "--host"   ? net::TNetMode::Host
+                    : a == "--join" ? net::TNetMode::Join
+                                    : net::TNetMode::Watch;
+    } else if (a == "--replay-ticks") {
+      const char* v = value("a file");
+      if (!v) return false;
+      if (o->net.Mode != net::TNetMode::Off) {
+        *error = "--host, --join, --watch and --replay-ticks exclude each other";
+        return false;
+      }
+      o->net.Mode = net::TNetMode::Replay;
+      o->net.Address = Absolute(v);
+    } else if (a == "--side") {
+      const char* v = value("a side from 1 to 4");
+      int32_t side = 0;
+      if (!v || !ParseNumber(v, 1, 4, &side)) {
+        *error = std::string("--side takes a side from 1 to 4") + (v ? std::string(", not '") + v + "'" : "");
+        return false;
+      }
+      o->net.Side = side - 1;
+      sideGiven = true;
     } else if (a == "--screenshot") {
       const char* v = value("FRAME:FILE");
       if (!v) return false;
@@ -284,6 +366,19 @@ bool ParseOptions(int argc, char** argv, GameOptions* o, std::string* error) {
       *error = "unknown option '" + a + "'";
       return false;
     }
+  }
+  const net::TNetMode mode = o->net.Mode;
+  if (sideGiven && mode != net::TNetMode::Host) {
+    *error = "--side goes with --host (a guest plays the side the host leaves it)";
+    return false;
+  }
+  if (o->title && mode != net::TNetMode::Off) {
+    *error = "--title and a network game exclude each other (the title has no Host or Join yet)";
+    return false;
+  }
+  if (!o->loadFile.empty() && mode != net::TNetMode::Off && mode != net::TNetMode::Host) {
+    *error = "--load goes with --host only: a guest takes the host's game";
+    return false;
   }
   return true;
 }

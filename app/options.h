@@ -23,7 +23,10 @@ struct GameOptions {
   PlayerKind players[MaxPlayerKinds] = {PlayerKind::Human, PlayerKind::Human, PlayerKind::Human,
                                         PlayerKind::Human};
   int32_t playersGiven = 0;
-  bool feedback = false;                        // --hud
+  net::TNetOptions net;   // --host, --join, --watch, --side, --replay-ticks (the file made absolute)
+  int32_t seed = 0;       // --seed: varies an easy computer's choices
+  bool aiLog = false;     // --ai-log: the computers' decisions in "messages.txt"
+  bool feedback = false;  // --hud
   TRuleSet rules = TRuleSet::Free;              // --rules
   TComputerPace pace = TComputerPace::Instant;  // --computer-pace
   // --audio-out (made absolute), --volume, --background-mute; whether a
@@ -44,5 +47,9 @@ bool ParseOptions(int argc, char** argv, GameOptions* options, std::string* erro
 // --level) is given; never headless without --title.
 bool StartsAtTitle(const GameOptions& options);
 const char* UsageText();
+// "--players human,computer:hard --seed 5" when a computer of a named
+// strength or a seed is given; empty for a game that --players alone
+// (plain human and computer) describes.
+std::string ComputerOptionsText(const GameOptions& o);
 // True when word ("--frames", "-C") names an option ParseOptions knows.
 bool IsOptionName(const std::string& word);

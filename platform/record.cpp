@@ -14,6 +14,11 @@ Recorder::Recorder(std::FILE* out, std::string name, const std::vector<std::stri
   for (const std::string& line : setup) std::fprintf(out_, "setup %s\n", line.c_str());
 }
 
+void Recorder::Comment(const std::string& text) {
+  std::fprintf(out_, "# %s\n", text.c_str());
+  unflushed_ = true;
+}
+
 Recorder::~Recorder() {
   if (out_) std::fclose(out_);
 }

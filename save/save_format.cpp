@@ -323,7 +323,9 @@ void ReadBattle(TReader& in, TSavedGame* g) {
   g->Winner = in.Ranged("the winner", -1, n - 1);
   for (int32_t k = 0; k < n && in.Ok(); k++) {
     TSavedPlayer p;
-    p.Kind = in.Ranged("a player's kind", PlayerHuman, PlayerComputer);
+    p.Kind = in.Ranged("a player's kind", PlayerHuman, INT32_MAX);
+    if (in.Ok() && p.Kind != PlayerHuman && (p.Kind & 3) == 0)
+      in.Fail("a player's kind is neither a human nor a computer");
     // A computer counts its slices up to its turn's limit.
     p.TurnState =
         in.Ranged("a player's turn state", 0, p.Kind == PlayerHuman ? 1 : TComputerPlayer::MaxSlices);
@@ -516,8 +518,13 @@ void WriteMatch(TWriter& w, const TSavedGame& g) {
 }  // namespace
 
 uint32_t MatchStateHash(const TSavedGame& g) {
+  // The map objects' animation is left out: it moves where the view draws
+  // them, so two machines with different views would differ by it.
   TWriter w;
-  WriteMatch(w, g);
+  WriteTiles(w, g);
+  WriteUnitsAndBullets(w, g);
+  WriteBattle(w, g);
+  if (g.Rules != TRuleSet::Free) WriteRules(w, g);  // as the file keeps them
   const std::vector<uint8_t> b = w.Take();
   return Crc(b.data(), b.size());
 }
