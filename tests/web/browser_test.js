@@ -354,7 +354,7 @@ async function touch(browser) {
     }
     await frames(page, 5);
     const text = await page.evaluate((f) => Module.FS.readFile(f, {encoding: 'utf8'}), rec);
-    const events = text.split('\n').map((l) => l.replace(/^\d+ /, '')).filter((l) => l && !/^(#|tick|later)/.test(l));
+    const events = text.split('\n').map((l) => l.replace(/^\d+ /, '')).filter((l) => l && !/^(#|tick|later|setup)/.test(l));
     const got = events.slice(seen).filter((l) => !l.startsWith('move') || c.lines[0].startsWith('move'));
     seen = events.length;
     if (got.join(', ') !== c.lines.join(', ')) fail(`${c.what}: the game read ${got.join(', ')}, not ${c.lines.join(', ')}`);
