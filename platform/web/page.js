@@ -56,6 +56,8 @@ var vornExit = null;
         return {};
       },
       vornOnExit: (status) => {
+        // The pointer comes back for the page's buttons (a game quit from its menu still holds it).
+        if (document.pointerLockElement) document.exitPointerLock();
         $('ended-text').textContent = 'The game has ended (exit status ' + status + ').';
         $('ended').hidden = false;
         $('again').focus();
