@@ -22,6 +22,7 @@
 #include "gui/widgets.h"
 #include "input/mouse.h"
 #include "map/map.h"
+#include "net/session.h"
 #include "platform/platform.h"
 #include "resource/resource.h"
 #include "save/save.h"
@@ -91,12 +92,20 @@ void FollowMenuTime() {
   g_loop.inMenu = inMenu;
 }
 
+net::TNetOptions g_netOptions;         // --host, --join, --watch, --replay-ticks
+std::unique_ptr<net::TSession> g_net;  // the game over the network; null for a game at one machine
+
+// The game time of the frame: the clock's, or on a guest the host's, which
+// its match and view follow.
+uint32_t FrameClock() { return GameNow() + (g_net ? g_net->ClockOffset() : 0); }
+
 // A match on the level of specifier `spec` with the sides of --players and
 // the rules and pace of the command line, at game time `now`.
 TMapLoadResult StartMatchOn(TMatch& match, const std::string& spec, uint32_t now) {
   const TMapLoadResult loaded = match.Start(ResolveLevel(spec, RM), RM, g_kinds, g_kindsGiven, now);
   match.Battle().Rules.Set = g_rules;
-  match.Battle().Pace = g_pace;
+  // Over the network a computer's turn is played within its tick on both machines.
+  match.Battle().Pace = g_netOptions.Mode == net::TNetMode::Off ? g_pace : TComputerPace::Instant;
   return loaded;
 }
 
@@ -104,7 +113,7 @@ TMapLoadResult StartMatchOn(TMatch& match, const std::string& spec, uint32_t now
 // level that cannot be played ends the program with the loader's report (a
 // level source's errors with their lines and columns).
 void StartMatch(TMatch& match) {
-  const TMapLoadResult loaded = StartMatchOn(match, g_levelFile, GameNow());
+  const TMapLoadResult loaded = StartMatchOn(match, g_levelFile, FrameClock());
   if (!loaded) FailLoad(loaded);
 }
 
@@ -130,7 +139,7 @@ void Tell(const char* line) {
 
 void SaveNow() {
   std::string why;
-  const bool saved = save::SaveGame(save::SaveFileName, GameNow(), &why);
+  const bool saved = save::SaveGame(save::SaveFileName, FrameClock(), &why);
   audio::PlayUiSound(saved ? audio::UiSound::Save : audio::UiSound::Refused);
   if (saved) {
     PrintMsg((std::string("Game saved to ") + save::SaveFileName + ".\n").c_str());
@@ -145,6 +154,7 @@ bool LoadFindingLevel(const std::string& path, std::string* why);
 
 void LoadNow() {
   std::string why;
+  if (g_net) return ReportFailure("A game over the network cannot load a saved game; the game goes on.");
   const bool loaded = LoadFindingLevel(save::SaveFileName, &why);
   audio::PlayUiSound(loaded ? audio::UiSound::Load : audio::UiSound::Refused);
   if (loaded) {
@@ -279,12 +289,12 @@ void ReadKeyboard() {
     g_loop.termin = 1;
   if (FreshPress(platform::VK_RETURN)) {
     if (g_loop.screens.OnEnter() == TEnterAction::NewMatch)
-      g_loop.newGame = true;
+      g_loop.newGame = !g_net;  // a game over the network ends with its match
     else
       DoneButton->Click();
   }
   if (FreshPress(platform::VK_TAB)) MW->SelectNextUnit(g_feedback && Down(g_loop.keys, platform::VK_SHIFT));
-  if (FreshPress(platform::VK_SPACE)) Battle->FinishComputerTurn();  // at the watch pace
+  if (FreshPress(platform::VK_SPACE) && !g_net) Battle->FinishComputerTurn();  // at the watch pace
   // Between two frames, before anything of the next one has run.
   if (FreshPress(platform::VK_F5)) SaveNow();
   if (FreshPress(platform::VK_F9)) LoadNow();
@@ -351,19 +361,25 @@ void RenderMenuFrame(uint32_t now) {
 
 void RenderFrame() {
   // The one clock reading of the frame: the match's time, the view's, the panels'.
-  const uint32_t now = GameNow();
-  g_loop.rate.Frame(now);
+  const uint32_t now = FrameClock();
+  // Frames are counted on the clock itself: menu time is out of the game's
+  // time, not out of the frame rate.
+  g_loop.rate.Frame(platform::GetTickCount());
   if (g_loop.screens.InMenu()) return RenderMenuFrame(now);
   MW->SetTime(now);
   g_frame->LeftWeapon->SetClock(MW->ViewClock(now));
   g_frame->RightWeapon->SetClock(MW->ViewClock(now));
   for (int32_t i = 1; i < TotalGUIObjects; i++) GUIObject[i]->Draw();
-  g_match->AdvanceTo(now);
+  if (g_net)
+    g_net->AdvanceMatch(*g_match, now);
+  else
+    g_match->AdvanceTo(now);
   const uint32_t viewClock = MW->ViewClock(now);
   if (g_feedback) g_hud.Observe(g_match->Events(), *Battle, *Map, viewClock);
   FollowComputer();
   LookAtHumanTurn();
   ProcessInput();
+  if (g_net) g_net->EndFrame(*g_match);
   const TRefusal refused = MW->TakeRefusal();
   if (g_feedback) g_hud.Refused(refused, viewClock);
   MW->ScrollDirection(ScrollX, ScrollY);
@@ -377,6 +393,54 @@ void RenderFrame() {
   for (int32_t i = 1; i < TotalGUIObjects; i++) GUIObject[i]->Update();
   if (g_loop.screens.ThroughTitle()) menus::DrawMenuButton();
   FinishFrame();
+}
+
+// A failure of the network game at start-up: the reason in the log and on stderr.
+bool NetworkFailure(const std::string& what, const std::string& why) {
+  ReportFailure(what + ": " + why + ".");
+  g_net.reset();
+  SetLocalCommandSink(nullptr);
+  return false;
+}
+
+TRefusal IssueOverNetwork(const TCommand& c) { return g_net ? g_net->IssueLocal(c) : TRefusal::NoUnit; }
+
+// A guest, a watcher or a replay, before its match starts: the host's
+// welcome names the level (unless --level does) and who plays each side.
+bool JoinNetworkGame() {
+  const net::TNetMode mode = g_netOptions.Mode;
+  if (mode == net::TNetMode::Off || mode == net::TNetMode::Host) return true;
+  std::string why;
+  if (!g_net) {  // the page joins before its start-up (BeginNetworkJoin)
+    g_net = std::make_unique<net::TSession>(g_netOptions);
+    if (!g_net->Join(&why)) return NetworkFailure("Cannot join " + g_netOptions.Address, why);
+  }
+  const net::TWelcome& w = g_net->Welcome();
+  if (g_levelFile == DefaultLevelFile) g_levelFile = w.Level;
+  PlayerKind kinds[MaxPlayerKinds] = {};
+  const int32_t n = std::min<int32_t>(static_cast<int32_t>(w.Kinds.size()), MaxPlayerKinds);
+  for (int32_t k = 0; k < n; k++) kinds[k] = w.Kinds[size_t(k)] ? PlayerKind::Computer : PlayerKind::Human;
+  SetPlayerKinds(kinds, n);
+  SetLocalCommandSink(IssueOverNetwork);
+  return true;
+}
+
+bool TakeNetworkGame() {
+  if (!g_net) return true;
+  std::string why;
+  if (!g_net->TakeWelcome(*g_match, GameNow(), &why))
+    return NetworkFailure("Cannot join " + g_netOptions.Address, why);
+  return true;
+}
+
+// The host, once its match stands (a saved game loaded too): waits for the other player.
+bool HostNetworkGame() {
+  if (g_netOptions.Mode != net::TNetMode::Host) return true;
+  g_net = std::make_unique<net::TSession>(g_netOptions);
+  SetLocalCommandSink(IssueOverNetwork);
+  std::string why;
+  if (!g_net->Host(*g_match, &why)) return NetworkFailure("Cannot host a game", why);
+  return true;
 }
 
 }  // namespace
@@ -424,6 +488,7 @@ bool GameStartUp() {
   PreloadEdgeCursors();
   Mouse->ShowCursor(1);
 
+  if (!JoinNetworkGame()) return false;
   PrintMsg("Loading map.\n");
   MW->SetTime(GameNow());
   StartMatch(*g_match);
@@ -432,6 +497,7 @@ bool GameStartUp() {
   MW->ResetView();  // the level's start view
   SW->SetHM(Map->GetHM(0));
   MW->SetSW(SW);
+  if (!TakeNetworkGame()) return false;
 
   LoadBanners(RM, *Battle);
   FillGUIList();
@@ -446,7 +512,7 @@ bool GameStartUp() {
 
   PrintMsg("Entering game loop\n");
   g_loop.termin = 0;
-  g_loop.rate.Start(GameNow());
+  g_loop.rate.Start(platform::GetTickCount());
   return true;
 }
 
@@ -542,6 +608,8 @@ void GameStartNew() {
 }
 
 TMapLoadResult GameStartNewOn(const std::string& spec) {
+  // Both machines play the one match the host started.
+  if (g_net) return {"a game over the network plays on with its match", 1};
   auto next = std::make_unique<TMatch>(Video);
   const TMapLoadResult started = StartMatchOn(*next, spec, GameNow());
   if (!started) return started;
@@ -556,6 +624,10 @@ TMapLoadResult GameStartNewOn(const std::string& spec) {
 
 PassResult GameRunPass() {
   ScrollX = ScrollY = 0;
+  if (g_net && g_net->Ended()) {
+    g_loop.termin = 1;
+    g_loop.msg.wParam = g_net->ExitStatus();
+  }
   ReadKeyboard();
   FollowMenuTime();
   if (g_loop.newGame) {
@@ -575,7 +647,7 @@ void GameShutDown() {
   char buffer[80];
   const FrameRateMeter& rate = g_loop.rate;
   // A run too short for the clock to move has no measurable rate (0).
-  const float avg = rate.Average(g_loop.TotalFrames, GameNow());
+  const float avg = rate.Average(g_loop.TotalFrames, platform::GetTickCount());
   std::snprintf(buffer, sizeof buffer, "AVG FPS = %7.02f fps  MIN FPS = %7.02f fps  MAX FPS = %7.02f fps\n",
                 avg, rate.Min(), rate.Max());
   PrintMsg(buffer);
@@ -583,6 +655,8 @@ void GameShutDown() {
   PrintMsg(buffer);
   PrintMsg("Shutting down...\n");
 
+  SetLocalCommandSink(nullptr);
+  g_net.reset();  // says goodbye to the other machine
   if (!audio::StopSound()) g_soundFailed = true;
   ReleaseBanners(Video);
   menus::Close();
@@ -626,7 +700,7 @@ void SetRules(TRuleSet rules) { g_rules = rules; }
 
 void SetComputerPace(TComputerPace pace) {
   g_pace = pace;
-  if (g_match) g_match->Battle().Pace = pace;
+  if (g_match && g_netOptions.Mode == net::TNetMode::Off) g_match->Battle().Pace = pace;
 }
 
 int32_t StartUpFailureStatus() { return g_startFailure; }
@@ -636,6 +710,22 @@ void SetSoundSettings(const audio::TSoundSettings& settings) { g_sound = setting
 bool SoundFailed() { return g_soundFailed; }
 
 void SetStartSave(const std::string& path) { g_startSave = path; }
+
+void SetNetOptions(const net::TNetOptions& options) { g_netOptions = options; }
+
+bool BeginNetworkJoin(std::string* why) {
+  g_net = std::make_unique<net::TSession>(g_netOptions);
+  if (g_net->BeginJoin(why)) return true;
+  g_net.reset();
+  return false;
+}
+
+int32_t NetworkJoinProgress(std::string* why) {
+  if (!g_net) return -1;
+  const int32_t r = g_net->JoinProgress(why);
+  if (r < 0) g_net.reset();
+  return r;
+}
 
 void SetLevelFile(const std::string& path) { g_levelFile = path.empty() ? DefaultLevelFile : path; }
 
@@ -652,7 +742,7 @@ bool LoadStartSave() {
 
 bool GameBegin() {
   if (!GameStartUp()) return false;
-  if (LoadStartSave()) return true;
+  if (LoadStartSave() && HostNetworkGame()) return true;
   GameShutDown();
   return false;
 }

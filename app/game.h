@@ -9,6 +9,7 @@
 
 #include "audio/sound.h"
 #include "battle/match.h"
+#include "net/session.h"
 
 // Who plays each side of the level: "Human N" or "Computer N" (N = 1..4,
 // the side's place in turn order).
@@ -26,6 +27,16 @@ void SetPlayerKinds(PlayerKind first, PlayerKind second);
 inline constexpr const char* DefaultLevelFile = "test.map";
 void SetLevelFile(const std::string& path);
 
+// A game over the network (--host, --join, --watch, --replay-ticks); Off
+// unless set. A guest, watcher or replay takes the level (unless --level
+// names one) and the sides' kinds from the host's welcome.
+void SetNetOptions(const net::TNetOptions& options);
+// The page's join (--join, --watch), which cannot wait within a call: before
+// GameBegin, BeginNetworkJoin connects (false with *why), then
+// NetworkJoinProgress, once a frame, is 1 when the host's welcome is in, 0
+// while it is awaited and -1 (with *why) when the join failed.
+bool BeginNetworkJoin(std::string* why);
+int32_t NetworkJoinProgress(std::string* why);
 // On-screen feedback (--hud): the turn banner, the message line, the rising
 // damage numbers, the status window's numbers, the throw mark and the marks
 // of spent units and unreachable tiles. Off unless set, so a game started

@@ -113,5 +113,5 @@ void ProcessInput() {
   ProcessMouse();
   if (!DoneButton || !DoneButton->WasPressed()) return;
   // The battle refuses it once the game is over: no turn passes any more.
-  if (HumanOnTurn()) Battle->Issue({TCommandKind::EndTurn, Battle->ActivePlayer});
+  if (HumanOnTurn()) IssueLocal({TCommandKind::EndTurn, Battle->ActivePlayer});
 }

@@ -52,11 +52,14 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "vorn: %s\n", error.c_str());
     return 2;
   }
+  if (options.net.Mode != net::TNetMode::Off) options.config.backgroundWaitMs = 10;
   platform::Configure(options.config);
   SetScreenshots(options.screenshots);
   SetStartSave(options.loadFile);
   SetLevelFile(options.levelFile.empty() ? DefaultLevelFile : options.levelFile);
   SetPlayerKinds(options.players, options.playersGiven);
+  options.net.WaitWithoutLimit = options.config.headless;
+  SetNetOptions(options.net);
   SetTitleStart(StartsAtTitle(options));
   settings::TSettings start = settings::FromConfig(options.config);
   start.Volume = options.sound.volume;

@@ -139,6 +139,12 @@ const char* UsageText() {
          "                       source (compiled at start-up), a shipped level's file name (duel.map,\n"
          "                       ... of the data folder) or dungeon:SEED[:SIZE[:SIDES]], a random dungeon\n"
          "                       (SIZE 30..200, default 60; SIDES 2..4, default 2)\n"
+         "  --host [ADDR:]PORT   play over the network: wait on TCP port PORT for the other player\n"
+         "                       (browsers: WebSocket on PORT + 1); this machine plays side 1 or --side\n"
+         "  --side N             with --host: the side this machine plays (1 to 4)\n"
+         "  --join HOST:PORT     play the other side of the game hosted at HOST:PORT\n"
+         "  --watch HOST:PORT    look on at the game hosted at HOST:PORT\n"
+         "  --replay-ticks FILE  play again the ticks of a network game's report (desync-ticks.vnt)\n"
          "  --rules free|tactics free: throws cost nothing (default); tactics: a throw costs 12 action "
          "points\n"
          "  --computer-pace instant|watch\n"
@@ -154,6 +160,7 @@ const char* UsageText() {
 }
 
 bool StartsAtTitle(const GameOptions& o) {
+  if (o.net.Mode != net::TNetMode::Off) return false;  // a network game is its match
   if (o.title) return true;
   return !o.config.headless && !o.play && o.playersGiven == 0 && o.loadFile.empty() && o.levelFile.empty();
 }
@@ -171,6 +178,7 @@ bool IsOptionName(const std::string& word) {
 }
 
 bool ParseOptions(int argc, char** argv, GameOptions* o, std::string* error) {
+  bool sideGiven = false;
   for (int i = 1; i < argc; i++) {
     std::string a = argv[i];
     auto value = [&](const char* what) -> const char* {
@@ -267,6 +275,39 @@ bool ParseOptions(int argc, char** argv, GameOptions* o, std::string* error) {
       if (!v) return false;
       std::string& file = a == "--input" ? o->inputFile : a == "--record" ? o->recordFile : o->loadFile;
       file = Absolute(v);
+    } else if (a == "--host" || a == "--join" || a == "--watch") {
+      const char* v = value(a == "--host" ? "[ADDRESS:]PORT" : "HOST:PORT");
+      if (!v) return false;
+      if (o->net.Mode != net::TNetMode::Off) {
+        *error = "--host, --join, --watch and --replay-ticks exclude each other";
+        return false;
+      }
+      std::string why;
+      if (!net::ParseEndpoint(v, a != "--host", &o->net.Address, &o->net.Port, &why)) {
+        *error = a + " " + why;
+        return false;
+      }
+      o->net.Mode = a == "--host"   ? net::TNetMode::Host
+                    : a == "--join" ? net::TNetMode::Join
+                                    : net::TNetMode::Watch;
+    } else if (a == "--replay-ticks") {
+      const char* v = value("a file");
+      if (!v) return false;
+      if (o->net.Mode != net::TNetMode::Off) {
+        *error = "--host, --join, --watch and --replay-ticks exclude each other";
+        return false;
+      }
+      o->net.Mode = net::TNetMode::Replay;
+      o->net.Address = Absolute(v);
+    } else if (a == "--side") {
+      const char* v = value("a side from 1 to 4");
+      int32_t side = 0;
+      if (!v || !ParseNumber(v, 1, 4, &side)) {
+        *error = std::string("--side takes a side from 1 to 4") + (v ? std::string(", not '") + v + "'" : "");
+        return false;
+      }
+      o->net.Side = side - 1;
+      sideGiven = true;
     } else if (a == "--screenshot") {
       const char* v = value("FRAME:FILE");
       if (!v) return false;
@@ -284,6 +325,19 @@ bool ParseOptions(int argc, char** argv, GameOptions* o, std::string* error) {
       *error = "unknown option '" + a + "'";
       return false;
     }
+  }
+  const net::TNetMode mode = o->net.Mode;
+  if (sideGiven && mode != net::TNetMode::Host) {
+    *error = "--side goes with --host (a guest plays the side the host leaves it)";
+    return false;
+  }
+  if (o->title && mode != net::TNetMode::Off) {
+    *error = "--title and a network game exclude each other (the title has no Host or Join yet)";
+    return false;
+  }
+  if (!o->loadFile.empty() && mode != net::TNetMode::Off && mode != net::TNetMode::Host) {
+    *error = "--load goes with --host only: a guest takes the host's game";
+    return false;
   }
   return true;
 }

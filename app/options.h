@@ -23,7 +23,8 @@ struct GameOptions {
   PlayerKind players[MaxPlayerKinds] = {PlayerKind::Human, PlayerKind::Human, PlayerKind::Human,
                                         PlayerKind::Human};
   int32_t playersGiven = 0;
-  bool feedback = false;                        // --hud
+  net::TNetOptions net;   // --host, --join, --watch, --side, --replay-ticks (the file made absolute)
+  bool feedback = false;  // --hud
   TRuleSet rules = TRuleSet::Free;              // --rules
   TComputerPace pace = TComputerPace::Instant;  // --computer-pace
   // --audio-out (made absolute), --volume, --background-mute; whether a

@@ -77,3 +77,14 @@ TRefusal TBattle::Issue(const TCommand& c) {
   }
   return r;
 }
+
+namespace {
+TCommandSink g_localSink = nullptr;
+}
+
+void SetLocalCommandSink(TCommandSink sink) { g_localSink = sink; }
+
+TRefusal IssueLocal(const TCommand& c) {
+  if (g_localSink) return g_localSink(c);
+  return Battle ? Battle->Issue(c) : TRefusal::NoUnit;
+}

@@ -35,3 +35,11 @@ enum class TRefusal : uint8_t {
   NotHuman,    // end turn: the player on turn is a computer, whose turn ends by itself
   NoPoints,    // throw: the unit has fewer action points left than the rules charge for a throw
 };
+
+// The commands of the people at this machine (the mouse, the keys) go
+// through IssueLocal: straight to the battle, unless a sink is set (a game
+// over the network, which orders them with the other machine's). The
+// computer players issue to the battle directly.
+using TCommandSink = TRefusal (*)(const TCommand& c);
+void SetLocalCommandSink(TCommandSink sink);  // null: the battle
+TRefusal IssueLocal(const TCommand& c);

@@ -17,6 +17,7 @@
 
 #include "app/game.h"
 #include "map/map.h"
+#include "net/protocol.h"
 #include "platform/platform.h"
 #include "resource/archive_format.h"
 #include "resource/archive_writer.h"
@@ -94,6 +95,41 @@ bool TextSeeds(const fs::path& out) {
              "8 key up right\n9 key down escape\n40 focus lost\n41 focus gained\n90 quit\n");
 }
 
+// A guest's and a host's streams of every kind of message, as the
+// net_message target reads them: a first byte for the size of the pieces.
+bool NetSeeds(const fs::path& out) {
+  std::vector<uint8_t> guest{7}, host{0};
+  net::EncodeHello({net::TRole::Player}, &guest);
+  net::TInput in;
+  in.Tick = 12;
+  in.Count = 2;
+  in.Commands[0] = {TCommandKind::Walk, 1, 3, 30, 9};
+  in.Commands[1] = {TCommandKind::EndTurn, 1, -1, -1, -1};
+  net::EncodeInput(in, &guest);
+  net::EncodeMismatch({4, 0x12345678}, &guest);
+  net::EncodeBye({"the other machine has quit"}, &guest);
+  net::TWelcome w;
+  w.GuestSide = 1;
+  w.Tick = 12;
+  w.Now = 10000192;
+  w.Turn = 1;
+  w.Hash = 0x9394F5F6;
+  w.Level = "test.map";
+  w.Kinds = {0, 1};
+  w.Save = {'V', 'S', 'A', 'V', 2, 0, 0, 0};
+  net::EncodeWelcome(w, &host);
+  net::TTick t;
+  t.Tick = 13;
+  t.Now = 10000208;
+  t.Turn = 2;
+  t.Hash = 0x70FB7E47;
+  t.Count = 2;
+  t.Commands[0] = {{TCommandKind::Throw, 0, 1, 33, 6}, TRefusal::None};
+  t.Commands[1] = {{TCommandKind::OpenDoor, 0, 2, 29, 8}, TRefusal::NoDoor};
+  net::EncodeTick(t, &host);
+  return Put(out / "net_message", "guest.bin", guest) && Put(out / "net_message", "host.bin", host);
+}
+
 // A saved game of the shipped level a few frames into play, as the save
 // target reads its inputs: a first byte 1 (the rest is the file as it is) or
 // 0 (the rest is the body behind a header the target writes right).
@@ -146,7 +182,7 @@ int main(int argc, char** argv) {
   }
   bool ok = ArchiveSeeds(SmallestEntries(archive, 4), out) && CopyFile(data / "demo.res", out / "archive") &&
             CopyFile(data / "test.map", out / "map") && CopyFile(level, out / "level") && TextSeeds(out) &&
-            SaveSeeds(data, out);
+            SaveSeeds(data, out) && NetSeeds(out);
   for (int k = 4; ok && k + 1 < argc; k += 2)
     ok = CopyFile(argv[k], out / "level") && CopyFile(argv[k + 1], out / "map");
   return ok ? 0 : 1;

@@ -31,7 +31,6 @@ bool HaveDisplay() {
 }
 
 constexpr uint32_t ClockStart = 10000000;  // ms, the same start as the headless clock
-constexpr int UnfocusedWaitMs = 100;       // the longest wait for an event in the background
 
 bool IsInvisibleDriver(const char* driver) {
   return driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
@@ -121,7 +120,8 @@ class DesktopBackend final : public detail::Backend {
     SDL_PumpEvents();
     ApplyWindowChanges();
     if (!Focused()) {
-      SDL_WaitEventTimeout(nullptr, UnfocusedWaitMs);  // in the background: show nothing, do not spin
+      SDL_WaitEventTimeout(nullptr,
+                           config_.backgroundWaitMs);  // in the background: show nothing, do not spin
       return;
     }
     if (renderer_) {

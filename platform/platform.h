@@ -68,6 +68,10 @@ struct Config {
   bool keepFrame = false;       // headless: copy each presented frame for HeadlessFrame (tests)
   int32_t fps = 0;              // desktop: at most this many frames a second, sleeping; 0 uncapped
   bool pageInput = false;       // browser build, headless: the page's events instead of the script
+  // Desktop: the longest wait for a window event per frame while the window
+  // is in the background (nothing is drawn then). A game over the network
+  // waits less, so the other machine's game is not held to this pace.
+  int32_t backgroundWaitMs = 100;
   std::vector<InputEvent> input;
 };
 

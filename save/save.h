@@ -118,8 +118,9 @@ TSavedGame CaptureGame(uint32_t now);
 // The file image of a saved game, for the map file with CRC `mapCrc`.
 std::vector<uint8_t> EncodeSave(const TSavedGame& game, uint32_t mapCrc);
 // The match's state as a number: the CRC-32 of the sections of a saved game
-// that hold the match (tiles, objects, units, projectiles, battle), not the
-// view's. Two machines playing the same match at the same game time have the same.
+// that hold the match (tiles, units, projectiles, battle, rules), not the view's nor
+// the map objects' animation, which follows where the view draws. Two
+// machines playing the same match at the same game time have the same.
 uint32_t MatchStateHash(const TSavedGame& game);
 // Parses a file image and checks it against the running game. On failure
 // returns false with what is wrong in *why; *out is then unspecified.

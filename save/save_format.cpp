@@ -446,8 +446,13 @@ void WriteMatch(TWriter& w, const TSavedGame& g) {
 }  // namespace
 
 uint32_t MatchStateHash(const TSavedGame& g) {
+  // The map objects' animation is left out: it moves where the view draws
+  // them, so two machines with different views would differ by it.
   TWriter w;
-  WriteMatch(w, g);
+  WriteTiles(w, g);
+  WriteUnitsAndBullets(w, g);
+  WriteBattle(w, g);
+  if (g.Rules != TRuleSet::Free) WriteRules(w, g);  // as the file keeps them
   const std::vector<uint8_t> b = w.Take();
   return Crc(b.data(), b.size());
 }

@@ -10,7 +10,7 @@ vorn_build="$vorn_root/build"
 vorn_install_packages() {
   local need=()
   local pkg
-  for pkg in cmake g++ make pkg-config libsdl2-dev zlib1g-dev libgtest-dev libgmock-dev libbenchmark-dev "$@"; do
+  for pkg in cmake g++ make pkg-config libsdl2-dev zlib1g-dev libgtest-dev libgmock-dev libbenchmark-dev libboost-dev "$@"; do
     case "$pkg" in
       cmake | g++ | make | pkg-config | clang-format) command -v "$pkg" >/dev/null 2>&1 && continue ;;
     esac

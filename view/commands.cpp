@@ -111,7 +111,7 @@ void TMapWindow::MouseRBDown(int32_t x, int32_t y) {
 // command stands (a refusal changes nothing).
 void TMapWindow::Command(TCommandKind kind, const THM* unit, int32_t i, int32_t j) {
   if (!Battle) return;
-  const TRefusal r = Battle->Issue({kind, Battle->ActivePlayer, unit->Tag - 1, i, j});
+  const TRefusal r = IssueLocal({kind, Battle->ActivePlayer, unit->Tag - 1, i, j});
   if (r == TRefusal::None) return;
   Refusal = r;
   Refused++;

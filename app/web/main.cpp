@@ -41,6 +41,24 @@ bool Step() {
   return true;
 }
 
+bool g_begun = false;  // a join: the game has started, the host's welcome in
+
+// A join's frames: the host's welcome awaited, then the game's.
+bool JoinStep() {
+  if (g_begun) return Step();
+  std::string why;
+  const int32_t r = NetworkJoinProgress(&why);
+  if (r < 0) {
+    platform::web::ShowError("vorn: Cannot join " + g_options.net.Address + ": " + why + ".");
+    Finish(1);
+  }
+  if (r > 0) {
+    if (!GameBegin()) Finish(StartUpFailureStatus());
+    g_begun = true;
+  }
+  return true;
+}
+
 void Start() {
   std::string error;
   // After the script is read: a recording of a replay may go over its own script.
@@ -56,6 +74,13 @@ void Start() {
   g_options.sound.device = true;
   SetSoundSettings(g_options.sound);
   SetTitleStart(StartsAtTitle(g_options));
+  SetNetOptions(g_options.net);
+  const net::TNetMode mode = g_options.net.Mode;
+  if (mode == net::TNetMode::Join || mode == net::TNetMode::Watch) {
+    if (!BeginNetworkJoin(&error)) Refuse("cannot join " + g_options.net.Address + ": " + error);
+    platform::web::RunFrameLoop(JoinStep);
+    return;
+  }
   if (!GameBegin()) Finish(StartUpFailureStatus());
   platform::web::RunFrameLoop(Step);
 }

@@ -226,6 +226,9 @@ TEST_F(TitleTest, NewGameSetUpStartsTheChosenSidesAndThePauseMenuStopsTime) {
   game.RunFrames(2);
   EXPECT_GT(Map->Now, frozen);
   EXPECT_LT(Map->Now, frozen + 100);  // it goes on from where it stood
+  game.ShutDown();
+  // Frames under a menu count on the clock, though the game's time stands still there.
+  EXPECT_NE(game.Messages().find("AVG FPS =   62.50 fps"), std::string::npos);
 }
 
 TEST_F(TitleTest, ASlotSavedFromThePauseMenuShowsItsGameAndLoadsFromTheTitle) {
@@ -294,10 +297,13 @@ TEST_F(TitleTest, ASlotSavedFromThePauseMenuShowsItsGameAndLoadsFromTheTitle) {
 TEST_F(TitleTest, EveryOptionThatShapesTheGameHasARow) {
   // Options that only run or watch the program: no screen sets them. A game
   // through the title always has the feedback and the watched computer turn;
-  // --audio-out records the sound for tests and tools.
+  // --audio-out records the sound for tests and tools. A game over the
+  // network starts from the command line until the title has its Host and
+  // Join entries.
   const std::vector<std::string> notGame = {
-      "-C",     "--headless", "--frames", "--clock-step", "--input",         "--screenshot", "--record",
-      "--help", "--title",    "--play",   "--hud",        "--computer-pace", "--audio-out"};
+      "-C",          "--headless", "--frames", "--clock-step", "--input", "--screenshot",
+      "--record",    "--help",     "--title",  "--play",       "--hud",   "--computer-pace",
+      "--audio-out", "--host",     "--side",   "--join",       "--watch", "--replay-ticks"};
   GameSession game("");
   std::istringstream usage(UsageText());
   int32_t reached = 0;

@@ -393,6 +393,10 @@ TEST_F(SaveTest, TheMatchHashFollowsTheMatchNotTheView) {
   SW->SetHM(GameSession::Unit(1));
   SW->TransparentWalls = 1 - SW->TransparentWalls;
   EXPECT_EQ(save::MatchStateHash(save::CaptureGame(now)), h) << "the view changed, not the match";
+  // Map objects animate as the view draws them, which another view does elsewhere.
+  ASSERT_GT(Map->SC.TotalObjects, 0);
+  Map->SC.Objects[0].GetFrameN(now + 5000);
+  EXPECT_EQ(save::MatchStateHash(save::CaptureGame(now)), h) << "an object drawn later, not the match";
   GameSession::Unit(3)->AP -= 1;
   EXPECT_NE(save::MatchStateHash(save::CaptureGame(now)), h);
   GameSession::Unit(3)->AP += 1;
