@@ -67,6 +67,8 @@ bool g_feedback = false;                        // --hud
 TFeedback g_hud;                                // what the feedback shows
 TRuleSet g_rules = TRuleSet::Free;              // --rules
 TComputerPace g_pace = TComputerPace::Instant;  // --computer-pace
+uint32_t g_seed = 0;                            // --seed
+bool g_aiLog = false;                           // --ai-log
 audio::TSoundSettings g_sound;                  // SetSoundSettings
 bool g_soundFailed = false;                     // the sound asked for could not be written
 bool g_startAtTitle = false;                    // the program opens on the title screen
@@ -102,6 +104,7 @@ uint32_t FrameClock() { return GameNow() + (g_net ? g_net->ClockOffset() : 0); }
 // A match on the level of specifier `spec` with the sides of --players and
 // the rules and pace of the command line, at game time `now`.
 TMapLoadResult StartMatchOn(TMatch& match, const std::string& spec, uint32_t now) {
+  match.SetComputerOptions(g_seed, g_aiLog);
   const TMapLoadResult loaded = match.Start(ResolveLevel(spec, RM), RM, g_kinds, g_kindsGiven, now);
   match.Battle().Rules.Set = g_rules;
   // Over the network a computer's turn is played within its tick on both machines.
@@ -686,6 +689,11 @@ void SetPlayerKinds(const PlayerKind* kinds, int32_t count) {
 void SetPlayerKinds(PlayerKind first, PlayerKind second) {
   const PlayerKind kinds[2] = {first, second};
   SetPlayerKinds(kinds, 2);
+}
+
+void SetComputerOptions(uint32_t seed, bool logDecisions) {
+  g_seed = std::min(seed, uint32_t(MaxComputerSeed));
+  g_aiLog = logDecisions;
 }
 
 void SetFeedback(bool on) {

@@ -21,6 +21,12 @@ void SetPlayerKinds(const PlayerKind* kinds, int32_t count);
 // The first two sides' kinds.
 void SetPlayerKinds(PlayerKind first, PlayerKind second);
 
+// The seed of the computers' choices (--seed; it varies an easy computer's,
+// 0..MaxComputerSeed) and whether they log their decisions (--ai-log), for
+// every match from the next start on. 0 and off unless set.
+constexpr int32_t MaxComputerSeed = (1 << 29) - 1;  // a saved player's kind carries it
+void SetComputerOptions(uint32_t seed, bool logDecisions);
+
 // The level the game plays (--level), at start-up and at every new game: a
 // level specifier (battle/level_spec.h); a relative name is found in the
 // working directory.

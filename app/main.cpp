@@ -1,6 +1,7 @@
 // The game's entry point: the command line, then the program's whole life.
 #include <unistd.h>
 
+#include <climits>
 #include <cstdio>
 #include <string>
 
@@ -25,6 +26,9 @@ int main(int argc, char** argv) {
     for (const menus::TControl& c : menus::Controls()) std::printf("  %-19s  %s\n", c.Keys, c.Action);
     return 0;
   }
+  // The second reading of the command line below takes its paths from here, as the first did.
+  char startDir[PATH_MAX];
+  if (!getcwd(startDir, sizeof startDir)) startDir[0] = '\0';
   for (const std::string& dir : options.directories) {
     if (chdir(dir.c_str()) != 0) {
       std::fprintf(stderr, "vorn: cannot change to directory %s\n", dir.c_str());
@@ -34,6 +38,7 @@ int main(int argc, char** argv) {
   // The kept settings under the command line: read where the saves are, then the options again over them.
   {
     GameOptions kept;
+    kept.startDir = startDir;
     const settings::TSettings s = settings::Read(settings::FileName, settings::FromConfig(kept.config));
     settings::ToConfig(s, &kept.config);
     kept.sound.volume = s.Volume;  // a kept volume asks for no device: only --volume does
@@ -52,12 +57,16 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "vorn: %s\n", error.c_str());
     return 2;
   }
+  // The computers' strengths and seed shape the game: the recording names them.
+  if (const std::string match = ComputerOptionsText(options); !match.empty())
+    platform::NoteInRecording("played with " + match);
   if (options.net.Mode != net::TNetMode::Off) options.config.backgroundWaitMs = 10;
   platform::Configure(options.config);
   SetScreenshots(options.screenshots);
   SetStartSave(options.loadFile);
   SetLevelFile(options.levelFile.empty() ? DefaultLevelFile : options.levelFile);
   SetPlayerKinds(options.players, options.playersGiven);
+  SetComputerOptions(uint32_t(options.seed), options.aiLog);
   options.net.WaitWithoutLimit = options.config.headless;
   SetNetOptions(options.net);
   SetTitleStart(StartsAtTitle(options));

@@ -49,14 +49,33 @@ bool ParseMilliseconds(const char* text, int32_t maxMs, int32_t* us) {
   return true;
 }
 
-std::string Absolute(const std::string& path) {
+// `path` against `base` (the current directory when empty) unless it is absolute.
+std::string Absolute(const std::string& path, const std::string& base) {
   if (!path.empty() && path[0] == '/') return path;
+  if (!base.empty()) return base + "/" + path;
   char buf[PATH_MAX];
   if (!getcwd(buf, sizeof buf)) return path;
   return std::string(buf) + "/" + path;
 }
 
-// "human,computer" and the like: two to four sides.
+// One side of --players: "human", "computer" (the normal strength) or "computer:STRENGTH".
+std::optional<PlayerKind> ParseSide(const std::string& side) {
+  const struct {
+    const char* name;
+    PlayerKind kind;
+  } table[] = {
+      {"human", PlayerKind::Human},
+      {"computer", PlayerKind::Computer},
+      {"computer:easy", PlayerKind::ComputerEasy},
+      {"computer:normal", PlayerKind::Computer},
+      {"computer:hard", PlayerKind::ComputerHard},
+  };
+  for (const auto& t : table)
+    if (side == t.name) return t.kind;
+  return std::nullopt;
+}
+
+// "human,computer:hard" and the like: two to four sides.
 bool ParsePlayers(const std::string& text, PlayerKind* kinds, int32_t* count, std::string* error) {
   PlayerKind parsed[MaxPlayerKinds] = {};
   int32_t n = 0;
@@ -64,13 +83,13 @@ bool ParsePlayers(const std::string& text, PlayerKind* kinds, int32_t* count, st
   for (;;) {
     const size_t comma = text.find(',', from);
     const std::string side = text.substr(from, comma == std::string::npos ? std::string::npos : comma - from);
-    const bool known = side == "human" || side == "computer";
-    if (!known || n == MaxPlayerKinds) {
+    const std::optional<PlayerKind> kind = ParseSide(side);
+    if (!kind || n == MaxPlayerKinds) {
       *error = "--players takes two to four sides, each human or computer, as in human,computer, not '" +
                text + "'";
       return false;
     }
-    parsed[n++] = side == "human" ? PlayerKind::Human : PlayerKind::Computer;
+    parsed[n++] = *kind;
     if (comma == std::string::npos) break;
     from = comma + 1;
   }
@@ -107,9 +126,8 @@ std::optional<NumberOption> FindNumberOption(const std::string& a, GameOptions* 
     int32_t* target;
     long lo, hi;
   } table[] = {
-      {"--scale", &o->config.scale, 1, 16},
-      {"--frames", &o->config.frames, 0, INT_MAX},
-      {"--fps", &o->config.fps, 0, 1000},
+      {"--scale", &o->config.scale, 1, 16},   {"--frames", &o->config.frames, 0, INT_MAX},
+      {"--fps", &o->config.fps, 0, 1000},     {"--seed", &o->seed, 0, MaxComputerSeed},
       {"--volume", &o->sound.volume, 0, 100},
   };
   for (const auto& t : table)
@@ -118,6 +136,25 @@ std::optional<NumberOption> FindNumberOption(const std::string& a, GameOptions* 
 }
 
 }  // namespace
+
+std::string ComputerOptionsText(const GameOptions& o) {
+  static const char* const names[] = {"human", "computer", "computer:easy", "computer:hard"};
+  bool named = o.seed != 0;
+  std::string text;
+  for (int32_t k = 0; k < o.playersGiven && k < MaxPlayerKinds; k++) {
+    const PlayerKind kind = o.players[k];
+    named |= kind == PlayerKind::ComputerEasy || kind == PlayerKind::ComputerHard;
+    text.append(k ? "," : "--players ");
+    text.append(names[static_cast<int>(kind)]);
+  }
+  if (!named) return "";
+  if (o.seed != 0) {
+    if (!text.empty()) text.push_back(' ');
+    text.append("--seed ");
+    text.append(std::to_string(o.seed));
+  }
+  return text;
+}
 
 const char* UsageText() {
   return "usage: vorn [options]\n"
@@ -132,8 +169,12 @@ const char* UsageText() {
          "  --input FILE         headless: scripted input, lines of 'FRAME EVENT ARGS'\n"
          "  --screenshot F:FILE  write frame F (0-based) as a 24-bit BMP; repeatable\n"
          "  --record FILE        write the session's input as a script that --headless --input replays\n"
-         "  --players A,B        who plays the level's sides (two to four), each human or computer\n"
+         "  --players A,B        who plays the level's sides (two to four), each human or computer,\n"
+         "                       computer:easy, computer:normal (as computer) or computer:hard\n"
          "                       (default human,human; sides not named are human)\n"
+         "  --seed N             varies an easy computer's choices, 0..536870911 (default 0)\n"
+         "  --ai-log             every decision of a computer, its best options and their scores,\n"
+         "                       to messages.txt\n"
          "  --load FILE          start from the saved game FILE (F5 saves to save.vsg, F9 loads it)\n"
          "  --level LEVEL        play LEVEL (default test.map of the data folder): a map file, a level\n"
          "                       source (compiled at start-up), a shipped level's file name (duel.map,\n"
@@ -198,6 +239,8 @@ bool ParseOptions(int argc, char** argv, GameOptions* o, std::string* error) {
       o->config.window = true;
     } else if (a == "--headless") {
       o->config.headless = true;
+    } else if (a == "--ai-log") {
+      o->aiLog = true;
     } else if (a == "--hud") {
       o->feedback = true;
     } else if (a == "--rules") {
@@ -254,7 +297,7 @@ bool ParseOptions(int argc, char** argv, GameOptions* o, std::string* error) {
     } else if (a == "--audio-out") {
       const char* v = value("a file");
       if (!v) return false;
-      o->sound.wavFile = Absolute(v);
+      o->sound.wavFile = Absolute(v, o->startDir);
     } else if (a == "--level") {
       const char* v = value("a level: a map file, a level source, a shipped level's name or dungeon:SEED");
       if (!v) return false;
@@ -268,13 +311,14 @@ bool ParseOptions(int argc, char** argv, GameOptions* o, std::string* error) {
       } else {
         // A shipped level's name is the file of the data folder; any other path is the player's.
         const auto& shipped = ShippedLevelFiles();
-        o->levelFile = std::find(shipped.begin(), shipped.end(), v) != shipped.end() ? v : Absolute(v);
+        o->levelFile =
+            std::find(shipped.begin(), shipped.end(), v) != shipped.end() ? v : Absolute(v, o->startDir);
       }
     } else if (a == "--input" || a == "--record" || a == "--load") {
       const char* v = value("a file");
       if (!v) return false;
       std::string& file = a == "--input" ? o->inputFile : a == "--record" ? o->recordFile : o->loadFile;
-      file = Absolute(v);
+      file = Absolute(v, o->startDir);
     } else if (a == "--host" || a == "--join" || a == "--watch") {
       const char* v = value(a == "--host" ? "[ADDRESS:]PORT" : "HOST:PORT");
       if (!v) return false;
@@ -298,7 +342,7 @@ bool ParseOptions(int argc, char** argv, GameOptions* o, std::string* error) {
         return false;
       }
       o->net.Mode = net::TNetMode::Replay;
-      o->net.Address = Absolute(v);
+      o->net.Address = Absolute(v, o->startDir);
     } else if (a == "--side") {
       const char* v = value("a side from 1 to 4");
       int32_t side = 0;
@@ -319,7 +363,7 @@ bool ParseOptions(int argc, char** argv, GameOptions* o, std::string* error) {
         *error = "--screenshot takes FRAME:FILE, not '" + s + "'";
         return false;
       }
-      shot.file = Absolute(s.substr(colon + 1));
+      shot.file = Absolute(s.substr(colon + 1), o->startDir);
       o->screenshots.push_back(shot);
     } else {
       *error = "unknown option '" + a + "'";

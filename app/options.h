@@ -12,10 +12,13 @@
 struct GameOptions {
   platform::Config config;
   std::vector<std::string> directories;  // -C DIR, applied in order
-  std::string inputFile;                 // --input, already made absolute
-  std::string recordFile;                // --record, already made absolute; empty: no recording
-  std::vector<Screenshot> screenshots;   // --screenshot, files already made absolute
-  std::string loadFile;                  // --load, already made absolute
+  // Where relative paths are taken from; empty: the current directory. A
+  // second reading after -C has moved sets the directory the game was started from.
+  std::string startDir;
+  std::string inputFile;                // --input, already made absolute
+  std::string recordFile;               // --record, already made absolute; empty: no recording
+  std::vector<Screenshot> screenshots;  // --screenshot, files already made absolute
+  std::string loadFile;                 // --load, already made absolute
   // --level: a dungeon's specifier or a shipped level's file name as given,
   // any other file made absolute; empty: "test.map".
   std::string levelFile;
@@ -24,6 +27,8 @@ struct GameOptions {
                                         PlayerKind::Human};
   int32_t playersGiven = 0;
   net::TNetOptions net;   // --host, --join, --watch, --side, --replay-ticks (the file made absolute)
+  int32_t seed = 0;       // --seed: varies an easy computer's choices
+  bool aiLog = false;     // --ai-log: the computers' decisions in "messages.txt"
   bool feedback = false;  // --hud
   TRuleSet rules = TRuleSet::Free;              // --rules
   TComputerPace pace = TComputerPace::Instant;  // --computer-pace
@@ -45,5 +50,9 @@ bool ParseOptions(int argc, char** argv, GameOptions* options, std::string* erro
 // --level) is given; never headless without --title.
 bool StartsAtTitle(const GameOptions& options);
 const char* UsageText();
+// "--players human,computer:hard --seed 5" when a computer of a named
+// strength or a seed is given; empty for a game that --players alone
+// (plain human and computer) describes.
+std::string ComputerOptionsText(const GameOptions& o);
 // True when word ("--frames", "-C") names an option ParseOptions knows.
 bool IsOptionName(const std::string& word);

@@ -27,7 +27,16 @@ constexpr int32_t SmallPlaqueX = 160, SmallPlaqueY = 115;  // the pause menu's o
 constexpr int32_t ButtonX = 446, ButtonY = 448, ButtonW = 44, ButtonH = 18;
 constexpr int32_t ThumbX = 470, ThumbY = 150;  // the chosen slot's picture on the slot screen
 
-const std::vector<std::string> Kinds = {"Human", "Computer"};
+// Who plays a side: the set-up's choices in their order ("Computer" is the
+// normal strength, as plain "computer" on the command line).
+const std::vector<std::string> Kinds = {"Human", "Computer: easy", "Computer: hard", "Computer"};
+const PlayerKind KindChoices[] = {PlayerKind::Human, PlayerKind::ComputerEasy, PlayerKind::ComputerHard,
+                                  PlayerKind::Computer};
+int32_t KindChoice(PlayerKind k) {
+  for (int32_t c = 0; c < int32_t(std::size(KindChoices)); c++)
+    if (KindChoices[c] == k) return c;
+  return 0;
+}
 const std::vector<std::string> RuleNames = {"Tactics", "Free fireballs"};  // the set-up's default first
 const std::vector<std::string> OnOff = {"Off", "On"};
 const std::vector<int32_t> FrameCaps = {0, 30, 60, 120, 144};
@@ -134,8 +143,7 @@ void BuildSetup() {
                false);
   }
   for (int32_t k = 0; k < sides && k < MaxPlayerKinds; k++)
-    g.menu.AddSetting(RowSide1 + k, "Side " + std::to_string(k + 1), Kinds,
-                      g.kinds[k] == PlayerKind::Computer ? 1 : 0);
+    g.menu.AddSetting(RowSide1 + k, "Side " + std::to_string(k + 1), Kinds, KindChoice(g.kinds[k]));
   g.menu.AddSetting(RowRules, "Rules", RuleNames, g.rules);
   g.menu.Add(RowStart, "Start");
   g.menu.Add(RowBack, "Back");
@@ -315,7 +323,7 @@ void Changed(int32_t id) {
     BuildSetup();
     g.menu.Select(selected);
   } else if (id >= RowSide1 && id < RowSide1 + MaxPlayerKinds) {
-    g.kinds[id - RowSide1] = r->Choice ? PlayerKind::Computer : PlayerKind::Human;
+    g.kinds[id - RowSide1] = KindChoices[std::clamp(r->Choice, 0, int32_t(std::size(KindChoices)) - 1)];
   } else if (id == RowSeed) {
     g.seed = r->Choice + 1;
   } else if (id == RowRules) {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "battle/command.h"
 #include "battle/rules.h"
@@ -71,6 +72,11 @@ class THumanPlayer : public TVornPlayer {
   int32_t GoldFound = 0;  // unused
 };
 
+// How well a computer plays. Normal is the plain rule below; easy plays a
+// weaker and, by its seed, varied version of it; hard weighs every option of
+// a unit by the damage it deals and risks (battle/computer_hard.cpp).
+enum class TStrength : uint8_t { Easy, Normal, Hard };
+
 // The computer opponent, driven by the battle in 100 ms slices within one
 // frame (battle/computer.cpp). It plays by the rules a human has, through
 // the same orders: its units, one after another in army order, throw at
@@ -79,11 +85,20 @@ class THumanPlayer : public TVornPlayer {
 // open the closed doors on the way. It orders only walks its action points
 // pay for, decides only while nothing moves (no projectile in flight, no
 // enemy dying, its units idle) and uses no chance: the same game gives the
-// same moves. Each action is logged in "messages.txt".
+// same moves (an easy computer's choices follow its seed, the same for the
+// same seed). Each action is logged in "messages.txt".
 class TComputerPlayer : public TVornPlayer {
  public:
   TComputerPlayer() = default;
-  TComputerPlayer(TMap* map, const char* name);
+  TComputerPlayer(TMap* map, const char* name, TStrength strength = TStrength::Normal, uint32_t seed = 0);
+
+  TStrength Strength() const { return strength_; }
+  uint32_t Seed() const { return seed_; }
+  void SetStrength(TStrength s, uint32_t seed);
+  // With it on, every decision of an easy or hard computer writes its three
+  // best options and their scores to "messages.txt" (the normal rule writes
+  // the rule it followed).
+  bool LogDecisions = false;
 
   // True once every unit has done what it will and nothing moves any more,
   // or after MaxSlices calls.
@@ -111,6 +126,16 @@ class TComputerPlayer : public TVornPlayer {
   TTurnState GetTurnState() const;
   void SetTurnState(const TTurnState& s);
 
+  // One thing a unit may do: walk to tile Tile (its own: stay), then throw
+  // at (TI, TJ) when Throw; scored by what it gains less what it risks.
+  struct TOption {
+    int32_t Tile = -1, Cost = 0;
+    bool Throw = false;
+    int32_t TI = -1, TJ = -1;
+    float Gain = 0, Risk = 0, Score = 0;
+    bool Spread = false;  // kept to be scored whatever its gain: one of the tiles spread over the reach
+  };
+
  private:
   // One decision for the unit of `slot`: true when it was given an order.
   bool Decide(THM* hm, int32_t slot);
@@ -133,6 +158,50 @@ class TComputerPlayer : public TVornPlayer {
   bool IsEnemyUnit(const THM* hm) const;
   // Issues a command for the unit on this player's behalf; true when the battle took it.
   bool Command(TCommandKind kind, const THM* hm, int32_t i, int32_t j);
+  void LogRule(const THM* hm, const char* rule) const;
+
+  // Easy (battle/computer.cpp): at times it lets a unit wait; it throws only
+  // from where it stands, at any enemy it would hit, else closes in or waits.
+  bool DecideEasy(THM* hm, int32_t slot);
+  void LogEasy(const THM* hm, int32_t slot, const char* what) const;
+  static constexpr int32_t EasyWaitPercent = 40;     // of its turns, a unit waits
+  static constexpr int32_t EasyCloseInPercent = 50;  // of the times it has nothing to throw at, it closes in
+  static constexpr int32_t MaxSamples = 40;  // tiles per enemy that the threat of a tile is tried from
+  // A number 0..99 of the seed, the turn, the unit and its order count.
+  int32_t Chance(int32_t slot, int32_t salt) const;
+
+  // Hard (battle/computer_hard.cpp).
+  bool DecideHard(THM* hm, int32_t slot);
+  // The options worth scoring: the unit's own tile, the best tiles by what
+  // a throw from them gains, and tiles spread over its reach.
+  void GatherOptions(THM* hm, bool canThrow, int32_t throwCost);
+  // The enemies that could hit tile t next turn with the unit standing
+  // there (the real flight from a sample of the tiles each enemy can reach).
+  int32_t Exposure(THM* hm, int32_t t);
+  // Per turn: the tiles each enemy may throw from and the cost from any tile
+  // to the nearest enemy (closed doors counted open).
+  void PrepareTurn();
+  // The value of a throw at v: its damage, more when it fells v or v is hurt.
+  static float ThrowValue(const THM* v);
+  // Whether a unit standing on t would stand in a throw of a unit of this side that has not thrown.
+  bool BlocksFriend(const THM* hm, int32_t t) const;
+  void LogOptions(const THM* hm, int32_t count) const;
+
+  void SizeHardBuffers();
+  TStrength strength_ = TStrength::Normal;
+  uint32_t seed_ = 0;
+  int32_t preparedTurn_ = -1;  // the battle's turn PrepareTurn ran for
+  // For each enemy slot: its throwing tiles [from, to) in enemySamples_.
+  int32_t sampleFrom_[MaxHM] = {}, sampleTo_[MaxHM] = {};
+  std::vector<int32_t> enemySamples_;
+  std::vector<int32_t> nearest_;  // per tile: cost to the nearest enemy, NoPath when none is reached
+  std::vector<TOption> options_;
+  // Per tile: the enemies that could hit it, -1 while not yet tried this turn
+  // with the enemies of threatEnemies_ (a bit per slot) standing.
+  std::vector<int8_t> exposure_;
+  std::vector<int32_t> exposed_;  // tiles whose exposure_ is set
+  uint32_t threatEnemies_ = 0;
+  TCostField enemyField_;
 
   int32_t Slices = 0;           // slices processed this turn
   bool PlanDone = false;        // every unit has done what it will this turn

@@ -15,10 +15,31 @@ constexpr int32_t Unlimited = NoPath - 1;
 
 }  // namespace
 
-TComputerPlayer::TComputerPlayer(TMap* map, const char* name) {
+TComputerPlayer::TComputerPlayer(TMap* map, const char* name, TStrength strength, uint32_t seed)
+    : strength_(strength), seed_(seed) {
   Map = map;
   Name = name ? name : "";
-  if (Map) Field.Size(static_cast<size_t>(Map->SizeI) * static_cast<size_t>(Map->SizeJ));
+  if (!Map) return;
+  Field.Size(static_cast<size_t>(Map->SizeI) * static_cast<size_t>(Map->SizeJ));
+  SizeHardBuffers();
+}
+
+void TComputerPlayer::SetStrength(TStrength s, uint32_t seed) {
+  strength_ = s, seed_ = seed;
+  SizeHardBuffers();
+}
+
+void TComputerPlayer::SizeHardBuffers() {
+  const size_t tiles = Map ? static_cast<size_t>(Map->SizeI) * static_cast<size_t>(Map->SizeJ) : 0;
+  if (strength_ != TStrength::Hard || nearest_.size() == tiles) return;
+  // Everything a hard decision works in, made once so that a turn allocates nothing.
+  enemyField_.Size(tiles);
+  nearest_.assign(tiles, NoPath);
+  exposure_.assign(tiles, -1);
+  exposed_.reserve(tiles);
+  options_.reserve(
+      std::min(tiles, size_t(4096)));  // a reach of 32 action points covers at most 33 x 33 tiles
+  enemySamples_.reserve(size_t(MaxHM) * (MaxSamples + 2));
 }
 
 // ---- Turn -------------------------------------------------------------------
@@ -26,6 +47,7 @@ TComputerPlayer::TComputerPlayer(TMap* map, const char* name) {
 void TComputerPlayer::NewTurn() {
   Slices = 0;
   PlanDone = false;
+  preparedTurn_ = -1;  // the enemies have moved since
   std::fill(std::begin(Throws), std::end(Throws), 0);
   std::fill(std::begin(Actions), std::end(Actions), 0);
   std::fill(std::begin(Done), std::end(Done), false);
@@ -99,12 +121,73 @@ void TComputerPlayer::Plan() {
 // ---- Decisions ----------------------------------------------------------------
 
 bool TComputerPlayer::Decide(THM* hm, int32_t slot) {
+  if (strength_ == TStrength::Hard) return DecideHard(hm, slot);
   // A unit without health is as good as dead; one that has thrown all its
   // fireballs has nothing left to walk for.
   if (hm->Health <= 0 || Actions[slot] >= MaxActionsPerUnit || Throws[slot] >= ThrowsPerUnit) return false;
   if (!Map->Inside(hm->PosI, hm->PosJ)) return false;
   Actions[slot]++;
-  return ThrowFromHere(hm, slot) || WalkToFiringTile(hm) || CloseIn(hm);
+  if (strength_ == TStrength::Easy) return DecideEasy(hm, slot);
+  if (ThrowFromHere(hm, slot)) return LogRule(hm, "1, a throw from where it stands"), true;
+  if (WalkToFiringTile(hm)) return LogRule(hm, "2, a walk to a tile to throw from"), true;
+  if (CloseIn(hm)) return LogRule(hm, "3, closing in"), true;
+  return false;
+}
+
+void TComputerPlayer::LogRule(const THM* hm, const char* rule) const {
+  if (!LogDecisions) return;
+  char line[160];
+  std::snprintf(line, sizeof line, "%s decides for unit %d: rule %s.\n", Name, hm->Tag - 1, rule);
+  PrintMsg(line);
+}
+
+// ---- Easy -------------------------------------------------------------------------
+
+int32_t TComputerPlayer::Chance(int32_t slot, int32_t salt) const {
+  // A mix of the seed and where the game stands (splitmix64's finaliser):
+  // no state, so a saved game goes on with the same choices.
+  uint64_t x = uint64_t(seed_) * 0x9E3779B97F4A7C15ull;
+  x ^= uint64_t(uint32_t(Battle ? Battle->Turns : 0)) << 32 | uint32_t(slot) << 16 | uint32_t(salt & 0xffff);
+  x += uint64_t(uint32_t(slot < MaxHM && slot >= 0 ? Actions[slot] : 0)) * 0xBF58476D1CE4E5B9ull;
+  x = (x ^ (x >> 30)) * 0xBF58476D1CE4E5B9ull;
+  x = (x ^ (x >> 27)) * 0x94D049BB133111EBull;
+  x ^= x >> 31;
+  return static_cast<int32_t>(x % 100);
+}
+
+bool TComputerPlayer::DecideEasy(THM* hm, int32_t slot) {
+  // Some of its turns a unit waits from the start.
+  if (Actions[slot] == 1 && Chance(slot, 1) < EasyWaitPercent) {
+    LogEasy(hm, slot, "waits");
+    return false;
+  }
+  // Any enemy a throw from here would hit, the seed choosing among them
+  // (it may hit another on the way).
+  int32_t ti[MaxHM], tj[MaxHM], n = 0;
+  for (int32_t s = 0; s < MaxHM; s++) {
+    const THM* e = Map->GetHM(s);
+    if (!e || !IsEnemyUnit(e) || e->Health <= 0) continue;
+    const THM* v = TBullet::FirstHit(Map, hm, hm->PosI, hm->PosJ, e->PosI, e->PosJ, SliceMs);
+    if (v && IsEnemyUnit(v) && v->Health > 0) ti[n] = e->PosI, tj[n++] = e->PosJ;
+  }
+  if (n > 0) {
+    const int32_t k = Chance(slot, 2) % n;
+    if (!Command(TCommandKind::Throw, hm, ti[k], tj[k])) return false;
+    Throws[slot]++;
+    LogEasy(hm, slot, "throws from where it stands");
+    return true;
+  }
+  if (Chance(slot, 3) < EasyCloseInPercent && CloseIn(hm)) return LogEasy(hm, slot, "closes in"), true;
+  LogEasy(hm, slot, "waits");
+  return false;
+}
+
+void TComputerPlayer::LogEasy(const THM* hm, int32_t slot, const char* what) const {
+  if (!LogDecisions) return;
+  char line[160];
+  std::snprintf(line, sizeof line, "%s decides for unit %d: it %s (chances %d, %d, %d).\n", Name, hm->Tag - 1,
+                what, Chance(slot, 1), Chance(slot, 2), Chance(slot, 3));
+  PrintMsg(line);
 }
 
 bool TComputerPlayer::ThrowFromHere(THM* hm, int32_t slot) {

@@ -5,6 +5,12 @@
 
 #include "units/hm.h"
 
+TStrength StrengthOf(PlayerKind k) {
+  return k == PlayerKind::ComputerEasy   ? TStrength::Easy
+         : k == PlayerKind::ComputerHard ? TStrength::Hard
+                                         : TStrength::Normal;
+}
+
 TMatch::TMatch(TVideo* video) : map_(std::make_unique<TMap>(video)) {}
 
 TMatch::~TMatch() {
@@ -51,8 +57,11 @@ void TMatch::CreatePlayers(const PlayerKind* kinds, int32_t kindCount) {
     TMap* m = map_.get();
     if (kindOf(k) == PlayerKind::Human)
       players_[size_t(k)] = std::make_unique<THumanPlayer>(m, names[k][0]);
-    else
-      players_[size_t(k)] = std::make_unique<TComputerPlayer>(m, names[k][1]);
+    else {
+      auto c = std::make_unique<TComputerPlayer>(m, names[k][1], StrengthOf(kindOf(k)), seed_);
+      c->LogDecisions = logDecisions_;
+      players_[size_t(k)] = std::move(c);
+    }
     TVornPlayer* p = players_[size_t(k)].get();
     for (size_t slot = 0; slot < level.units.size() && p->InArmy < MaxArmy; slot++)
       if (level.units[slot].side == k) p->Army[p->InArmy++] = static_cast<int32_t>(slot);

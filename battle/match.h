@@ -17,7 +17,10 @@
 class TVideo;
 class TResourceManager;
 
-enum class PlayerKind { Human, Computer };
+// Computer is the normal strength (TStrength::Normal), the plain rule.
+enum class PlayerKind { Human, Computer, ComputerEasy, ComputerHard };
+constexpr bool IsComputer(PlayerKind k) { return k != PlayerKind::Human; }
+TStrength StrengthOf(PlayerKind k);  // Normal for a human
 
 class TMatch {
  public:
@@ -44,6 +47,9 @@ class TMatch {
   // the time moves there, and the player on turn plays (TBattle::Process).
   void AdvanceTo(uint32_t now);
   TRefusal Issue(const TCommand& c) { return battle_.Issue(c); }
+  // What the computers of the next Start are given: the seed that varies an
+  // easy one's choices, and whether they log their decisions.
+  void SetComputerOptions(uint32_t seed, bool logDecisions) { seed_ = seed, logDecisions_ = logDecisions; }
 
   TMap& Map() { return *map_; }
   TBattle& Battle() { return battle_; }
@@ -57,6 +63,8 @@ class TMatch {
   void CreatePlayers(const PlayerKind* kinds, int32_t kindCount);
   void DeletePlayers();
 
+  uint32_t seed_ = 0;
+  bool logDecisions_ = false;
   std::unique_ptr<TMap> map_;
   TBattle battle_;
   std::array<std::unique_ptr<TVornPlayer>, MaxPlayers> players_;

@@ -217,17 +217,18 @@ void BM_OtherScreenObjects(benchmark::State& state) {
 }
 BENCHMARK(BM_OtherScreenObjects)->Unit(benchmark::kMicrosecond);
 
-// The first turn of a computer player on "test.map", as the battle runs it
-// inside one frame: its three units plan, turn, walk and throw, and the
-// fireballs fly out, in 100 ms slices. Each turn starts from a new game
-// (not timed); the world is left with two humans again.
-void BM_ComputerTurn(benchmark::State& state) {
+// The first turn of a computer player on a level (test.map unless named),
+// as the battle runs it inside one frame: its units plan, turn, walk and
+// throw, and the fireballs fly out, in 100 ms slices. Each turn starts from
+// a new game (not timed); the world is left with two humans on test.map again.
+void ComputerTurn(benchmark::State& state, PlayerKind kind, const char* level = DefaultLevelFile) {
   World& w = World::Get();
   if (!w.Ready()) {
     state.SkipWithError(w.Why().c_str());
     return;
   }
-  SetPlayerKinds(PlayerKind::Computer, PlayerKind::Computer);
+  SetPlayerKinds(kind, kind);
+  SetLevelFile(level);
   for (auto _ : state) {
     state.PauseTiming();
     GameStartNew();
@@ -236,9 +237,26 @@ void BM_ComputerTurn(benchmark::State& state) {
     benchmark::DoNotOptimize(Battle->ActivePlayer);
   }
   SetPlayerKinds(PlayerKind::Human, PlayerKind::Human);
+  SetLevelFile(DefaultLevelFile);
   GameStartNew();
 }
+void BM_ComputerTurn(benchmark::State& state) { ComputerTurn(state, PlayerKind::Computer); }
 BENCHMARK(BM_ComputerTurn)->Unit(benchmark::kMillisecond);
+
+// The same first turn played by a hard computer: what its units think (the
+// threat map, every option scored) and do; on "test.map" and on the largest
+// shipped level, "catacombs.map" (125 x 125). The thinking alone is the
+// whole turn less the normal computer's walking and flying.
+void BM_HardComputerTurn(benchmark::State& state) { ComputerTurn(state, PlayerKind::ComputerHard); }
+BENCHMARK(BM_HardComputerTurn)->Unit(benchmark::kMillisecond);
+void BM_HardComputerTurnCatacombs(benchmark::State& state) {
+  ComputerTurn(state, PlayerKind::ComputerHard, VORN_DATA_DIR "/catacombs.map");
+}
+BENCHMARK(BM_HardComputerTurnCatacombs)->Unit(benchmark::kMillisecond);
+void BM_ComputerTurnCatacombs(benchmark::State& state) {
+  ComputerTurn(state, PlayerKind::Computer, VORN_DATA_DIR "/catacombs.map");
+}
+BENCHMARK(BM_ComputerTurnCatacombs)->Unit(benchmark::kMillisecond);
 
 // A plain copy of the whole 640 x 480 back buffer.
 void BM_BackBufferCopy(benchmark::State& state) {

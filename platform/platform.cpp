@@ -61,6 +61,10 @@ bool StartRecording(const std::string& path, std::string* error) {
   return true;
 }
 
+void NoteInRecording(const std::string& text) {
+  if (g_recorder) g_recorder->Comment(text);
+}
+
 bool StopRecording(std::string* error) {
   if (!g_recorder) return true;
   const bool ok = g_recorder->Close(error);

@@ -12,6 +12,11 @@ Recorder::Recorder(std::FILE* out, std::string name) : out_(out), name_(std::mov
   std::fputs("# vorn recording: replay with --headless --input FILE\n", out_);
 }
 
+void Recorder::Comment(const std::string& text) {
+  std::fprintf(out_, "# %s\n", text.c_str());
+  unflushed_ = true;
+}
+
 Recorder::~Recorder() {
   if (out_) std::fclose(out_);
 }

@@ -18,6 +18,9 @@ bool StartRecording(const std::string& path, std::string* error);
 // Ends the recording and closes the file (nothing when none runs). False with
 // the reason when some of it could not be written.
 bool StopRecording(std::string* error);
+// Writes "# text" as a line of the recording, if one runs: what the replay
+// needs to be given besides the recording (a comment to the script reader).
+void NoteInRecording(const std::string& text);
 
 // Turns the results of back-end reads into script events. Every method takes
 // the frame the read belongs to (presented frames so far).
@@ -38,6 +41,7 @@ class Recorder {
   void Acquired(int32_t frame, bool ok);
   void Mouse(int32_t frame, MouseRead result, const MouseSample& sample);
   void EndOfFrame();  // hands the frame's lines to the file
+  void Comment(const std::string& text);
   bool Close(std::string* error);
 
  private:

@@ -75,7 +75,13 @@ struct TSavedObject {
   bool operator==(const TSavedObject&) const = default;
 };
 
-enum : int32_t { PlayerHuman = 0, PlayerComputer = 1 };
+// A player's kind value: 0 a human; a computer's names its strength in the
+// two low bits (1 normal, which every computer of older saves is, 2 easy,
+// 3 hard) and carries its seed above them.
+enum : int32_t { PlayerHuman = 0, PlayerComputer = 1, PlayerComputerEasy = 2, PlayerComputerHard = 3 };
+constexpr int32_t ComputerKind(int32_t strengthCode, uint32_t seed) {
+  return strengthCode | static_cast<int32_t>(seed << 2);
+}
 
 struct TSavedPlayer {
   int32_t Kind = PlayerHuman;

@@ -307,7 +307,9 @@ void ReadBattle(TReader& in, TSavedGame* g) {
   g->Winner = in.Ranged("the winner", -1, n - 1);
   for (int32_t k = 0; k < n && in.Ok(); k++) {
     TSavedPlayer p;
-    p.Kind = in.Ranged("a player's kind", PlayerHuman, PlayerComputer);
+    p.Kind = in.Ranged("a player's kind", PlayerHuman, INT32_MAX);
+    if (in.Ok() && p.Kind != PlayerHuman && (p.Kind & 3) == 0)
+      in.Fail("a player's kind is neither a human nor a computer");
     // A computer left on turn after the game is over goes on counting slices.
     p.TurnState = in.Ranged("a player's turn state", 0, p.Kind == PlayerHuman ? 1 : INT32_MAX);
     ReadComputerPlan(in, &p);

@@ -101,7 +101,14 @@ void CaptureBattle(TSavedGame* g) {
       r.TurnState = p->TurnFinished() ? 1 : 0;
     } else {
       r.Kind = PlayerComputer;
-      if (auto* c = dynamic_cast<TComputerPlayer*>(p)) CaptureComputerPlan(*c, &r);
+      if (auto* c = dynamic_cast<TComputerPlayer*>(p)) {
+        CaptureComputerPlan(*c, &r);
+        const TStrength s = c->Strength();
+        r.Kind = ComputerKind(s == TStrength::Easy   ? PlayerComputerEasy
+                              : s == TStrength::Hard ? PlayerComputerHard
+                                                     : PlayerComputer,
+                              c->Seed());
+      }
     }
     r.InArmy = p->InArmy;
     std::copy(std::begin(p->Army), std::end(p->Army), r.Army);
@@ -168,7 +175,14 @@ void ApplyBattle(const TSavedGame& g) {
     TVornPlayer* p = Battle->Player[k];
     const TSavedPlayer& r = g.Players[k];
     if (auto* h = dynamic_cast<THumanPlayer*>(p)) h->SetFinished(r.TurnState != 0);
-    if (auto* c = dynamic_cast<TComputerPlayer*>(p)) ApplyComputerPlan(r, c);
+    if (auto* c = dynamic_cast<TComputerPlayer*>(p)) {
+      ApplyComputerPlan(r, c);
+      const int32_t code = r.Kind & 3;
+      c->SetStrength(code == PlayerComputerEasy   ? TStrength::Easy
+                     : code == PlayerComputerHard ? TStrength::Hard
+                                                  : TStrength::Normal,
+                     static_cast<uint32_t>(r.Kind) >> 2);
+    }
     p->InArmy = r.InArmy;
     std::copy(std::begin(r.Army), std::end(r.Army), p->Army);
   }

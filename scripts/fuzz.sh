@@ -25,7 +25,7 @@ fi
 seconds="${1:?usage: scripts/fuzz.sh SECONDS [TARGET...]}"
 shift
 targets=("$@")
-[ ${#targets[@]} -gt 0 ] || targets=(archive archive_entry map level bmp cmdline input_script save)
+[ ${#targets[@]} -gt 0 ] || targets=(archive archive_entry map level bmp cmdline input_script save net_message)
 jobs="${FUZZ_JOBS:-2}"
 [ "$jobs" -le 4 ] || jobs=4
 seeds="$root/build/fuzz/seeds"

@@ -70,6 +70,7 @@ void Start() {
   SetStartSave(g_options.loadFile);
   SetLevelFile(g_options.levelFile.empty() ? DefaultLevelFile : g_options.levelFile);
   SetPlayerKinds(g_options.players, g_options.playersGiven);
+  SetComputerOptions(uint32_t(g_options.seed), g_options.aiLog);
   // The page's WebAudio, which starts at the first click or key.
   g_options.sound.device = true;
   SetSoundSettings(g_options.sound);

@@ -297,13 +297,15 @@ TEST_F(TitleTest, ASlotSavedFromThePauseMenuShowsItsGameAndLoadsFromTheTitle) {
 TEST_F(TitleTest, EveryOptionThatShapesTheGameHasARow) {
   // Options that only run or watch the program: no screen sets them. A game
   // through the title always has the feedback and the watched computer turn;
-  // --audio-out records the sound for tests and tools. A game over the
-  // network starts from the command line until the title has its Host and
-  // Join entries.
+  // --audio-out records the sound for tests and tools; --ai-log writes the
+  // computers' reasoning to the log, and --seed varies an easy computer's
+  // choices for tests and tournaments (a game set up here plays seed 0). A
+  // game over the network starts from the command line until the title has
+  // its Host and Join entries.
   const std::vector<std::string> notGame = {
-      "-C",          "--headless", "--frames", "--clock-step", "--input", "--screenshot",
-      "--record",    "--help",     "--title",  "--play",       "--hud",   "--computer-pace",
-      "--audio-out", "--host",     "--side",   "--join",       "--watch", "--replay-ticks"};
+      "-C",     "--headless", "--frames", "--clock-step",   "--input",         "--screenshot", "--record",
+      "--help", "--title",    "--play",   "--hud",          "--computer-pace", "--audio-out",  "--host",
+      "--side", "--join",     "--watch",  "--replay-ticks", "--ai-log",        "--seed"};
   GameSession game("");
   std::istringstream usage(UsageText());
   int32_t reached = 0;

@@ -9,6 +9,7 @@
 
 #include "battle/battle.h"
 #include "map/map.h"
+#include "tests/battle/computer_fixture.h"
 #include "tests/map/map_test_util.h"
 #include "units/bullet.h"
 #include "units/hm.h"
@@ -17,33 +18,11 @@ using namespace vorntest;
 
 namespace {
 
-enum : int { Thrower = 0, Friend = 1, Enemy = 3 };
+constexpr int Friend = 1;
 
-class ComputerTurn : public ::testing::Test {
+class ComputerTurn : public ComputerFixture {
  public:
-  void SetUp() override {
-    UseHeadlessClock();
-    MakeOpenMap(&map, 16, 16);
-    Add(Thrower, 0, 3, 6);
-    Add(Enemy, 1, 11, 6);
-    cpu.Army[0] = Thrower, cpu.InArmy = 1;
-    human.Army[0] = Enemy, human.InArmy = 1;
-    battle.Player[0] = &cpu;
-    battle.Player[1] = &human;
-    battle.Players = 2;
-    cpu.Battle = human.Battle = &battle;  // the players are processed here directly
-    battle.ActiveHumanPlayer = -1;
-    Battle = &battle;
-  }
-  void TearDown() override { Battle = nullptr; }
-  void Add(int slot, int player, int i, int j) {
-    map.HM[slot] = new THM(&map, "U", "F", i, j, 3, slot + 1);
-    map.HM[slot]->Player = player;
-  }
-  // A wall on the west edge of tiles (i, j0..j1) of the given kind.
-  void WestWall(int i, int j0, int j1, uint32_t kind) {
-    for (int j = j0; j <= j1; j++) Tile(&map, i, j).LWall = 1, Tile(&map, i, j).LWObj = kind;
-  }
+  ComputerTurn() : ComputerFixture(TStrength::Normal, 3, 6, 11, 6) {}
   // One whole computer turn as the battle drives it. Every walk ordered must
   // arrive: the unit stands on each walk target before its next order.
   void PlayTurn() {
@@ -64,13 +43,6 @@ class ComputerTurn : public ::testing::Test {
     EXPECT_TRUE(cpu.TurnFinished());
     EXPECT_EQ(map.Bullets, 0);
   }
-  std::pair<int, int> Pos(int slot) const { return {map.HM[slot]->PosI, map.HM[slot]->PosJ}; }
-
-  VideoFixture vf;
-  TMap map{&vf.video};
-  TComputerPlayer cpu{&map, "Computer 1"};
-  THumanPlayer human{&map, "Human 2"};
-  TBattle battle;
   int startAP = -1;  // the thrower's action points at the start of the turn; -1: full
   int calls = 0;
   std::vector<std::pair<int, int>> walks;

@@ -17,6 +17,13 @@ grep -q "^AVG FPS = " "$work/messages.txt" || fail "no statistics in messages.tx
 [ "$(head -c 2 "$work/shot.bmp")" = "BM" ] || fail "no screenshot"
 [ "$(stat -c %s "$work/shot.bmp")" -eq $((54 + 640 * 480 * 3)) ] || fail "screenshot is not 640x480x24"
 
+# Relative paths are the starting directory's, even after -C (and with a kept settings file there).
+mkdir "$work/from" && printf '2 key down f5\n4 key up f5\n' > "$work/from/rel.txt" && echo "scale 1" > "$work/settings.txt"
+(cd "$work/from" && "$vorn" -C .. --headless --frames 6 --input rel.txt --screenshot 3:rel.bmp --record rec.txt) ||
+  fail "a run with relative paths after -C did not exit 0"
+[ -f "$work/from/rel.bmp" ] && [ -f "$work/from/rec.txt" ] || fail "relative paths were not taken from the starting directory"
+rm -f "$work/save.vsg" "$work/settings.txt"
+
 # F5 saves, --load starts from the save; a save that cannot be loaded ends with status 1.
 printf '5 key down f5\n7 key up f5\n' > "$work/f5.txt"
 "$vorn" -C "$work" --headless --frames 10 --input "$work/f5.txt" || fail "the saving run did not exit 0"

@@ -170,10 +170,11 @@ TEST(InputScript, UnreadableOrHugeFilesAreRefused) {
 
 TEST(Options, CommandLine) {
   ScopedTempDir dir;
-  const char* argv[] = {"vorn",    "-C",           "data",     "--headless",   "--frames",
-                        "20",      "--clock-step", "10",       "--screenshot", "5:shot.bmp",
-                        "--input", "/abs/in.txt",  "--window", "--scale",      "3",
-                        "--fps",   "30",           "--record", "rec.txt"};
+  const char* argv[] = {"vorn",      "-C",           "data",     "--headless",   "--frames",
+                        "20",        "--clock-step", "10",       "--screenshot", "5:shot.bmp",
+                        "--input",   "/abs/in.txt",  "--window", "--scale",      "3",
+                        "--fps",     "30",           "--record", "rec.txt",      "--seed",
+                        "536870911", "--ai-log"};
   GameOptions o;
   std::string err;
   ASSERT_TRUE(ParseOptions(int(std::size(argv)), const_cast<char**>(argv), &o, &err)) << err;
@@ -189,6 +190,10 @@ TEST(Options, CommandLine) {
   EXPECT_EQ(o.screenshots[0].file, (dir.path() / "shot.bmp").string());
   EXPECT_EQ(o.inputFile, "/abs/in.txt");
   EXPECT_EQ(o.recordFile, (dir.path() / "rec.txt").string());
+  EXPECT_EQ(o.seed, 536870911);
+  EXPECT_TRUE(o.aiLog);
+  EXPECT_FALSE(GameOptions{}.aiLog);
+  EXPECT_EQ(GameOptions{}.seed, 0);
 
   for (std::vector<const char*> bad : {std::vector<const char*>{"vorn", "--bogus"},
                                        {"vorn", "--frames"},
@@ -198,7 +203,9 @@ TEST(Options, CommandLine) {
                                        {"vorn", "--fps", "1001"},
                                        {"vorn", "--screenshot", "x:y"},
                                        {"vorn", "--screenshot", "3:"},
-                                       {"vorn", "--record"}}) {
+                                       {"vorn", "--record"},
+                                       {"vorn", "--seed", "-1"},
+                                       {"vorn", "--seed", "536870912"}}) {
     GameOptions b;
     EXPECT_FALSE(ParseOptions(int(bad.size()), const_cast<char**>(bad.data()), &b, &err)) << bad[1];
   }
@@ -268,6 +275,30 @@ TEST(Options, ClockStepTakesMillisecondsWithUpToThreeDecimals) {
   }
 }
 
+// What a recording notes of the computers: nothing for a game --players
+// alone describes, else the strengths and the seed the replay is to be given.
+TEST(Options, TheComputersOptionsARecordingNotes) {
+  const struct {
+    std::vector<const char*> args;
+    const char* text;
+  } cases[] = {
+      {{"vorn"}, ""},
+      {{"vorn", "--players", "human,computer"}, ""},
+      {{"vorn", "--players", "human,computer:normal"}, ""},
+      {{"vorn", "--players", "computer:easy,human,computer:hard"},
+       "--players computer:easy,human,computer:hard"},
+      {{"vorn", "--seed", "9"}, "--seed 9"},
+      {{"vorn", "--players", "computer,computer:easy", "--seed", "4"},
+       "--players computer,computer:easy --seed 4"},
+  };
+  for (const auto& c : cases) {
+    GameOptions o;
+    std::string err;
+    ASSERT_TRUE(ParseOptions(int(c.args.size()), const_cast<char**>(c.args.data()), &o, &err)) << err;
+    EXPECT_EQ(ComputerOptionsText(o), c.text);
+  }
+}
+
 TEST(Options, PlayersNameTwoToFourSides) {
   using K = PlayerKind;
   const struct {
@@ -291,6 +322,13 @@ TEST(Options, PlayersNameTwoToFourSides) {
       {",computer", false, K::Human, K::Human},
       {"human,", false, K::Human, K::Human},
       {"", false, K::Human, K::Human},
+      // Strengths: plain "computer" is the normal one.
+      {"computer:easy,computer:hard", true, K::ComputerEasy, K::ComputerHard},
+      {"human,computer:normal", true, K::Human, K::Computer},
+      {"computer:hard,human,computer:easy", true, K::ComputerHard, K::Human, 3, K::ComputerEasy},
+      {"human,computer:expert", false, K::Human, K::Human},
+      {"human,computer:", false, K::Human, K::Human},
+      {"human:hard,computer", false, K::Human, K::Human},
   };
   for (const auto& c : cases) {
     const char* argv[] = {"vorn", "--players", c.value};

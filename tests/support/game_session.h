@@ -25,6 +25,8 @@ struct GameSetup {
   int32_t clockStepUs =
       -1;  // when 0 or more: the virtual clock step in microseconds, in place of clockStepMs
   bool soundArchive = false;  // links the built "sound.res" in too
+  uint32_t seed = 0;          // --seed
+  bool aiLog = false;         // --ai-log
 };
 
 class GameSession {
@@ -45,6 +47,7 @@ class GameSession {
     if (!setup.levelFile.empty()) std::filesystem::create_symlink(level, dir_.path() / level.filename());
     SetLevelFile(setup.levelFile.empty() ? DefaultLevelFile : level.filename().string());
     SetPlayerKinds(setup.players, setup.playersGiven);
+    SetComputerOptions(setup.seed, setup.aiLog);
     platform::Config cfg;
     cfg.headless = true;
     cfg.clockStepUs = setup.clockStepUs >= 0 ? setup.clockStepUs : clockStepMs * 1000;
