@@ -358,6 +358,7 @@ void RenderMenuFrame(uint32_t now) {
     menus::TakeBackdrop(Video->lpDDSBack);
   }
   menus::Frame(g_loop.screens, now);
+  audio::MenuSoundFrame(now);
   FinishFrame();
 }
 
