@@ -132,7 +132,7 @@ bool FreshPress(uint8_t vk) { return Down(g_loop.keys, vk) && !Down(g_loop.keyso
 // A refusal of the save or the load goes to the message log and to stderr.
 void ReportFailure(const std::string& line) {
   PrintMsg((line + "\n").c_str());
-  std::fprintf(stderr, "vorn: %s\n", line.c_str());
+  std::fprintf(stderr, "vorn: %s\n", OneLine(line).c_str());
 }
 
 // With the feedback on, the message line says it too.
@@ -369,6 +369,7 @@ void RenderMenuFrame(uint32_t now) {
     menus::TakeBackdrop(Video->lpDDSBack);
   }
   menus::Frame(g_loop.screens, now);
+  audio::MenuSoundFrame(now);
   FinishFrame();
 }
 

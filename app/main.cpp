@@ -7,6 +7,7 @@
 
 #include "app/game.h"
 #include "app/options.h"
+#include "app/recorded_setup.h"
 #include "app/screenshot.h"
 #include "app/settings.h"
 #include "app/title.h"
@@ -47,13 +48,16 @@ int main(int argc, char** argv) {
     options = kept;
   }
   if (!options.inputFile.empty()) {
-    if (!platform::LoadInputScript(options.inputFile, &options.config.input, &error)) {
+    platform::ScriptSetup setup;
+    if (!platform::LoadInputScript(options.inputFile, &options.config.input, &error, &setup) ||
+        !ApplyRecordedSetup(setup, options.inputFile, &options, &error)) {
       std::fprintf(stderr, "vorn: %s\n", error.c_str());
       return 2;
     }
   }
   // After the script is read: a recording of a replay may go over its own script.
-  if (!options.recordFile.empty() && !platform::StartRecording(options.recordFile, &error)) {
+  if (!options.recordFile.empty() &&
+      !platform::StartRecording(options.recordFile, &error, RecordedSetup(options))) {
     std::fprintf(stderr, "vorn: %s\n", error.c_str());
     return 2;
   }

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "base/diag.h"
+#include "base/regular_file.h"
 #include "resource/bmp.h"
 
 namespace {
@@ -18,8 +19,9 @@ enum class Created { Written, Taken, Failed };
 
 // Creates `name` only if it does not exist yet and writes the bytes into it.
 Created WriteNew(const char* name, const std::vector<uint8_t>& bytes) {
-  std::FILE* f = std::fopen(name, "wbx");
-  if (!f) return errno == EEXIST ? Created::Taken : Created::Failed;
+  std::FILE* f = nullptr;
+  if (OpenRegularFileForWriting(name, WriteMode::Create, &f) != OpenResult::Ok)
+    return errno == EEXIST ? Created::Taken : Created::Failed;
   const bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
   if (std::fclose(f) != 0 || !ok) {
     std::remove(name);  // no half-written picture under a name the next shot would skip
@@ -48,9 +50,11 @@ void WriteScreenshots(const uint32_t* pixels, int32_t w, int32_t h, int32_t fram
     const Screenshot& s = g_shots[k];
     if (s.frame != frame) continue;
     // A failed screenshot must not stop the game; the message says where it went wrong.
-    const bool ok = WriteFileBytes(s.file, EncodeBmp24(pixels, w, h));
+    const std::vector<uint8_t> bytes = EncodeBmp24(pixels, w, h);
+    std::string why;
+    const bool ok = ReplaceFile(s.file, bytes.data(), bytes.size(), &why);
     g_state[k] = ok ? ShotState::Written : ShotState::Failed;
-    if (!ok) std::fprintf(stderr, "vorn: cannot write screenshot %s\n", s.file.c_str());
+    if (!ok) std::fprintf(stderr, "vorn: cannot write screenshot %s: %s\n", s.file.c_str(), why.c_str());
   }
 }
 

@@ -7,7 +7,6 @@
 #include <sstream>
 #include <vector>
 
-#include "base/file_write.h"
 #include "base/regular_file.h"
 
 namespace settings {
@@ -71,17 +70,8 @@ TSettings Read(const std::string& path, const TSettings& defaults) {
 }
 
 bool Write(const std::string& path, const TSettings& s, std::string* why) {
-  const std::string tmp = path + ".tmp", text = Format(s);
-  if (!WriteFlushed(tmp, std::vector<uint8_t>(text.begin(), text.end()), why)) {
-    std::remove(tmp.c_str());
-    return false;
-  }
-  if (std::rename(tmp.c_str(), path.c_str()) != 0) {
-    *why = "cannot replace " + path + " (" + std::strerror(errno) + ")";
-    std::remove(tmp.c_str());
-    return false;
-  }
-  return true;
+  const std::string text = Format(s);
+  return ReplaceFile(path, text.data(), text.size(), why);
 }
 
 }  // namespace settings

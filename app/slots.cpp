@@ -10,7 +10,6 @@
 #include <sstream>
 
 #include "app/game.h"
-#include "base/file_write.h"
 #include "base/regular_file.h"
 #include "save/save.h"
 
@@ -99,7 +98,7 @@ bool ParseInfo(const uint8_t* data, size_t size, TSlotInfo* info, std::string* w
     return false;
   }
   info->Turn = static_cast<int32_t>(n);
-  if (!number(gameSize, save::MaxSaveBytes, &n)) {
+  if (!number(gameSize, save::LargestSaveBytes, &n)) {
     *why = "its size is not a number";
     return false;
   }
@@ -144,7 +143,8 @@ TSlotInfo ReadSlot(int32_t slot) {
   if (!ReadBounded(InfoFile(slot), MaxInfoBytes, &text)) {
     why = "its description cannot be read";
   } else if (ParseInfo(text.data(), text.size(), &info, &why)) {
-    if (!ReadBounded(GameFile(slot), save::MaxSaveBytes, &game))
+    // The description tells the game's size: reading stops past it.
+    if (!ReadBounded(GameFile(slot), info.GameSize, &game))
       why = "its saved game cannot be read";
     else if (game.size() != info.GameSize ||
              crc32(0, game.data(), static_cast<uInt>(game.size())) != info.GameCrc)
@@ -182,20 +182,16 @@ bool SaveSlot(int32_t slot, uint32_t now, TSlotInfo info, std::string* why) {
   const std::vector<uint8_t> game = save::EncodeSave(save::CaptureGame(now), Map->FileCrc);
   info.GameSize = static_cast<uint32_t>(game.size());
   info.GameCrc = crc32(0, game.data(), static_cast<uInt>(game.size()));
-  const std::string infoTmp = InfoFile(slot) + ".tmp";
-  if (!WriteFlushed(infoTmp, EncodeInfo(info), why)) {
-    std::remove(infoTmp.c_str());
-    return false;
-  }
+  // The description first, put in place only once the game is: a slot never
+  // describes a game it does not hold.
+  const std::vector<uint8_t> described = EncodeInfo(info);
+  std::string infoTmp;
+  if (!WriteReplacement(InfoFile(slot), described.data(), described.size(), &infoTmp, why)) return false;
   if (!save::SaveGame(GameFile(slot), now, why)) {
-    std::remove(infoTmp.c_str());
+    DropReplacement(infoTmp);
     return false;
   }
-  if (std::rename(infoTmp.c_str(), InfoFile(slot).c_str()) != 0) {
-    *why = "cannot replace " + InfoFile(slot) + " (" + std::strerror(errno) + ")";
-    std::remove(infoTmp.c_str());
-    return false;
-  }
+  if (!CommitReplacement(infoTmp, InfoFile(slot), why)) return false;
   return true;
 }
 

@@ -314,7 +314,9 @@ void SaveTo(int32_t slot, uint32_t now) {
                                                                             : PlayerKind::Human);
   if (g.backdrop) info.Thumb = slots::Thumbnail(g.backdrop->data, g.backdrop->kx);
   std::string why;
-  if (slots::SaveSlot(slot, now, info, &why))
+  const bool saved = slots::SaveSlot(slot, now, info, &why);
+  audio::PlayUiSound(saved ? audio::UiSound::Save : audio::UiSound::Refused);
+  if (saved)
     Report("Game saved to slot " + std::to_string(slot) + ".");
   else
     Report("Cannot save to slot " + std::to_string(slot) + ": " + why + ".");
@@ -324,6 +326,7 @@ void SaveTo(int32_t slot, uint32_t now) {
 bool LoadFrom(int32_t slot, uint32_t now) {
   const slots::TSlotInfo s = slots::ReadSlot(slot);
   if (s.State != slots::TSlotInfo::TState::Ok) {
+    audio::PlayUiSound(audio::UiSound::Refused);
     Report("Slot " + std::to_string(slot) + " cannot be loaded.");
     return false;
   }
@@ -332,14 +335,17 @@ bool LoadFrom(int32_t slot, uint32_t now) {
   SetComputerPace(TComputerPace::Watch);
   SetRules(s.Rules);
   if (!GameStartNewOn(s.Level)) {
+    audio::PlayUiSound(audio::UiSound::Refused);
     Report("Cannot load slot " + std::to_string(slot) + ": its level " + s.Level + " cannot be played.");
     return false;
   }
   std::string why;
   if (!save::LoadGame(slots::GameFile(slot), now, &why)) {
+    audio::PlayUiSound(audio::UiSound::Refused);
     Report("Cannot load slot " + std::to_string(slot) + ": " + why + ".");
     return false;
   }
+  audio::PlayUiSound(audio::UiSound::Load);
   Report("Game loaded from slot " + std::to_string(slot) + ".");
   return true;
 }
@@ -544,6 +550,23 @@ void Activated(TScreens& screens, int32_t id, uint32_t now) {
   }
 }
 
+// What a player hears of an input to the menu: a choice when a row is done,
+// a setting changed or the menu left (a slot's save or load has its own
+// sound), a move when the choice went to another row. `before` is the chosen
+// row before the input, e the menu's answer to it.
+void Hear(const TScreens& screens, int32_t before, TMenuEvent e) {
+  const bool slot = e.Id >= RowSlot1 && e.Id < RowSlot1 + slots::Count;
+  const bool choice = (e.Kind == TMenuEventKind::Activated && !slot) || e.Kind == TMenuEventKind::Changed ||
+                      (e.Kind == TMenuEventKind::Back && screens.Current() != TScreen::Title);
+  // Escape on the title moves the choice to Quit (Handle does it).
+  const bool titleBack = e.Kind == TMenuEventKind::Back && screens.Current() == TScreen::Title;
+  if (choice)
+    audio::PlayUiSound(audio::UiSound::MenuChoice);
+  else if (titleBack ? g.menu.SelectedId() != RowQuit
+                     : e.Kind == TMenuEventKind::None && g.menu.Selected() != before)
+    audio::PlayUiSound(audio::UiSound::MenuMove);
+}
+
 void Handle(TScreens& screens, TMenuEvent e, uint32_t now) {
   if (e.Kind == TMenuEventKind::Changed) Changed(e.Id);
   if (e.Kind == TMenuEventKind::Activated) Activated(screens, e.Id, now);
@@ -688,7 +711,10 @@ void Show(TScreens& screens, TScreen screen) {
 void Key(TScreens& screens, TMenuKey key, uint32_t now) {
   // While the host or guest waits, only Escape (give up) is heard.
   if (g.wait != TState::TWait::None && key != TMenuKey::Escape) return;
-  Handle(screens, g.menu.OnKey(key), now);
+  const int32_t before = g.menu.Selected();
+  const TMenuEvent e = g.menu.OnKey(key);
+  Hear(screens, before, e);
+  Handle(screens, e, now);
 }
 
 void Type(char c) {
@@ -705,10 +731,14 @@ void Frame(TScreens& screens, uint32_t now) {
   const int32_t row = g.menu.RowAt(x, y);
   const bool entered = row != g.lastRow;
   g.lastRow = row;
-  if (g.wait != TState::TWait::None)
+  if (g.wait != TState::TWait::None) {
     NetworkWait(screens);
-  else if (pressed || entered)
-    Handle(screens, g.menu.OnMouse(x, y, pressed), now);
+  } else if (pressed || entered) {
+    const int32_t before = g.menu.Selected();
+    const TMenuEvent e = g.menu.OnMouse(x, y, pressed);
+    Hear(screens, before, e);
+    Handle(screens, e, now);
+  }
   if (!screens.InMenu()) return;  // the menu was left: the match draws this frame's picture next time
 
   Mouse->SetAlphaCursor(g.rm, "Cursor", "Cursor Mask", 1, 0);

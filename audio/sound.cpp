@@ -247,8 +247,10 @@ bool StopSound() {
 
 bool SoundOn() { return g_sound.on; }
 
-void SoundFrame(uint32_t now, const TMap& map, int32_t viewX, int32_t viewY, int32_t refusals) {
-  if (!g_sound.on) return;
+namespace {
+
+// Mixes the sound up to game time `now` into the output.
+void MixTo(uint32_t now) {
   UpdateMaster();
   for (int32_t left = platform::AudioFramesWanted(now); left > 0;) {
     const int32_t n = std::min(left, ChunkFrames);
@@ -256,6 +258,13 @@ void SoundFrame(uint32_t now, const TMap& map, int32_t viewX, int32_t viewY, int
     platform::WriteAudio(g_sound.chunk.data(), n);
     left -= n;
   }
+}
+
+}  // namespace
+
+void SoundFrame(uint32_t now, const TMap& map, int32_t viewX, int32_t viewY, int32_t refusals) {
+  if (!g_sound.on) return;
+  MixTo(now);
   if (g_sound.refusalsKnown && refusals != g_sound.refusals) PlayUiSound(UiSound::Refused);
   g_sound.refusals = refusals;
   g_sound.refusalsKnown = true;
@@ -264,6 +273,12 @@ void SoundFrame(uint32_t now, const TMap& map, int32_t viewX, int32_t viewY, int
   started |= PlayTorches(now, map, viewX, viewY);
   started |= PlayPending();
   if (started) platform::MarkAudioStart();
+}
+
+void MenuSoundFrame(uint32_t now) {
+  if (!g_sound.on) return;
+  MixTo(now);
+  if (PlayPending()) platform::MarkAudioStart();
 }
 
 void PlayUiSound(UiSound sound) {

@@ -38,7 +38,14 @@ bool SoundOn();
 // far (a new refusal is heard).
 void SoundFrame(uint32_t now, const TMap& map, int32_t viewX, int32_t viewY, int32_t refusals);
 
-// Sounds of the screens, heard at the next SoundFrame, in the middle.
+// Once a frame while a menu shows, in place of SoundFrame: mixes up to game
+// time `now` (which stands still in a menu, so a WAV file gets no samples
+// until the match goes on) and starts the screens' sounds asked for.
+void MenuSoundFrame(uint32_t now);
+
+// Sounds of the screens, heard at the next SoundFrame or MenuSoundFrame, in
+// the middle: MenuMove when a menu's choice moves to another row, MenuChoice
+// when a row is done or its setting changed.
 enum class UiSound : uint8_t { MenuMove, MenuChoice, Save, Load, Screenshot, Refused };
 void PlayUiSound(UiSound sound);
 

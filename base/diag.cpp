@@ -2,9 +2,12 @@
 
 #include <malloc.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+
+#include "base/regular_file.h"
 
 namespace {
 
@@ -18,12 +21,33 @@ LogEcho g_echo = nullptr;
 
 std::string LogPath(const char* name) { return g_logDir.empty() ? std::string(name) : g_logDir + "/" + name; }
 
+// A log that cannot be written is named on stderr once per run; its text is
+// lost for the file and the caller goes on.
+void LogFailed(const char* name, OpenResult opened, int err) {
+  static bool told[2] = {false, false};
+  bool& once = told[name == ErrorsFile ? 1 : 0];
+  if (once) return;
+  once = true;
+  std::fprintf(stderr, "vorn: cannot write %s (%s); its lines are lost\n", LogPath(name).c_str(),
+               DescribeOpenFailure(opened, err).c_str());
+}
+
+void WriteLog(const char* name, WriteMode mode, const char* txt) {
+  std::FILE* f = nullptr;
+  const OpenResult opened = OpenRegularFileForWriting(LogPath(name).c_str(), mode, &f);
+  if (opened != OpenResult::Ok) return LogFailed(name, opened, errno);
+  bool ok = std::fputs(txt, f) >= 0 || !*txt;
+  int err = errno;
+  if (std::fclose(f) != 0 && ok) {
+    ok = false;
+    err = errno;
+  }
+  if (!ok) LogFailed(name, OpenResult::CannotOpen, err);
+}
+
 // name is the log's file name; the echo sees it without the log directory.
 void AppendTo(const char* name, const char* txt) {
-  if (std::FILE* f = std::fopen(LogPath(name).c_str(), "a")) {
-    std::fputs(txt, f);
-    std::fclose(f);
-  }  // else the text of this call is lost for the file; the caller goes on
+  WriteLog(name, WriteMode::Append, txt);
   if (g_echo) g_echo(name, txt);
 }
 
@@ -170,6 +194,30 @@ static_assert(sizeof(kCodes) / sizeof(kCodes[0]) == 129);
 
 }  // namespace
 
+// A line break or another control character inside a text that names files
+// or things read from them would break or garble the log's lines: it is
+// written as an escape ("\n", "\x07"); a text's final line break stays.
+std::string OneLine(const std::string& txt) {
+  std::string out;
+  for (size_t k = 0; k < txt.size(); k++) {
+    const auto c = static_cast<unsigned char>(txt[k]);
+    const bool last = k + 1 == txt.size();
+    if ((c >= 0x20 && c != 0x7f) || c == '\t' || (c == '\n' && last)) {
+      out += txt[k];
+    } else if (c == '\n') {
+      out += "\\n";
+    } else if (c == '\r') {
+      out += "\\r";
+    } else {
+      static const char hex[] = "0123456789abcdef";
+      out += "\\x";
+      out += hex[c >> 4];
+      out += hex[c & 15];
+    }
+  }
+  return out;
+}
+
 int32_t mfree = 0;
 
 namespace {
@@ -210,11 +258,9 @@ void _assert(const char* txt, const char* file, int32_t line) {
 
 void SetLogDirectory(const std::string& dir) { g_logDir = dir; }
 
-void PrintMsg(const char* txt) { AppendTo(MessagesFile, txt); }
+void PrintMsg(const char* txt) { AppendTo(MessagesFile, OneLine(std::string(txt)).c_str()); }
 
-void ClearMsg(const char*) {
-  if (std::FILE* f = std::fopen(LogPath(MessagesFile).c_str(), "w")) std::fclose(f);
-}
+void ClearMsg(const char*) { WriteLog(MessagesFile, WriteMode::Truncate, ""); }
 
 void MessageLog(const char* txt) { AppendTo(ErrorsFile, txt); }
 

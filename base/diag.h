@@ -15,7 +15,11 @@
 // fuzzing harness installs a hook that unwinds instead; it must not return.
 using AssertExitHook = void (*)();
 void SetAssertExitHook(AssertExitHook hook);
-// The report's text for a given local time (what _assert writes).
+// txt with every control character but a tab and a final line break written
+// as an escape ("\\n", "\\x07"), so a name inside it cannot break a log's lines.
+std::string OneLine(const std::string& txt);
+// The report's text for a given local time (what _assert writes). Names in
+// txt come escaped by OneLine from whoever puts them there.
 std::string FormatAssertReport(const char* txt, const char* file, int32_t line, const std::tm& when);
 
 // Where both logs are written: "" (the default) is the working directory.
@@ -28,7 +32,9 @@ void SetLogDirectory(const std::string& dir);
 using LogEcho = void (*)(const char* file, const char* txt);
 void SetLogEcho(LogEcho echo);
 
-void PrintMsg(const char* txt);    // appends txt unchanged to "messages.txt"
+// The logs are regular files only, never written through a link; one that
+// cannot be written is named once on stderr and the game goes on.
+void PrintMsg(const char* txt);    // appends txt to "messages.txt", control characters escaped (OneLine)
 void ClearMsg(const char* txt);    // empties "messages.txt"; txt is not used
 void MessageLog(const char* txt);  // appends txt unchanged to "errors.txt"
 void MessageLog(int32_t count);    // appends count in decimal to "errors.txt"

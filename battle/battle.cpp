@@ -193,7 +193,7 @@ void TBattle::LogEvents(const TEventLog& events, int32_t first) const {
 void TBattle::StartNewTurn() {
   if (Players <= 0) return;
   sliceClockSet_ = false;
-  Turns++;
+  if (Turns < MaxTurns) Turns++;
   ActivePlayer++;
   if (ActivePlayer >= Players) ActivePlayer = 0;
   TVornPlayer* p = Player[ActivePlayer];

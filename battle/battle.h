@@ -22,6 +22,9 @@ enum class TComputerPace : uint8_t { Instant, Watch };
 
 constexpr int32_t MaxPlayers = 8;
 constexpr int32_t MaxArmy = 20;
+// The turn count stops here: far beyond any game, and a saved game's count
+// always has room to grow.
+constexpr int32_t MaxTurns = 1000000000;
 
 class TVornPlayer {
  public:
@@ -239,9 +242,9 @@ class TBattle {
   int32_t Players = 0;
   int32_t ActivePlayer = 0;       // index of the player on turn
   int32_t ActiveHumanPlayer = 0;  // the human who last came on turn; -1 while none has
-  int32_t Turns = 1;              // turns begun, the current one included (every player's turn counts)
-  int32_t Winner = -1;            // index of the player who has won; -1 while the game goes on
-  TRules Rules;                   // what the match is played by; the free rules unless set
+  int32_t Turns = 1;    // turns begun, the current one included (every player's turn counts), 1..MaxTurns
+  int32_t Winner = -1;  // index of the player who has won; -1 while the game goes on
+  TRules Rules;         // what the match is played by; the free rules unless set
   TComputerPace Pace = TComputerPace::Instant;  // how a computer's turn is played out
 
   bool GameOver() const { return Winner >= 0; }

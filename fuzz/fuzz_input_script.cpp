@@ -24,11 +24,16 @@ bool Valid(const std::vector<platform::InputEvent>& events) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::vector<platform::InputEvent> events;
   std::string error;
+  platform::ScriptSetup setup;
   const std::string text(reinterpret_cast<const char*>(data), size);
-  if (!platform::ParseInputScript(text, "s", &events, &error)) {
+  if (!platform::ParseInputScript(text, "s", &events, &error, &setup)) {
     if (error.rfind("s:", 0) != 0) __builtin_trap();
     return 0;
   }
-  if (!Valid(events)) __builtin_trap();
+  if (!Valid(events) || setup.options.size() > platform::MaxSetupLines) __builtin_trap();
+  for (const auto& [name, value] : setup.options)
+    if (name.empty() || value.empty() ||
+        name.find_first_not_of("abcdefghijklmnopqrstuvwxyz-") != std::string::npos)
+      __builtin_trap();
   return 0;
 }

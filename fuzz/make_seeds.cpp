@@ -92,7 +92,11 @@ bool TextSeeds(const fs::path& out) {
              out / "input_script", "all",
              "# every event\n0 move 320 200\n1 press left\n2 release left\n3 press right\n4 release right\n"
              "5 key down return\n6 key up return\n7 key down up\n7 key up down\n8 key down left\n"
-             "8 key up right\n9 key down escape\n40 focus lost\n41 focus gained\n90 quit\n");
+             "8 key up right\n9 key down escape\n40 focus lost\n41 focus gained\n90 quit\n") &&
+         PutText(out / "input_script", "recording",
+                 "# vorn recording: replay with --headless --input FILE\nsetup players human,computer\n"
+                 "setup level 1a2b3c4d test.map\nsetup load none\n0 tick 10000000 +16\n3 message\n"
+                 "9 later 16\n12 later 3 +17\n");
 }
 
 // A guest's and a host's streams of every kind of message, as the

@@ -70,7 +70,8 @@ class TMapReader {
     }
     if (!f_) {
       // The first line is the message every build has given; the second names the file.
-      result_ = {"Cannot open map file.\nMap file " + name_ + ": it cannot be opened.\n", code::CannotOpen};
+      result_ = {"Cannot open map file.\nMap file " + OneLine(name_) + ": it cannot be opened.\n",
+                 code::CannotOpen};
       return;
     }
     if (std::fseek(f_, 0, SEEK_END) == 0) {
@@ -89,7 +90,7 @@ class TMapReader {
   const TMapLoadResult& Result() const { return result_; }
   // Refuses the file with `what` (a sentence without its full stop), unless it already is.
   void Fail(const std::string& what, int code) {
-    if (Ok()) result_ = {"Map file " + name_ + ": " + what + ".\n", code};
+    if (Ok()) result_ = {"Map file " + OneLine(name_) + ": " + what + ".\n", code};
   }
 
   int64_t Remaining() const { return remaining_; }
@@ -194,7 +195,7 @@ bool RequirePicture(TMapReader& in, const TResourceManager& rm, const std::strin
                     const std::string& who, int line) {
   if (!in.Ok()) return false;
   if (rm.GetIndexByName(name.c_str()) >= 0) return true;
-  in.Fail(who + " names \"" + name + "\", which " + rm.FileName() + " does not hold", line);
+  in.Fail(who + " names \"" + OneLine(name) + "\", which " + rm.FileName() + " does not hold", line);
   return false;
 }
 

@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "base/diag.h"
+#include "base/regular_file.h"
 #include "battle/battle.h"
 #include "save/save.h"
 #include "units/hm.h"
@@ -663,11 +664,10 @@ void TSession::Mismatch(TMatch& match, int32_t turn, uint32_t mine, uint32_t the
 void TSession::WriteReport(TMatch& match) const {
   std::string why;
   const bool saved = save::SaveGame(DesyncSaveFile, match.Now(), &why);
-  std::ofstream ticks(DesyncTicksFile, std::ios::binary);
-  ticks.write(reinterpret_cast<const char*>(start_.data()), static_cast<std::streamsize>(start_.size()));
-  ticks.write(reinterpret_cast<const char*>(log_.data()), static_cast<std::streamsize>(log_.size()));
-  ticks.close();
-  const bool ok = saved && ticks.good();
+  std::vector<uint8_t> ticks(start_.begin(), start_.end());
+  ticks.insert(ticks.end(), log_.begin(), log_.end());
+  std::string tickWhy;
+  const bool ok = saved && ReplaceFile(DesyncTicksFile, ticks.data(), ticks.size(), &tickWhy);
   Log(ok ? std::string("Wrote the session's welcome and ticks to ") + DesyncTicksFile + " (--replay-ticks " +
                DesyncTicksFile + " plays them again) and the match now to " + DesyncSaveFile + "."
          : std::string("Could not write the report of the difference: ") + (saved ? "a file failed" : why) +

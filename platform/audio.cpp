@@ -8,6 +8,7 @@
 #include <cstring>
 #include <memory>
 
+#include "base/regular_file.h"
 #include "platform/wav.h"
 
 namespace platform {
@@ -98,9 +99,10 @@ std::unique_ptr<detail::AudioOut> g_out;
 bool OpenAudio(AudioSink sink, const std::string& wavPath, int32_t rate, std::string* why) {
   g_out.reset();
   if (sink == AudioSink::WavFile) {
-    std::FILE* f = std::fopen(wavPath.c_str(), "wb");
-    if (!f) {
-      *why = wavPath + ": cannot create the sound file (" + std::strerror(errno) + ")";
+    std::FILE* f = nullptr;
+    const OpenResult opened = OpenRegularFileForWriting(wavPath.c_str(), WriteMode::Truncate, &f);
+    if (opened != OpenResult::Ok) {
+      *why = wavPath + ": cannot create the sound file (" + DescribeOpenFailure(opened, errno) + ")";
       return false;
     }
     g_out = std::make_unique<WavOut>(f, wavPath, rate);

@@ -156,7 +156,28 @@ std::string ParseLine(const std::vector<std::string>& w, InputEvent* e) {
   return "";
 }
 
+// A set-up line's words ("setup NAME VALUE...") into *setup, or what is wrong.
+std::string ParseSetup(const std::vector<std::string>& w, bool afterEvents, ScriptSetup* setup) {
+  if (afterEvents) return "set-up lines come before the events";
+  if (w.size() < 3) return "setup takes a name and a value";
+  const std::string& name = w[1];
+  if (name.find_first_not_of("abcdefghijklmnopqrstuvwxyz-") != std::string::npos)
+    return "a set-up name is lower-case letters and '-', not '" + name + "'";
+  if (setup->Find(name)) return "setup " + name + " comes twice";
+  if (setup->options.size() >= MaxSetupLines) return "too many set-up lines";
+  std::string value = w[2];
+  for (size_t k = 3; k < w.size(); k++) value += " " + w[k];
+  setup->options.emplace_back(name, value);
+  return "";
+}
+
 }  // namespace
+
+const std::string* ScriptSetup::Find(const std::string& name) const {
+  for (const auto& [n, v] : options)
+    if (n == name) return &v;
+  return nullptr;
+}
 
 const char* KeyName(uint8_t vk) {
   for (const auto& k : KeyNames)
@@ -167,10 +188,11 @@ const char* KeyName(uint8_t vk) {
 }
 
 bool ParseInputScript(const std::string& text, const std::string& name, std::vector<InputEvent>* events,
-                      std::string* error) {
+                      std::string* error, ScriptSetup* setup) {
   std::istringstream in(text);
   std::string line;
   std::vector<InputEvent> out;
+  ScriptSetup parsed;
   for (int lineNo = 1; std::getline(in, line); lineNo++) {
     line = line.substr(0, line.find('#'));
     std::istringstream words(line);
@@ -178,21 +200,24 @@ bool ParseInputScript(const std::string& text, const std::string& name, std::vec
     for (std::string word; words >> word;) w.push_back(word);
     if (w.empty()) continue;
     InputEvent e;
-    std::string what = ParseLine(w, &e);
-    if (what.empty() && out.size() >= MaxEvents) what = "too many events";
+    const bool isSetup = w[0] == "setup";
+    std::string what = isSetup ? ParseSetup(w, !out.empty(), &parsed) : ParseLine(w, &e);
+    if (what.empty() && !isSetup && out.size() >= MaxEvents) what = "too many events";
     if (!what.empty()) {
       *error = name + ":" + std::to_string(lineNo) + ": " + what;
       return false;
     }
-    out.push_back(e);
+    if (!isSetup) out.push_back(e);
   }
+  if (setup) *setup = std::move(parsed);
   std::stable_sort(out.begin(), out.end(),
                    [](const InputEvent& a, const InputEvent& b) { return a.frame < b.frame; });
   *events = std::move(out);
   return true;
 }
 
-bool LoadInputScript(const std::string& path, std::vector<InputEvent>* events, std::string* error) {
+bool LoadInputScript(const std::string& path, std::vector<InputEvent>* events, std::string* error,
+                     ScriptSetup* setup) {
   std::FILE* f = nullptr;
   if (OpenRegularFile(path.c_str(), &f) == OpenResult::NotRegular) {
     *error = path + ": the input script is not a regular file";
@@ -219,7 +244,7 @@ bool LoadInputScript(const std::string& path, std::vector<InputEvent>* events, s
     *error = path + ": the input script is larger than 16 MiB";
     return false;
   }
-  return ParseInputScript(text, path, events, error);
+  return ParseInputScript(text, path, events, error, setup);
 }
 
 }  // namespace platform

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <memory>
 
+#include "base/regular_file.h"
 #include "platform/game_clock.h"
 #include "platform/record.h"
 
@@ -51,13 +52,14 @@ void detail::InstallBackend(const Config& config, Backend* backend) {
   g_clock = GameClock{};
 }
 
-bool StartRecording(const std::string& path, std::string* error) {
-  std::FILE* f = std::fopen(path.c_str(), "w");
-  if (!f) {
-    *error = path + ": cannot create the recording (" + std::strerror(errno) + ")";
+bool StartRecording(const std::string& path, std::string* error, const std::vector<std::string>& setup) {
+  std::FILE* f = nullptr;
+  const OpenResult opened = OpenRegularFileForWriting(path.c_str(), WriteMode::Truncate, &f);
+  if (opened != OpenResult::Ok) {
+    *error = path + ": cannot create the recording (" + DescribeOpenFailure(opened, errno) + ")";
     return false;
   }
-  g_recorder = std::make_unique<Recorder>(f, path);
+  g_recorder = std::make_unique<Recorder>(f, path, setup);
   return true;
 }
 

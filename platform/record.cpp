@@ -8,8 +8,10 @@
 
 namespace platform {
 
-Recorder::Recorder(std::FILE* out, std::string name) : out_(out), name_(std::move(name)) {
+Recorder::Recorder(std::FILE* out, std::string name, const std::vector<std::string>& setup)
+    : out_(out), name_(std::move(name)) {
   std::fputs("# vorn recording: replay with --headless --input FILE\n", out_);
+  for (const std::string& line : setup) std::fprintf(out_, "setup %s\n", line.c_str());
 }
 
 void Recorder::Comment(const std::string& text) {

@@ -7,14 +7,17 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "platform/platform.h"
 
 namespace platform {
 
-// Starts recording into path (created, or emptied). False with the reason
+// Starts recording into path (created, or emptied; never a link, a FIFO, a
+// device or a folder), the file beginning with `setup` as set-up lines
+// ("NAME VALUE" each, written as "setup NAME VALUE"). False with the reason
 // when the file cannot be created; an earlier recording stays in force.
-bool StartRecording(const std::string& path, std::string* error);
+bool StartRecording(const std::string& path, std::string* error, const std::vector<std::string>& setup = {});
 // Ends the recording and closes the file (nothing when none runs). False with
 // the reason when some of it could not be written.
 bool StopRecording(std::string* error);
@@ -26,7 +29,8 @@ void NoteInRecording(const std::string& text);
 // the frame the read belongs to (presented frames so far).
 class Recorder {
  public:
-  Recorder(std::FILE* out, std::string name);  // owns out
+  // Owns out; writes the heading and the set-up lines ("NAME VALUE" each).
+  Recorder(std::FILE* out, std::string name, const std::vector<std::string>& setup = {});
   ~Recorder();
   Recorder(const Recorder&) = delete;
   Recorder& operator=(const Recorder&) = delete;

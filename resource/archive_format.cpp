@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "base/diag.h"
 #include "base/regular_file.h"
 
 namespace {
@@ -141,38 +142,40 @@ TArchiveError UnpackArchiveEntry(const TResourceEntry& e, int32_t index, std::ve
 }
 
 std::string TArchiveReader::Describe(const TArchiveError& error) const {
+  // Names from the command line and the file go into the logs: one line each.
+  const std::string path = OneLine(path_);
   const std::string n = std::to_string(error.entry);
   const std::string entry = error.entry >= 0 && size_t(error.entry) < entries_.size()
-                                ? "entry \"" + entries_[size_t(error.entry)].Name + "\""
+                                ? "entry \"" + OneLine(entries_[size_t(error.entry)].Name) + "\""
                                 : "entry " + n;
   switch (error.fault) {
     case TArchiveFault::None:
-      return path_ + ": no error";
+      return path + ": no error";
     case TArchiveFault::CannotOpen:
-      return "cannot open " + path_;
+      return "cannot open " + path;
     case TArchiveFault::NotRegular:
-      return path_ + ": not a regular file";
+      return path + ": not a regular file";
     case TArchiveFault::BadMagic:
-      return path_ + ": not a resource archive (no \"RDF1\" header)";
+      return path + ": not a resource archive (no \"RDF1\" header)";
     case TArchiveFault::CountMissing:
-      return path_ + ": the file ends before the item count";
+      return path + ": the file ends before the item count";
     case TArchiveFault::BadCount:
-      return path_ + ": item count negative or larger than the file";
+      return path + ": item count negative or larger than the file";
     case TArchiveFault::RecordHeadCut:
     case TArchiveFault::NameCut:
-      return path_ + ": directory ends early at entry " + n;
+      return path + ": directory ends early at entry " + n;
     case TArchiveFault::NameTooLong:
-      return path_ + ": name of entry " + n + " is longer than 99 bytes";
+      return path + ": name of entry " + n + " is longer than 99 bytes";
     case TArchiveFault::OutsideFile:
-      return path_ + ": " + entry + " lies outside the file";
+      return path + ": " + entry + " lies outside the file";
     case TArchiveFault::BadZlibLength:
-      return path_ + ": " + entry + " has a bad length";
+      return path + ": " + entry + " has a bad length";
     case TArchiveFault::IndexOutOfRange:
-      return path_ + ": entry index " + n + " out of range";
+      return path + ": entry index " + n + " out of range";
     case TArchiveFault::ReadFailed:
-      return path_ + ": cannot read " + entry;
+      return path + ": cannot read " + entry;
     case TArchiveFault::ZlibFailed:
-      return path_ + ": " + entry + " does not decompress to its length";
+      return path + ": " + entry + " does not decompress to its length";
   }
-  return path_ + ": unknown fault";
+  return path + ": unknown fault";
 }

@@ -20,14 +20,22 @@
 //     "LOOK" what the view shows of its own: its clock and the torches'
 //            flicker (its clock, its last numbers, three for each of the
 //            level's flickering lights, and its generator's state)
-//   and, for a match of other rules than the free ones, after them:
-//     "RULE" the rule set the match is played by (1 tactics); a file
-//            without it is a game of the free rules
+//   then optional sections, each a tag, a u32 length and its payload, in any
+//   order, each at most once; a tag this game does not know is refused:
+//     "RULE" the rule set the match is played by (1 tactics), for a match
+//            of other rules than the free ones; a file without it is a
+//            game of the free rules
 // Version 1 files, which end after "VIEW", load too: their look goes on from
 // where the loading game's stands. Files written before the level's name was
 // kept end the tile section after the mask: the map's CRC alone tells their
 // level.
-// Clocks are stored as the milliseconds elapsed since they were last set.
+// Clocks are stored as the milliseconds elapsed since they were last set,
+// 0..2^31-1 (a clock ahead of the game's time is kept as 0).
+// Besides its fields' ranges, a loaded game must make sense as play leaves
+// it: every unit on a visible tile free of blocking objects, one unit per
+// tile and marked there in the unit mask (no other marks), each army naming
+// only units of its own side, a winner only when the units of one side alone
+// are left, the turn count 1..MaxTurns.
 #pragma once
 
 #include <cstddef>
@@ -45,7 +53,13 @@ namespace save {
 constexpr uint32_t FormatVersion = 2;
 constexpr uint32_t OldestFormatVersion = 1;  // the oldest version this game reads
 constexpr size_t HeaderBytes = 20;
-constexpr size_t MaxSaveBytes = size_t(16) << 20;  // far beyond any game; bounds reading
+// The largest file a game on a map of sizeI × sizeJ tiles writes (every
+// section at its most, the optional ones included): bounds reading.
+size_t MaxSaveBytes(int32_t sizeI, int32_t sizeJ);
+// The largest file of any save (its body's length is a u32).
+constexpr uint64_t LargestSaveBytes = HeaderBytes + 0xFFFFFFFFull;
+// Bytes the optional sections after "LOOK" may take together.
+constexpr size_t MaxOptionalSectionBytes = size_t(64) << 10;
 inline constexpr const char* SaveFileName = "save.vsg";
 
 // The highest maximum of action points, health or mana a saved unit may
@@ -140,8 +154,9 @@ std::string SavedLevel(const std::string& path);
 // Puts a decoded game into the running game at tick `now`; cannot fail.
 void ApplyGame(const TSavedGame& game, uint32_t now);
 
-// The running game at game time `now` to `path`, written to a temporary file
-// beside it and renamed, so a failed save leaves the previous file as it was.
+// The running game at game time `now` to `path`, written only when the file
+// loads again (DecodeSave), to a temporary file of its own beside it and
+// renamed (ReplaceFile), so a failed save leaves the previous file as it was.
 bool SaveGame(const std::string& path, uint32_t now, std::string* why);
 // Reads, checks and applies `path` at game time `now`; on failure the game is unchanged.
 bool LoadGame(const std::string& path, uint32_t now, std::string* why);

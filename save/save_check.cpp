@@ -1,8 +1,11 @@
 // Checks of a parsed saved game against the running game: the fields that
 // name tiles, slots, players, pictures and doors must fit this map and this
 // battle, so that the game, once the record is applied, never reads outside
-// its arrays or draws a picture it lacks.
+// its arrays or draws a picture it lacks; and the match must make sense as
+// play leaves it (units on free floor, the mask agreeing, armies of their
+// own side, a winner only when one side is left).
 #include <cstdlib>
+#include <vector>
 
 #include "save/save_local.h"
 
@@ -48,6 +51,56 @@ std::string CheckMask(const TSavedGame& g) {
       if (u.Slot == m - 1 && size_t(u.PosI) * size_t(g.SizeJ) + size_t(u.PosJ) != t)
         return Where("tile", int32_t(t)) + " is marked for a unit that stands elsewhere";
   }
+  return "";
+}
+
+// Every unit on a tile a unit may stand on, no two on one tile, and the mask
+// marking exactly the units' tiles (CheckMask has checked every mark).
+std::string CheckPlaces(const TSavedGame& g) {
+  std::vector<int32_t> seen(g.Mask.size(), -1);
+  for (const TSavedUnit& u : g.Units) {
+    const std::string who = Where("unit", u.Slot);
+    const size_t t = size_t(u.PosI) * size_t(g.SizeJ) + size_t(u.PosJ);
+    const TMapEntry& e = Map->Map[t];
+    if (!e.Visible) return who + " stands on a void tile";
+    if (Map->BlockingObject(e)) return who + " stands on a blocking object";
+    if (seen[t] >= 0) return who + " stands on the tile of unit " + std::to_string(seen[t]);
+    seen[t] = u.Slot;
+    if (g.Mask[t] != u.Slot + 1) return who + " is missing from the unit mask";
+  }
+  return "";
+}
+
+// An army names the units of its own side only (a slot whose unit has been
+// removed stays until the side's next turn), each once.
+std::string CheckArmies(const TSavedGame& g) {
+  const TSavedUnit* bySlot[MaxHM] = {};
+  for (const TSavedUnit& u : g.Units) bySlot[u.Slot] = &u;
+  bool listed[MaxHM] = {};
+  for (size_t k = 0; k < g.Players.size(); k++) {
+    const TSavedPlayer& p = g.Players[k];
+    for (int32_t a = 0; a < p.InArmy; a++) {
+      const int32_t s = p.Army[a];
+      if (s < 0) continue;
+      const int32_t side = bySlot[s]                             ? bySlot[s]->Player
+                           : size_t(s) < Map->Level.units.size() ? Map->Level.units[size_t(s)].side
+                                                                 : -1;
+      if (side != int32_t(k))
+        return Where("player", int32_t(k) + 1) + "'s army holds unit " + std::to_string(s) +
+               " of another side";
+      if (listed[s]) return "unit " + std::to_string(s) + " is listed twice in the armies";
+      listed[s] = true;
+    }
+  }
+  return "";
+}
+
+// A winner only once the units of one side alone are left.
+std::string CheckWinner(const TSavedGame& g) {
+  if (g.Winner < 0) return "";
+  if (g.Units.empty()) return "it has a winner but no units";
+  for (const TSavedUnit& u : g.Units)
+    if (u.Player != g.Winner) return "it has a winner while two sides stand";
   return "";
 }
 
@@ -143,8 +196,11 @@ std::string CheckAgainstGame(const TSavedGame& g) {
     why = CheckUnit(g.Units[k], static_cast<int32_t>(g.Players.size()));
   for (size_t k = 0; why.empty() && k < g.Bullets.size(); k++) why = CheckBullet(g.Bullets[k], k);
   if (why.empty()) why = CheckMask(g);
+  if (why.empty()) why = CheckPlaces(g);
   if (why.empty()) why = CheckObjects(g);
   if (why.empty()) why = CheckBattle(g);
+  if (why.empty()) why = CheckArmies(g);
+  if (why.empty()) why = CheckWinner(g);
   if (why.empty()) why = CheckView(g);
   if (why.empty()) why = CheckLook(g);
   return why;

@@ -4,8 +4,10 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <utility>
 
+#include "base/diag.h"
 #include "save/save_local.h"
 
 namespace save {
@@ -16,11 +18,11 @@ using detail::kUnitFields;
 
 constexpr char Magic[4] = {'V', 'S', 'A', 'V'};
 constexpr uint32_t MaxLevelNameBytes = 255;  // a file name's bytes
+constexpr int32_t MaxSavedObjects = 4095;    // map objects a save may hold
 // Bytes of the look section besides the flicker numbers: clock, drawn flag,
 // flicker clock; the generator's 34 words and its position.
 constexpr size_t LookFixedBytes = 3 * 4 + 34 * 4 + 4;
-// i32 fields of a player record: kind, turn state, plan flag, three per-slot tables, army size and army.
-constexpr size_t PlayerFields = 3 + 3 * MaxHM + 1 + MaxArmy;
+using detail::PlayerFieldCount;
 
 uint32_t Crc(const uint8_t* data, size_t size) {
   return static_cast<uint32_t>(crc32(crc32(0, Z_NULL, 0), data, static_cast<uInt>(size)));
@@ -58,7 +60,6 @@ class TReader {
   TReader(const uint8_t* data, size_t size) : p_(data), end_(data + size) {}
 
   size_t Remaining() const { return static_cast<size_t>(end_ - p_); }
-  bool NextTagIs(const char* tag) const { return Ok() && Remaining() >= 4 && std::memcmp(p_, tag, 4) == 0; }
   bool Ok() const { return why_.empty(); }
   const std::string& Why() const { return why_; }
   void Fail(const std::string& why) {
@@ -73,6 +74,12 @@ class TReader {
     }
     if (n) std::memcpy(dst, p_, n);
     p_ += n;
+    return true;
+  }
+  // The next n bytes without taking them; false when fewer remain.
+  bool Peek(void* dst, size_t n) const {
+    if (!Ok() || n > Remaining()) return false;
+    std::memcpy(dst, p_, n);
     return true;
   }
   void Skip(size_t n) {
@@ -222,10 +229,19 @@ void WriteRules(TWriter& w, const TSavedGame& g) {
   w.EndSection();
 }
 
-void ReadRules(TReader& in, TSavedGame* g) {
-  in.EnterSection("RULE", "rule");
+// Free-rule games are written without the section, as before, so that they stay readable everywhere.
+void WriteRulesIfSet(TWriter& w, const TSavedGame& g) {
+  if (g.Rules != TRuleSet::Free) WriteRules(w, g);
+}
+
+void ReadRulesPayload(TReader& in, TSavedGame* g) {
   g->Rules = static_cast<TRuleSet>(in.Ranged("the rule set", static_cast<int32_t>(TRuleSet::Free),
                                              static_cast<int32_t>(TRuleSet::Tactics)));
+}
+
+void ReadRules(TReader& in, TSavedGame* g) {
+  in.EnterSection("RULE", "rule");
+  ReadRulesPayload(in, g);
   in.LeaveSection();
 }
 
@@ -252,7 +268,7 @@ void ReadTiles(TReader& in, TSavedGame* g) {
 
 void ReadObjects(TReader& in, TSavedGame* g) {
   in.EnterSection("OBJS", "object");
-  const int32_t n = in.Count("the object count", 4095, 8);
+  const int32_t n = in.Count("the object count", MaxSavedObjects, 8);
   for (int32_t k = 0; k < n && in.Ok(); k++) {
     TSavedObject o;
     o.LastFrame = in.Ranged("an object's frame", 0, 255);
@@ -300,18 +316,19 @@ void ReadComputerPlan(TReader& in, TSavedPlayer* p) {
 
 void ReadBattle(TReader& in, TSavedGame* g) {
   in.EnterSection("BATL", "battle");
-  const int32_t n = in.Count("the player count", MaxPlayers, PlayerFields * 4);
+  const int32_t n = in.Count("the player count", MaxPlayers, PlayerFieldCount * 4);
   g->ActivePlayer = in.Ranged("the active player", 0, n - 1);
   g->ActiveHumanPlayer = in.Ranged("the human player on turn", -1, n - 1);
-  g->Turns = in.Ranged("the turn count", 1, INT32_MAX);
+  g->Turns = in.Ranged("the turn count", 1, MaxTurns);
   g->Winner = in.Ranged("the winner", -1, n - 1);
   for (int32_t k = 0; k < n && in.Ok(); k++) {
     TSavedPlayer p;
     p.Kind = in.Ranged("a player's kind", PlayerHuman, INT32_MAX);
     if (in.Ok() && p.Kind != PlayerHuman && (p.Kind & 3) == 0)
       in.Fail("a player's kind is neither a human nor a computer");
-    // A computer left on turn after the game is over goes on counting slices.
-    p.TurnState = in.Ranged("a player's turn state", 0, p.Kind == PlayerHuman ? 1 : INT32_MAX);
+    // A computer counts its slices up to its turn's limit.
+    p.TurnState =
+        in.Ranged("a player's turn state", 0, p.Kind == PlayerHuman ? 1 : TComputerPlayer::MaxSlices);
     ReadComputerPlan(in, &p);
     p.InArmy = in.Ranged("a player's army size", 0, MaxArmy);
     for (int32_t& a : p.Army) a = in.Ranged("an army entry", -1, MaxHM - 1);
@@ -360,6 +377,43 @@ void ReadLook(TReader& in, TSavedGame* g) {
   l.Flicker.Rand.pos = in.Ranged("the flicker generator's position", 0, 33);
   in.LeaveSection();
   g->HasLook = in.Ok();
+}
+
+// The sections that may follow "LOOK": absent when they hold nothing to
+// keep. `write` appends the whole section (tag and length included) or
+// nothing; `read` parses its payload, entered as the current section.
+struct TOptionalSection {
+  const char* tag;
+  const char* name;  // for messages: "the <name> section"
+  void (*write)(TWriter& w, const TSavedGame& g);
+  void (*read)(TReader& in, TSavedGame* g);
+};
+constexpr TOptionalSection kOptionalSections[] = {
+    {"RULE", "rule", WriteRulesIfSet, ReadRulesPayload},  // the rule set; absent for the free rules
+};
+
+void WriteOptional(TWriter& w, const TSavedGame& g) {
+  for (const TOptionalSection& o : kOptionalSections) o.write(w, g);
+}
+
+// The optional sections up to the end of the body, each known and at most once.
+void ReadOptional(TReader& in, TSavedGame* g) {
+  if (in.Ok() && in.Remaining() > MaxOptionalSectionBytes)
+    return in.Fail("it holds more after its sections than any saved game");
+  bool seen[std::size(kOptionalSections)] = {};
+  while (in.Ok() && in.Remaining() > 0) {
+    char tag[4] = {};
+    if (!in.Peek(tag, 4)) return in.Fail("the file holds more than its sections");
+    size_t k = 0;
+    while (k < std::size(kOptionalSections) && std::memcmp(kOptionalSections[k].tag, tag, 4) != 0) k++;
+    if (k == std::size(kOptionalSections))
+      return in.Fail("it holds a section this game does not know (\"" + OneLine(std::string(tag, 4)) + "\")");
+    if (seen[k]) return in.Fail(std::string("the ") + kOptionalSections[k].name + " section comes twice");
+    seen[k] = true;
+    in.EnterSection(kOptionalSections[k].tag, kOptionalSections[k].name);
+    kOptionalSections[k].read(in, g);
+    in.LeaveSection();
+  }
 }
 
 // The level's file name a body holds at the end of its tile section; empty
@@ -428,6 +482,22 @@ static std::vector<uint8_t> LookBytes(const TSavedGame& game) {
   return w.Take();
 }
 
+size_t MaxSaveBytes(int32_t sizeI, int32_t sizeJ) {
+  constexpr uint64_t section = 8, unitBytes = std::size(kUnitFields) * 4,
+                     bulletBytes = std::size(kBulletFields) * 4;
+  const uint64_t tiles = uint64_t(std::max(sizeI, 0)) * uint64_t(std::max(sizeJ, 0));
+  const uint64_t most = HeaderBytes + section + 8 + tiles * 5 + 4 + MaxLevelNameBytes  // TILE
+                        + section + 4 + MaxSavedObjects * 8                            // OBJS
+                        + section + 4 + MaxHM * unitBytes                              // UNIT
+                        + section + 4 + MaxBullets * bulletBytes                       // BULL
+                        + section + 20 + MaxPlayers * PlayerFieldCount * 4             // BATL
+                        + section + 16 * 4                                             // VIEW
+                        + section + LookFixedBytes + MaxFlickerLights * 12             // LOOK
+                        + MaxOptionalSectionBytes;
+  // The body's length is a u32; and no more than memory can hold.
+  return size_t(std::min<uint64_t>({most, LargestSaveBytes, uint64_t(SIZE_MAX)}));
+}
+
 bool TSavedGame::operator==(const TSavedGame& o) const {
   return SizeI == o.SizeI && SizeJ == o.SizeJ && Doors == o.Doors && Mask == o.Mask && Objects == o.Objects &&
          Units == o.Units && Bullets == o.Bullets && ActivePlayer == o.ActivePlayer &&
@@ -464,8 +534,7 @@ std::vector<uint8_t> EncodeSave(const TSavedGame& g, uint32_t mapCrc) {
   WriteMatch(body, g);
   WriteView(body, g);
   WriteLook(body, g);
-  // Free-rule games are written as before, so that they stay readable everywhere.
-  if (g.Rules != TRuleSet::Free) WriteRules(body, g);
+  WriteOptional(body, g);
   const std::vector<uint8_t> b = body.Take();
   TWriter file;
   file.Tag(Magic);
@@ -500,7 +569,7 @@ bool DecodeSave(const uint8_t* data, size_t size, TSavedGame* out, std::string* 
   ReadBattle(in, &g);
   ReadView(in, &g);
   if (version >= 2) ReadLook(in, &g);
-  if (version >= 2 && in.NextTagIs("RULE")) ReadRules(in, &g);
+  if (version >= 2) ReadOptional(in, &g);
   if (in.Ok() && in.Remaining() != 0) in.Fail("the file holds more than its sections");
   *why = in.Ok() ? detail::CheckAgainstGame(g) : in.Why();
   if (!why->empty()) return false;

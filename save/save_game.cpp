@@ -1,13 +1,10 @@
 // Taking the running game into a saved record, putting a record back, and
 // the save file itself.
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
 
-#include "base/file_write.h"
+#include "base/regular_file.h"
 #include "save/save_local.h"
 
 namespace save {
@@ -16,7 +13,14 @@ namespace {
 using detail::kBulletFields;
 using detail::kUnitFields;
 
-int32_t Since(uint32_t now, uint32_t then) { return static_cast<int32_t>(now - then); }
+// The ms from `then` to `now` as the clocks' rules read them (a signed
+// difference): a clock ahead of `now` (the game time went back, or jumped
+// by 2^31 ms or more) has nothing to catch up on and is kept as 0, so a
+// saved offset is never negative.
+int32_t Since(uint32_t now, uint32_t then) { return std::max(static_cast<int32_t>(now - then), 0); }
+// The same for the clocks that catch up on at most MaxCatchUpMs (an unsigned
+// difference): any offset past INT32_MAX reads as the same long pause.
+uint32_t SinceCapped(uint32_t elapsed) { return std::min<uint32_t>(elapsed, INT32_MAX); }
 uint32_t Before(uint32_t now, int32_t elapsed) { return now - static_cast<uint32_t>(elapsed); }
 
 template <class Rec, class Live, size_t N>
@@ -188,33 +192,37 @@ void ApplyBattle(const TSavedGame& g) {
   }
 }
 
-bool ReadWhole(const std::string& path, std::vector<uint8_t>* bytes, std::string* why) {
-  std::FILE* f = std::fopen(path.c_str(), "rb");
-  if (!f) {
-    *why = "it cannot be opened";
+// The most bytes a save of the grid its first bytes declare may take (the
+// tile section's sizes follow the header and the section's tag and length).
+size_t DeclaredMost(const std::vector<uint8_t>& first) {
+  auto i32 = [&](size_t at) {
+    return static_cast<int32_t>(uint32_t(first[at]) | uint32_t(first[at + 1]) << 8 |
+                                uint32_t(first[at + 2]) << 16 | uint32_t(first[at + 3]) << 24);
+  };
+  const size_t sizes = HeaderBytes + 8;
+  return first.size() >= sizes + 8 ? MaxSaveBytes(i32(sizes), i32(sizes + 4)) : MaxSaveBytes(0, 0);
+}
+
+// Reads the file at path whole, if it is a regular file of at most `most`
+// bytes; `most` 0: as many as a save of the grid it declares may take.
+bool ReadWhole(const std::string& path, size_t most, std::vector<uint8_t>* bytes, std::string* why) {
+  std::FILE* f = nullptr;
+  const OpenResult opened = OpenRegularFile(path.c_str(), &f);
+  if (opened != OpenResult::Ok) {
+    *why = opened == OpenResult::NotRegular ? "it is not a regular file" : "it cannot be opened";
     return false;
   }
   uint8_t chunk[1 << 16];
   size_t n = 0;
-  while (bytes->size() <= MaxSaveBytes && (n = std::fread(chunk, 1, sizeof chunk, f)) > 0)
+  while ((most == 0 || bytes->size() <= most) && (n = std::fread(chunk, 1, sizeof chunk, f)) > 0) {
     bytes->insert(bytes->end(), chunk, chunk + n);
+    if (most == 0) most = DeclaredMost(*bytes);
+  }
   const bool failed = std::ferror(f) != 0;
   std::fclose(f);
   if (failed) *why = "it cannot be read";
-  if (!failed && bytes->size() > MaxSaveBytes) *why = "it is far larger than any saved game";
+  if (!failed && most != 0 && bytes->size() > most) *why = "it is far larger than any saved game of this map";
   return why->empty();
-}
-
-// Writes `bytes` to path + ".tmp", flushed to the disk, then renames it over `path`.
-bool WriteReplacing(const std::string& path, const std::vector<uint8_t>& bytes, std::string* why) {
-  const std::string tmp = path + ".tmp";
-  bool ok = WriteFlushed(tmp, bytes, why);
-  if (ok && std::rename(tmp.c_str(), path.c_str()) != 0) {
-    *why = "cannot replace " + path + " (" + std::strerror(errno) + ")";
-    ok = false;
-  }
-  if (!ok) std::remove(tmp.c_str());
-  return ok;
 }
 
 }  // namespace
@@ -225,14 +233,14 @@ TSavedGame CaptureGame(uint32_t now) {
   CaptureBattle(&g);
   g.View = MW->GetViewState();
   // Before the first scroll the window's clock holds nothing to keep.
-  g.View.ScrollLastTick =
-      g.View.ScrollClockStarted ? static_cast<uint32_t>(Since(now, g.View.ScrollLastTick)) : 0;
+  g.View.ScrollLastTick = g.View.ScrollClockStarted ? SinceCapped(now - g.View.ScrollLastTick) : 0;
   const THM* selected = SW->GetHM();
   g.Selected = selected ? selected->Tag - 1 : -1;
   g.TransparentWalls = SW->TransparentWalls;
   g.Bars = SW->PaintedBars();
   g.HasLook = true;
   g.Look = MW->GetLookState(now);
+  g.Look.Flicker.Elapsed = SinceCapped(g.Look.Flicker.Elapsed);
   g.FlickerLights = static_cast<int32_t>(Map->Level.lights.size());
   g.Level = Map->FileName;
   g.Rules = Battle->Rules.Set;
@@ -263,7 +271,15 @@ bool SaveGame(const std::string& path, uint32_t now, std::string* why) {
     return false;
   }
   const std::vector<uint8_t> bytes = EncodeSave(CaptureGame(now), Map->FileCrc);
-  return WriteReplacing(path, bytes, why);
+  // Written only if it loads: a state the loader would refuse is reported, not kept.
+  TSavedGame back;
+  if (bytes.size() > MaxSaveBytes(Map->SizeI, Map->SizeJ) ||
+      !DecodeSave(bytes.data(), bytes.size(), &back, why)) {
+    if (why->empty()) *why = "it is larger than the loader takes";
+    *why = "the game's state would not load again (" + *why + ")";
+    return false;
+  }
+  return ReplaceFile(path, bytes.data(), bytes.size(), why);
 }
 
 bool LoadGame(const std::string& path, uint32_t now, std::string* why) {
@@ -272,7 +288,7 @@ bool LoadGame(const std::string& path, uint32_t now, std::string* why) {
     return false;
   }
   std::vector<uint8_t> bytes;
-  if (!ReadWhole(path, &bytes, why)) return false;
+  if (!ReadWhole(path, MaxSaveBytes(Map->SizeI, Map->SizeJ), &bytes, why)) return false;
   TSavedGame g;
   if (!DecodeSave(bytes.data(), bytes.size(), &g, why)) return false;
   ApplyGame(g, now);
@@ -282,12 +298,12 @@ bool LoadGame(const std::string& path, uint32_t now, std::string* why) {
 std::string SavedLevel(const std::string& path) {
   std::vector<uint8_t> bytes;
   std::string why;
-  return ReadWhole(path, &bytes, &why) ? SavedLevelOf(bytes.data(), bytes.size()) : "";
+  return ReadWhole(path, 0, &bytes, &why) ? SavedLevelOf(bytes.data(), bytes.size()) : "";
 }
 
 bool ReadSaveRules(const std::string& path, TRuleSet* rules, std::string* why) {
   std::vector<uint8_t> bytes;
-  return ReadWhole(path, &bytes, why) && ReadSaveRules(bytes.data(), bytes.size(), rules, why);
+  return ReadWhole(path, 0, &bytes, why) && ReadSaveRules(bytes.data(), bytes.size(), rules, why);
 }
 
 }  // namespace save

@@ -23,6 +23,10 @@ struct TField {
   int32_t lo, hi;
 };
 
+// i32 fields of a player record: kind, turn state, plan flag, three per-slot
+// tables, army size and army.
+inline constexpr size_t PlayerFieldCount = 3 + 3 * MaxHM + 1 + MaxArmy;
+
 using UnitField = TField<TSavedUnit, THM>;
 using BulletField = TField<TSavedBullet, TBullet>;
 

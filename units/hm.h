@@ -133,6 +133,9 @@ class THM {
   void FaceAttackTarget(int* time);
   WalkResult WalkPass();
   bool PlanWalk(TPath* path);
+  // True when another unit is in the first half of a step into tile (i, j),
+  // registered in the mask only from the middle of the step on.
+  bool TileBeingEntered(int i, int j) const;
 };
 
 // Decodes what a unit's throw shows into the map's picture cache, so that

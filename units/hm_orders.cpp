@@ -196,11 +196,22 @@ THM::WalkResult THM::WalkPass() {
     AttackDir = d;
     return WalkResult::NextPass;
   }
-  if (Direction == d)
+  if (Direction == d) {
+    // The path sees units where the mask has them: one still in the first
+    // half of a step into the tile ahead is not there yet. Wait for it.
+    if (TileBeingEntered(PosI + DirDI[d], PosJ + DirDJ[d])) return WalkResult::EndCall;
     StepTo(DirDI[d], DirDJ[d]);
-  else
+  } else
     ToDir = d;
   return WalkResult::ThenThrow;
+}
+
+bool THM::TileBeingEntered(int i, int j) const {
+  for (const THM* o : Map->HM) {
+    if (!o || o == this || o->SmallStep < 0 || o->SmallStep > HalfStep || !ValidDir(o->Direction)) continue;
+    if (o->PosI + DirDI[o->Direction] == i && o->PosJ + DirDJ[o->Direction] == j) return true;
+  }
+  return false;
 }
 
 // True with a path of at least one step to the walk target.

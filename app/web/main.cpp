@@ -10,6 +10,7 @@
 
 #include "app/game.h"
 #include "app/options.h"
+#include "app/recorded_setup.h"
 #include "app/screenshot.h"
 #include "platform/input_script.h"
 #include "platform/platform.h"
@@ -62,7 +63,9 @@ bool JoinStep() {
 void Start() {
   std::string error;
   // After the script is read: a recording of a replay may go over its own script.
-  if (!g_options.recordFile.empty() && !platform::StartRecording(g_options.recordFile, &error)) Refuse(error);
+  if (!g_options.recordFile.empty() &&
+      !platform::StartRecording(g_options.recordFile, &error, RecordedSetup(g_options)))
+    Refuse(error);
   // A virtual clock without a script still takes the page's events.
   g_options.config.pageInput = g_options.inputFile.empty();
   platform::Configure(g_options.config);
@@ -89,7 +92,10 @@ void Start() {
 void ScriptFetched(bool ok) {
   if (!ok) Refuse("cannot fetch the input script " + g_options.inputFile);
   std::string error;
-  if (!platform::LoadInputScript(ScriptPath, &g_options.config.input, &error)) Refuse(error);
+  platform::ScriptSetup setup;
+  if (!platform::LoadInputScript(ScriptPath, &g_options.config.input, &error, &setup) ||
+      !ApplyRecordedSetup(setup, g_options.inputFile, &g_options, &error))
+    Refuse(error);
   Start();
 }
 

@@ -56,6 +56,8 @@ var vornExit = null;
         return {};
       },
       vornOnExit: (status) => {
+        // The pointer comes back for the page's buttons (a game quit from its menu still holds it).
+        if (document.pointerLockElement) document.exitPointerLock();
         $('ended-text').textContent = 'The game has ended (exit status ' + status + ').';
         $('ended').hidden = false;
         $('again').focus();
@@ -189,12 +191,13 @@ var vornExit = null;
     $('messages').textContent += text + '\n';
   }
 
-  // The player's files: the saved games and the settings the game writes in
-  // its folder ("/") are copied into IndexedDB (IDBFS at /kept) whenever
-  // they are written and put back before the next game starts. F12's
-  // pictures are downloaded instead.
+  // The player's files: the saved games (save.vsg, slotN.vsg), the slots'
+  // descriptions and pictures (slotN.vsi) and the settings (settings.txt)
+  // the game writes in its folder ("/") are copied into IndexedDB (IDBFS at
+  // /kept) whenever they are written and put back before the next game
+  // starts. F12's pictures are downloaded instead.
   const SaveName = 'save.vsg';
-  const kept = (name) => /\.vsg$|\.cfg$|\.ini$|settings/i.test(name) && !/\.tmp$/.test(name);
+  const kept = (name) => /\.vsg$|\.vsi$|\.cfg$|\.ini$|settings/i.test(name) && !/\.tmp$/.test(name);
   const picture = (name) => /^shot\d{4}\.bmp$/.test(name);
   function keepFiles(M) {
     const FS = M.FS, KEPT = '/kept';

@@ -14,9 +14,11 @@
 #include "resource/archive_format.h"
 #include "resource/sound_format.h"
 #include "tests/support/scenario.h"
+#include "tests/support/sound_effect.h"
 
 namespace {
 
+using gametest::Effect;
 using gametest::GameSession;
 using gametest::Script;
 
@@ -83,16 +85,6 @@ Played Play(const Script& script, bool sound, bool archive, const std::string& r
   p.messages = game.Messages();
   if (sound) p.wav = ReadWholeFile((game.Dir() / "out.wav").string());
   return p;
-}
-
-std::vector<int16_t> Effect(TSoundId id) {
-  TArchiveReader archive;
-  std::vector<uint8_t> bytes;
-  EXPECT_FALSE(archive.Open(gametest::DataFile("sound.res")));
-  EXPECT_FALSE(archive.Read(archive.Find(SoundNames[size_t(id)]), &bytes));
-  std::vector<int16_t> s(bytes.size() / 2);
-  for (size_t n = 0; n < s.size(); n++) s[n] = int16_t(uint16_t(bytes[2 * n] | bytes[2 * n + 1] << 8));
-  return s;
 }
 
 int16_t Sample(const std::string& wav, size_t frame, int channel) {

@@ -177,6 +177,14 @@ TEST_F(Turns, TurnsCountEveryPlayersTurn) {
   EXPECT_FALSE(battle.GameOver());
 }
 
+// The count stops at its bound instead of overflowing; the turns still pass.
+TEST_F(Turns, TheTurnCountStopsAtItsBound) {
+  battle.Turns = MaxTurns - 1;
+  for (int32_t k = 0; k < 3; k++) battle.StartNewTurn();
+  EXPECT_EQ(battle.Turns, MaxTurns);
+  EXPECT_EQ(battle.ActivePlayer, 1);
+}
+
 TEST_F(Turns, ArmyEntriesWithoutAUnitAreDropped) {
   h2.Army[2] = -1;
   h2.Army[3] = 7;  // an empty slot

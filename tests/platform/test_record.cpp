@@ -5,7 +5,9 @@
 // read); the recording of that session, replayed by the headless back end with
 // another clock step, must give the loop the same answers.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
+#include <csignal>
 #include <deque>
 #include <sstream>
 #include <string>
@@ -235,15 +237,30 @@ TEST(Record, AFileThatCannotBeCreatedOrWrittenIsReported) {
   std::string err;
   EXPECT_FALSE(platform::StartRecording("/nonexistent-dir/rec.txt", &err));
   EXPECT_EQ(err.rfind("/nonexistent-dir/rec.txt: cannot create the recording", 0), 0u) << err;
-  ASSERT_TRUE(platform::StartRecording("/dev/full", &err)) << err;
+  // A device is no recording: refused at once.
+  EXPECT_FALSE(platform::StartRecording("/dev/full", &err));
+  EXPECT_EQ(err, "/dev/full: cannot create the recording (it is not a regular file)");
+  // A file that fills up (the process may write 16 bytes into a file).
+  ScopedTempDir dir;
+  const std::string path = (dir.path() / "rec.txt").string();
+  ASSERT_TRUE(platform::StartRecording(path, &err)) << err;
+  struct rlimit old {};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+  struct rlimit small = old;
+  small.rlim_cur = 16;
+  void (*oldHandler)(int) = std::signal(SIGXFSZ, SIG_IGN);
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
   platform::Config cfg;
   cfg.headless = true;
   platform::Configure(cfg);
   int32_t ran = 0;
   PlayLoop(
       3, [] { return false; }, &ran);
-  EXPECT_FALSE(platform::StopRecording(&err));
-  EXPECT_EQ(err, "/dev/full: cannot write the recording");
+  const bool stopped = platform::StopRecording(&err);
+  setrlimit(RLIMIT_FSIZE, &old);
+  std::signal(SIGXFSZ, oldHandler);
+  EXPECT_FALSE(stopped);
+  EXPECT_EQ(err, path + ": cannot write the recording");
 }
 
 }  // namespace

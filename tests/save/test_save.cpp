@@ -2,6 +2,7 @@
 // run exactly as the uninterrupted run, damaged saves are refused without
 // touching the game, and a failed save leaves the previous file as it was.
 #include <gtest/gtest.h>
+#include <unistd.h>
 #include <zlib.h>
 
 #include <cstdlib>
@@ -13,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "base/regular_file.h"
 #include "save/save.h"
 #include "save/save_local.h"
 #include "tests/support/banner.h"
@@ -278,7 +280,7 @@ std::vector<Damage> FieldDamages() {
                "the object count 4096 lies outside 0..4095"),
       Resealed("player count too large", set(inSection("BATL", 0), 9),
                "the player count 9 lies outside 0..8"),
-      Resealed("turn count 0", set(inSection("BATL", 12), 0), "the turn count 0 lies outside 1..2147483647"),
+      Resealed("turn count 0", set(inSection("BATL", 12), 0), "the turn count 0 lies outside 1..1000000000"),
       Resealed("winner of no player", set(inSection("BATL", 16), 2), "the winner 2 lies outside -1..1"),
       Resealed("army too large", set(inSection("BATL", 152), 21),
                "a player's army size 21 lies outside 0..20"),
@@ -331,6 +333,78 @@ std::vector<Damage> FieldDamages() {
   };
 }
 
+// Moves the unit of `record` to tile (i, j) in the record and the mask alike
+// (mark: whether the new tile is marked for it).
+void MoveUnit(std::vector<uint8_t>& f, int32_t record, int32_t i, int32_t j, bool mark) {
+  const size_t mask = Payload(f, "TILE") + 8 + size_t(Map->SizeI * Map->SizeJ);
+  const int32_t slot = int32_t(GetU32(f, UnitField(f, record, "slot")));
+  const size_t from = size_t(GetU32(f, UnitField(f, record, "tile i"))) * size_t(Map->SizeJ) +
+                      GetU32(f, UnitField(f, record, "tile j"));
+  PutU32(f, mask + 4 * from, 0);
+  if (mark) PutU32(f, mask + 4 * (size_t(i) * size_t(Map->SizeJ) + size_t(j)), uint32_t(slot + 1));
+  PutU32(f, UnitField(f, record, "tile i"), uint32_t(i));
+  PutU32(f, UnitField(f, record, "tile j"), uint32_t(j));
+}
+
+// The first tile inside the map for which `pick` holds.
+std::pair<int32_t, int32_t> FindTile(const std::function<bool(const TMapEntry&)>& pick) {
+  for (int32_t i = 0; i < Map->SizeI; i++)
+    for (int32_t j = 0; j < Map->SizeJ; j++)
+      if (pick(Map->Map[size_t(i) * size_t(Map->SizeJ) + size_t(j)])) return {i, j};
+  ADD_FAILURE() << "no such tile";
+  return {0, 0};
+}
+
+// Saves with right checksums that no play leaves: the faults a mutating probe
+// found accepted. Player 1 ("Human 1") has units 0..2, player 2 units 3 and 4.
+std::vector<Damage> SenseDamages() {
+  constexpr size_t Army1 = 20 + 136, Player = save::detail::PlayerFieldCount * 4;
+  const auto voidTile = FindTile([](const TMapEntry& e) { return !e.Visible; });
+  const auto blocked = FindTile([](const TMapEntry& e) { return e.Visible && Map->BlockingObject(e); });
+  auto field = [](const char* tag, size_t off, int32_t v) {
+    return [tag, off, v](std::vector<uint8_t>& f) { PutU32(f, Payload(f, tag) + off, uint32_t(v)); };
+  };
+  return {
+      Resealed(
+          "unit on a void tile",
+          [=](std::vector<uint8_t>& f) { MoveUnit(f, 0, voidTile.first, voidTile.second, true); },
+          "unit 0 stands on a void tile"),
+      Resealed(
+          "unit on a blocking object",
+          [=](std::vector<uint8_t>& f) { MoveUnit(f, 0, blocked.first, blocked.second, true); },
+          "unit 0 stands on a blocking object"),
+      Resealed(
+          "two units on one tile",
+          [](std::vector<uint8_t>& f) {
+            MoveUnit(f, 1, int32_t(GetU32(f, UnitField(f, 0, "tile i"))),
+                     int32_t(GetU32(f, UnitField(f, 0, "tile j"))), false);
+          },
+          "unit 1 stands on the tile of unit 0"),
+      Resealed(
+          "unit missing from the mask",
+          [](std::vector<uint8_t>& f) {
+            MoveUnit(f, 2, int32_t(GetU32(f, UnitField(f, 2, "tile i"))),
+                     int32_t(GetU32(f, UnitField(f, 2, "tile j"))), false);
+          },
+          "unit 2 is missing from the unit mask"),
+      Resealed("army holding an enemy", field("BATL", Army1, 3),
+               "player 1's army holds unit 3 of another side"),
+      Resealed("army of the other side holding a unit of the first", field("BATL", Army1 + Player, 0),
+               "player 2's army holds unit 0 of another side"),
+      Resealed("unit listed twice", field("BATL", Army1 + 4, 0), "unit 0 is listed twice in the armies"),
+      Resealed("winner while both sides stand", field("BATL", 16, 0),
+               "it has a winner while two sides stand"),
+      Resealed("turn count without room to grow", field("BATL", 12, MaxTurns + 1),
+               "the turn count 1000000001 lies outside 1..1000000000"),
+      Resealed(
+          "an unknown section after the look",
+          [](std::vector<uint8_t>& f) {
+            f.insert(f.end(), {'Z', 'Z', 'Z', 'Z', 0, 0, 0, 0});
+          },
+          "it holds a section this game does not know (\"ZZZZ\")"),
+  };
+}
+
 std::vector<Damage> HeaderDamages(uint32_t mapCrc) {
   return {
       {"empty file", [](std::vector<uint8_t>& f) { f.clear(); }, "the file is too short for a saved game"},
@@ -379,6 +453,38 @@ TEST_F(SaveTest, DamagedSavesAreRefusedWithTheirReason) {
     d.apply(f);
     EXPECT_FALSE(save::DecodeSave(f.data(), f.size(), &back, &why)) << d.name;
     EXPECT_EQ(why, d.why) << d.name;
+  }
+}
+
+// A save that makes no sense is refused even with its checksums right; the
+// states play reaches at their edges load.
+TEST_F(SaveTest, SavesThatMakeNoSenseAreRefusedAndStatesOfPlayLoad) {
+  auto game = Start(MidGameScript());
+  game->RunTo(SaveFrame);
+  const std::vector<uint8_t> file =
+      save::EncodeSave(save::CaptureGame(platform::GetTickCount()), Map->FileCrc);
+  save::TSavedGame back;
+  std::string why;
+  for (const Damage& d : SenseDamages()) {
+    std::vector<uint8_t> f = file;
+    d.apply(f);
+    EXPECT_FALSE(save::DecodeSave(f.data(), f.size(), &back, &why)) << d.name;
+    EXPECT_EQ(why, d.why) << d.name;
+  }
+  // The loader's bound follows from the map: five bytes a tile besides the rest.
+  EXPECT_LE(file.size(), save::MaxSaveBytes(Map->SizeI, Map->SizeJ));
+  EXPECT_EQ(save::MaxSaveBytes(2000, 2000) - save::MaxSaveBytes(0, 0), size_t(5) * 2000 * 2000);
+  const Damage play[] = {
+      // A unit hit to 0 dies in its own side's next turn.
+      Resealed(
+          "alive at health 0", [](std::vector<uint8_t>& f) { PutU32(f, UnitField(f, 0, "health"), 0); }, ""),
+      Resealed(
+          "the last turn", [](std::vector<uint8_t>& f) { PutU32(f, Payload(f, "BATL") + 12, MaxTurns); }, ""),
+  };
+  for (const Damage& d : play) {
+    std::vector<uint8_t> f = file;
+    d.apply(f);
+    EXPECT_TRUE(save::DecodeSave(f.data(), f.size(), &back, &why)) << d.name << ": " << why;
   }
 }
 
@@ -535,13 +641,15 @@ TEST_F(SaveTest, AFailedSaveLeavesThePreviousOne) {
   s.Key(10, "f5", true).Key(12, "f5", false);
   s.Key(20, "f5", true).Key(22, "f5", false);
   auto game = Start(s);
-  const std::filesystem::path file = game->Dir() / "save.vsg", tmp = game->Dir() / "save.vsg.tmp";
+  const std::filesystem::path file = game->Dir() / "save.vsg";
+  const std::filesystem::path tmp = ReplacementTempName(file.string(), static_cast<long>(getpid()));
   const std::vector<uint8_t> previous = {'o', 'l', 'd'};
   WriteBytes(file, previous);
   std::filesystem::create_directory(tmp);  // the temporary file cannot be made
   game->RunTo(14);
   EXPECT_EQ(ReadBytes(file), previous);
-  EXPECT_NE(game->Messages().find("Cannot save the game to save.vsg: cannot create save.vsg.tmp"),
+  EXPECT_NE(game->Messages().find("Cannot save the game to save.vsg: cannot create save.vsg." +
+                                  std::to_string(getpid()) + ".tmp"),
             std::string::npos)
       << game->Messages();
   std::filesystem::remove(tmp);

@@ -127,6 +127,30 @@ TEST_F(Unit, StraightStepRegistersOnTheNextTileAtProgress61) {
   EXPECT_TRUE(u->IsIdle());
 }
 
+// Two units walking at once never step into one tile: the second waits
+// while the first is in the half of its step before it is registered there,
+// then plans around it.
+TEST_F(Unit, AStepWaitsForAUnitEnteringTheTileAhead) {
+  THM* a = Make(0, 5, 5, 3);
+  THM* b = Make(1, 6, 4, 5);  // (6, 5) lies straight ahead of both
+  a->GoTo(6, 5);
+  a->Process(1);
+  a->Process(100);  // 24 units into its step, still registered on (5, 5)
+  ASSERT_EQ(a->SmallStep, 24);
+  const int32_t ap = b->AP;
+  b->GoTo(6, 5);
+  b->Process(1);
+  EXPECT_EQ(b->SmallStep, -1) << "stepped into a tile being entered";
+  EXPECT_EQ(b->AP, ap);
+  for (int k = 0; k < 40; k++) {
+    a->Process(16);
+    b->Process(16);
+    ASSERT_FALSE(a->PosI == b->PosI && a->PosJ == b->PosJ) << "slice " << k;
+  }
+  EXPECT_EQ(map.GetHMMask(6, 5), 1);
+  EXPECT_EQ(map.GetHMMask(6, 4), 2);
+}
+
 TEST_F(Unit, SixteenMillisecondSlices) {
   THM* u = Make(0, 5, 5, 3);
   u->GoTo(6, 5);

@@ -1,6 +1,7 @@
 // The web build in headless Chromium (puppeteer-core): the start-up lines on
 // the console, a scripted game whose last frame must equal the native
-// headless game's frame bit for bit, a save kept over a reload, real clicks,
+// headless game's frame bit for bit, a save kept over a reload, the title's
+// menus walked to a saved slot that lasts over a reload, real clicks,
 // taps and keys, Escape under Pointer Lock and a new game in the same page,
 // the canvas's scale and the pointer's mapping at several window sizes and
 // device pixel ratios, and the game cursor under Pointer Lock and after it.
@@ -317,6 +318,78 @@ async function keptSave(browser) {
   await game.page.close();
 }
 
+// A new player's walk from the title with real keys and clicks: New game
+// (the set-up's Start), a throw at an enemy in view, the pause menu from the
+// MENU button, Save game into slot 1, Quit to title, Load game from slot 1;
+// after a reload slot 1 still loads, and the page's Play again opens on the title.
+async function titleWalk(browser) {
+  const game = await openGame(browser, '');  // as a player opens the page: the title, the real clock
+  const {page} = game;
+  await waitForLine(game, 'Entering game loop');
+  const box = await (await page.$('#canvas')).boundingBox();
+  const k = box.width / W;
+  const at = (x, y) => [box.x + (x + 0.5) * k, box.y + (y + 0.5) * k];
+  const keys = async (...names) => {
+    for (const name of names) {
+      await page.keyboard.press(name);
+      await frames(page, 3);
+    }
+  };
+  const atTitle = async (what, title) => {
+    await page.mouse.move(...at(620, 460));  // off the rows: where the pointer rests chooses nothing
+    await frames(page, 5);
+    const shown = await readCanvas(page);
+    if (title) {
+      const d = differences(title, shown, 0, 0, 580, 440);
+      if (d.n) fail(`${what}: not the title screen (${d.n} pixels differ, first ${d.first})`);
+    }
+    return shown;
+  };
+  const title = await atTitle('the first start');
+  await keys('Enter', 'ArrowUp', 'ArrowUp', 'Enter');  // New game; Back, Start
+  await waitForLine(game, 'New game.');
+  await frames(page, 5);
+  const before = await readCanvas(page);
+  await shot(page, 'title-game');
+  // An enemy's health bar is framed in red; its tile lies 72 pixels under the frame's top.
+  let enemy = null;
+  for (let y = 10; y < 330 && !enemy; y++)
+    for (let x = 10; x < 440 && !enemy; x++)
+      if (count(before, 0xff0000, x, y, x + 40, y + 1) === 40 && before[y * W + x - 1] !== 0xff0000) enemy = {x: x + 25, y: y + 72};
+  if (!enemy) fail('no enemy in view at the start of the game from the title');
+  await page.mouse.click(...at(enemy.x, enemy.y), {delay: 5});
+  await frames(page, 40);
+  // The throw is paid for: the status window's action points change.
+  if (differences(before, await readCanvas(page), 495, 300, 630, 330).n === 0) fail('the click on an enemy threw nothing');
+  await page.mouse.click(...at(468, 457), {delay: 5});  // the MENU button
+  await frames(page, 5);
+  await keys('ArrowDown', 'Enter', 'Enter');  // Save game, slot 1
+  await waitForLine(game, 'Game saved to slot 1.');
+  await page.evaluate(() => Module.vornKept());
+  await keys('ArrowUp', 'Enter', 'ArrowUp', 'ArrowUp', 'Enter');  // Back; Quit to title
+  await atTitle('Quit to title', title);
+  await keys('ArrowDown', 'Enter', 'Enter');  // Load game, slot 1 (the one that can be loaded)
+  await waitForLine(game, 'Game loaded from slot 1.');
+  await page.reload({waitUntil: 'load'});
+  await waitForLine(game, 'Entering game loop', 30000, 2);
+  await atTitle('a reload', title);
+  await keys('ArrowDown', 'Enter', 'Enter');
+  await waitForLine(game, 'Game loaded from slot 1.', 30000, 2);
+  await page.mouse.click(...at(468, 457), {delay: 5});
+  await frames(page, 5);
+  await keys('ArrowUp');  // Quit
+  await page.keyboard.press('Enter');
+  const status = await exitStatus(page, 30000);
+  if (status !== 0) fail(`Quit in the pause menu ended the game with ${status}`);
+  await until(page, 'the ended game kept the pointer locked', () => document.pointerLockElement === null);
+  await page.click('#again');
+  await waitForLine(game, 'Entering game loop', 30000, 3);
+  await atTitle('Play again', title);
+  console.log('title walk: new game, a throw, the MENU button, saved to slot 1, quit to title, loaded; ' +
+              'slot 1 loaded after a reload; Play again opened on the title');
+  await page.close();
+}
+
 // Touch as the recording of the game's input tells it: a tap is a left click
 // where it touched, a long press a right click, a drag holds the arrow that
 // moves the map the finger's way (the map follows the finger).
@@ -354,7 +427,7 @@ async function touch(browser) {
     }
     await frames(page, 5);
     const text = await page.evaluate((f) => Module.FS.readFile(f, {encoding: 'utf8'}), rec);
-    const events = text.split('\n').map((l) => l.replace(/^\d+ /, '')).filter((l) => l && !/^(#|tick|later)/.test(l));
+    const events = text.split('\n').map((l) => l.replace(/^\d+ /, '')).filter((l) => l && !/^(#|tick|later|setup)/.test(l));
     const got = events.slice(seen).filter((l) => !l.startsWith('move') || c.lines[0].startsWith('move'));
     seen = events.length;
     if (got.join(', ') !== c.lines.join(', ')) fail(`${c.what}: the game read ${got.join(', ')}, not ${c.lines.join(', ')}`);
@@ -496,6 +569,8 @@ const stamp = (what) => process.env.VORN_TIMES && console.log(`${((Date.now() - 
     stamp('scripted game done');
     await keptSave(browser);
     stamp('kept save done');
+    await titleWalk(browser);
+    stamp('title walk done');
     await realEvents(browser);
     stamp('real events done');
     await scales(browser);
