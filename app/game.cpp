@@ -17,7 +17,7 @@
 #include "app/title.h"
 #include "base/diag.h"
 #include "battle/battle.h"
-#include "battle/level_spec.h"
+#include "battle/level_choice.h"
 #include "gui/statuswindow.h"
 #include "gui/widgets.h"
 #include "input/mouse.h"
@@ -101,11 +101,11 @@ std::unique_ptr<net::TSession> g_net;  // the game over the network; null for a 
 // its match and view follow.
 uint32_t FrameClock() { return GameNow() + (g_net ? g_net->ClockOffset() : 0); }
 
-// A match on the level of specifier `spec` with the sides of --players and
+// A match on the level of specifier `levelName` with the sides of --players and
 // the rules and pace of the command line, at game time `now`.
-TMapLoadResult StartMatchOn(TMatch& match, const std::string& spec, uint32_t now) {
+TMapLoadResult StartMatchOn(TMatch& match, const std::string& levelName, uint32_t now) {
   match.SetComputerOptions(g_seed, g_aiLog);
-  const TMapLoadResult loaded = match.Start(ResolveLevel(spec, RM), RM, g_kinds, g_kindsGiven, now);
+  const TMapLoadResult loaded = match.Start(ResolveLevel(levelName, RM), RM, g_kinds, g_kindsGiven, now);
   match.Battle().Rules.Set = g_rules;
   // Over the network a computer's turn is played within its tick on both machines.
   match.Battle().Pace = g_netOptions.Mode == net::TNetMode::Off ? g_pace : TComputerPace::Instant;
@@ -551,7 +551,7 @@ void ShowMatch() {
 // The specifier that finds the level a save names: the level played under
 // its own specifier, a dungeon's, else a file of that name in the working
 // directory (the data folder).
-std::string SpecOfSavedLevel(const std::string& level) {
+std::string NameOfSavedLevel(const std::string& level) {
   const size_t slash = g_levelFile.find_last_of('/');
   if (level == (slash == std::string::npos ? g_levelFile : g_levelFile.substr(slash + 1))) return g_levelFile;
   return level;
@@ -570,7 +570,7 @@ bool LoadFindingLevel(const std::string& path, std::string* why) {
   uint32_t seed;
   int32_t size, sides;
   std::string bad;
-  const bool dungeon = ParseDungeonSpec(level, &seed, &size, &sides, &bad);
+  const bool dungeon = ParseDungeonName(level, &seed, &size, &sides, &bad);
   const bool plain =
       level != "." && level != ".." && level.find('/') == std::string::npos &&
       std::none_of(level.begin(), level.end(), [](char c) { return static_cast<unsigned char>(c) < 32; });
@@ -580,9 +580,9 @@ bool LoadFindingLevel(const std::string& path, std::string* why) {
       if (static_cast<unsigned char>(c) < 32) c = '?';
     return false;
   }
-  const std::string spec = SpecOfSavedLevel(level);
+  const std::string levelName = NameOfSavedLevel(level);
   auto next = std::make_unique<TMatch>(Video);
-  const TMapLoadResult started = StartMatchOn(*next, spec, now);
+  const TMapLoadResult started = StartMatchOn(*next, levelName, now);
   if (!started) {
     // The reason's first line; a file that cannot be opened is named on the second.
     const std::string lines = started.Reason.rfind("Cannot open map file.\n", 0) == 0
@@ -602,7 +602,7 @@ bool LoadFindingLevel(const std::string& path, std::string* why) {
   g_match = std::move(next);
   ShowMatch();
   if (save::LoadGame(path, now, why)) {
-    g_levelFile = spec;  // a new game goes on with this level
+    g_levelFile = levelName;  // a new game goes on with this level
     return true;
   }
   SW->SetHM(nullptr);
@@ -626,16 +626,16 @@ void GameStartNew() {
   g_loop.lookAtTurn = true;
 }
 
-TMapLoadResult GameStartNewOn(const std::string& spec) {
+TMapLoadResult GameStartNewOn(const std::string& levelName) {
   // Both machines play the one match the host started.
   if (g_net) return {"a game over the network plays on with its match", 1};
   auto next = std::make_unique<TMatch>(Video);
-  const TMapLoadResult started = StartMatchOn(*next, spec, GameNow());
+  const TMapLoadResult started = StartMatchOn(*next, levelName, GameNow());
   if (!started) return started;
   PrintMsg("New game.\n");
   SW->SetHM(nullptr);
   g_match = std::move(next);
-  g_levelFile = spec;
+  g_levelFile = levelName;
   ShowMatch();
   g_loop.lookAtTurn = true;
   return started;
@@ -757,7 +757,7 @@ void GameEndNetwork() {
   g_netOptions.Mode = net::TNetMode::Off;
 }
 
-bool GameStartNetwork(const net::TNetOptions& options, const std::string& spec, std::string* why) {
+bool GameStartNetwork(const net::TNetOptions& options, const std::string& levelName, std::string* why) {
   const bool joined = g_net && options.Mode != net::TNetMode::Host;  // BeginNetworkJoin's welcome is in
   if (!joined) g_net.reset();
   const bool waitWithoutLimit = g_netOptions.WaitWithoutLimit;
@@ -768,7 +768,7 @@ bool GameStartNetwork(const net::TNetOptions& options, const std::string& spec, 
     GameEndNetwork();
     return false;
   };
-  std::string level = spec;
+  std::string level = levelName;
   if (g_netOptions.Mode != net::TNetMode::Host) {
     if (!g_net) {
       g_net = std::make_unique<net::TSession>(g_netOptions);

@@ -28,7 +28,7 @@ constexpr int32_t MaxComputerSeed = (1 << 29) - 1;  // a saved player's kind car
 void SetComputerOptions(uint32_t seed, bool logDecisions);
 
 // The level the game plays (--level), at start-up and at every new game: a
-// level specifier (battle/level_spec.h); a relative name is found in the
+// level specifier (battle/level_choice.h); a relative name is found in the
 // working directory.
 inline constexpr const char* DefaultLevelFile = "test.map";
 void SetLevelFile(const std::string& path);
@@ -46,12 +46,12 @@ int32_t NetworkJoinProgress(std::string* why);
 // From a menu, after start-up: the match played gives way to a game over the
 // network as `options` say (the mode, the address, the port, the host's
 // side; how long a peer waits stays the command line's). A host starts a new
-// match on the level of `spec` with the kinds and rules set, then listens
+// match on the level of `levelName` with the kinds and rules set, then listens
 // (headless, until the guest comes; else NetworkHostProgress tells). A guest
 // or watcher takes the welcome BeginNetworkJoin awaited, else connects and
 // waits for it within the call, and plays on its level and kinds. False with
 // *why when it failed: the network game is ended, the match stays local.
-bool GameStartNetwork(const net::TNetOptions& options, const std::string& spec, std::string* why);
+bool GameStartNetwork(const net::TNetOptions& options, const std::string& levelName, std::string* why);
 // The host of GameStartNetwork, asked once a frame while a menu shows: 1
 // once the guest has come, 0 while it is awaited, -1 (with *why) when the
 // hosting ended; *port: the port listened on.
@@ -123,11 +123,11 @@ std::optional<int32_t> GameStep();
 // units loaded afresh, a new battle with the first player on turn (Enter,
 // once a side has won).
 void GameStartNew();
-// A new game on the level of `spec` (a level specifier: battle/level_spec.h),
+// A new game on the level of `levelName` (a level specifier: battle/level_choice.h),
 // which the later new games keep; for the set-up screen. A level that cannot
 // be played is refused with its reasons (a source's as FILE:LINE:COLUMN
 // lines) and the game played goes on untouched.
-TMapLoadResult GameStartNewOn(const std::string& spec);
+TMapLoadResult GameStartNewOn(const std::string& levelName);
 
 // The program opens on the title screen (the desktop's default, --title).
 void SetTitleStart(bool title);

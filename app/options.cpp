@@ -10,7 +10,7 @@
 #include <optional>
 #include <utility>
 
-#include "battle/level_spec.h"
+#include "battle/level_choice.h"
 #include "map/level_catalogue.h"
 
 namespace {
@@ -303,7 +303,7 @@ bool ParseOptions(int argc, char** argv, GameOptions* o, std::string* error) {
       if (!v) return false;
       uint32_t seed;
       int32_t size, sides;
-      if (ParseDungeonSpec(v, &seed, &size, &sides, error)) {
+      if (ParseDungeonName(v, &seed, &size, &sides, error)) {
         o->levelFile = v;
       } else if (!error->empty()) {
         *error = "--level: " + *error;

@@ -7,7 +7,7 @@
 #include <utility>
 
 #include "base/regular_file.h"
-#include "battle/level_spec.h"
+#include "battle/level_choice.h"
 
 namespace {
 
@@ -83,12 +83,12 @@ bool ApplyPlayers(const std::string& v, const TSetupContext& c) {
   return true;
 }
 
-// The canonical specifier of a dungeon `spec` names; empty when it names none.
-std::string Dungeon(const std::string& spec) {
+// The canonical specifier of a dungeon `levelName` names; empty when it names none.
+std::string Dungeon(const std::string& levelName) {
   uint32_t seed = 0;
   int32_t size = 0, sides = 0;
   std::string why;
-  return ParseDungeonSpec(spec, &seed, &size, &sides, &why) ? DungeonSpec(seed, size, sides) : "";
+  return ParseDungeonName(levelName, &seed, &size, &sides, &why) ? DungeonName(seed, size, sides) : "";
 }
 
 bool ApplyLevel(const std::string& v, const TSetupContext& c) {

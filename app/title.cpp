@@ -10,7 +10,7 @@
 #include "audio/sound.h"
 #include "base/diag.h"
 #include "battle/battle.h"
-#include "battle/level_spec.h"
+#include "battle/level_choice.h"
 #include "gui/text.h"
 #include "input/mouse.h"
 #include "map/level_catalogue.h"
@@ -158,9 +158,9 @@ int32_t ChosenSides() {
 }
 
 // The level specifier of the level chosen.
-std::string ChosenSpec() {
+std::string ChosenLevel() {
   const TLevelChoice& l = g.levels[static_cast<size_t>(g.level)];
-  return l.Dungeon ? DungeonSpec(static_cast<uint32_t>(g.seed), DungeonSize, ChosenSides()) : l.File;
+  return l.Dungeon ? DungeonName(static_cast<uint32_t>(g.seed), DungeonSize, ChosenSides()) : l.File;
 }
 
 void BuildSetup() {
@@ -351,15 +351,16 @@ bool LoadFrom(int32_t slot, uint32_t now) {
 }
 
 void StartSetupGame() {
-  const std::string spec = ChosenSpec();
+  const std::string levelName = ChosenLevel();
   SetPlayerKinds(g.kinds, ChosenSides());
   // A game set up here shows its feedback and lets the computer's turn be watched.
   SetFeedback(true);
   SetComputerPace(TComputerPace::Watch);
   SetRules(g.rules == 0 ? TRuleSet::Tactics : TRuleSet::Free);
-  const TMapLoadResult started = GameStartNewOn(spec);
+  const TMapLoadResult started = GameStartNewOn(levelName);
   if (!started)
-    Report("The level " + spec + " cannot be played: " + started.Reason.substr(0, started.Reason.find('\n')));
+    Report("The level " + levelName +
+           " cannot be played: " + started.Reason.substr(0, started.Reason.find('\n')));
 }
 
 void NetworkWait(TScreens& screens);
@@ -383,7 +384,7 @@ void StartHosting(TScreens& screens) {
   o.Port = static_cast<uint16_t>(port);
   o.Side = g.hostSide;
   std::string why;
-  if (!GameStartNetwork(o, ChosenSpec(), &why)) return Report("Cannot host: " + why + ".");
+  if (!GameStartNetwork(o, ChosenLevel(), &why)) return Report("Cannot host: " + why + ".");
   g.wait = TState::TWait::Guest;
   NetworkWait(screens);  // headless the guest is there now
   if (g.wait == TState::TWait::Guest) Report("Waiting for a player on port " + g.port + ".");

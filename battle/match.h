@@ -11,7 +11,7 @@
 #include <memory>
 
 #include "battle/battle.h"
-#include "battle/level_spec.h"
+#include "battle/level_choice.h"
 #include "map/map.h"
 
 class TVideo;
@@ -36,7 +36,7 @@ class TMatch {
   // be loaded is refused (the match is then empty).
   TMapLoadResult Start(const char* file, TResourceManager* rm, const PlayerKind* kinds, int32_t kindCount,
                        uint32_t now);
-  // The same on a resolved level specifier (battle/level_spec.h): its map
+  // The same on a resolved level specifier (battle/level_choice.h): its map
   // file, or the map compiled from its source or dungeon; a refused one is
   // refused here with its reasons (code RefusedLevelCode).
   TMapLoadResult Start(const TLevelChoice& level, TResourceManager* rm, const PlayerKind* kinds,

@@ -10,7 +10,7 @@
 #include <fstream>
 
 #include "app/game.h"
-#include "battle/level_spec.h"
+#include "battle/level_choice.h"
 #include "gui/statuswindow.h"
 #include "map/map.h"
 #include "resource/resource.h"
@@ -66,7 +66,7 @@ TEST_F(LevelChoice, ResolvesMapFilesSourcesAndDungeons) {
   std::ofstream("bad.txt") << bad;
   std::filesystem::create_directory("folder");
   struct Case {
-    std::string spec;
+    std::string levelName;
     std::string name;     // the level's name
     bool file;            // a map file for the loader
     std::string refusal;  // a part of the refusal; empty: none
@@ -87,8 +87,8 @@ TEST_F(LevelChoice, ResolvesMapFilesSourcesAndDungeons) {
       {"folder", "folder", true, ""},
   };
   for (const Case& c : cases) {
-    const TLevelChoice l = ResolveLevel(c.spec, &rm);
-    SCOPED_TRACE(c.spec);
+    const TLevelChoice l = ResolveLevel(c.levelName, &rm);
+    SCOPED_TRACE(c.levelName);
     EXPECT_EQ(l.Name, c.name);
     EXPECT_EQ(!l.File.empty(), c.file);
     if (c.refusal.empty()) {

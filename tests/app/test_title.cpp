@@ -19,7 +19,7 @@
 #include "app/slots.h"
 #include "app/title.h"
 #include "battle/battle.h"
-#include "battle/level_spec.h"
+#include "battle/level_choice.h"
 #include "gui/text.h"
 #include "map/map.h"
 #include "resource/resource.h"
@@ -424,7 +424,7 @@ TEST_F(TitleTest, ARandomDungeonOfTheChosenSeedStartsFromTheSetUp) {
   PressNext(platform::VK_RETURN);
   game.RunFrames(4);
   ASSERT_EQ(GameScreen(), TScreen::Match) << game.Messages();
-  EXPECT_EQ(Map->FileName, DungeonSpec(3, 60, 2));
+  EXPECT_EQ(Map->FileName, DungeonName(3, 60, 2));
   EXPECT_EQ(Battle->Players, 2);
 }
 

@@ -30,17 +30,18 @@ class LevelGames : public ::testing::Test {
     UseHeadlessClock();
     rm = std::make_unique<TResourceManager>(gametest::DataFile("vornmain.res").c_str(), &vf.video);
   }
-  void PlayBothRuleSets(const std::string& spec) {
-    const TLevelChoice level = ResolveLevel(spec, rm.get());
-    ASSERT_TRUE(level) << spec << ": " << level.Refusal;
+  void PlayBothRuleSets(const std::string& levelName) {
+    const TLevelChoice level = ResolveLevel(levelName, rm.get());
+    ASSERT_TRUE(level) << levelName << ": " << level.Refusal;
     for (TRuleSet rules : {TRuleSet::Free, TRuleSet::Tactics}) {
       const TGameResult r = PlayComputers(level, rules, rm.get(), &vf.video);
       const char* set = rules == TRuleSet::Free ? "free" : "tactics";
-      ASSERT_TRUE(r.started) << spec << ": " << r.refusal;
-      EXPECT_GE(r.winner, 0) << spec << " (" << set << " rules): no winner after " << r.turns << " turns";
-      EXPECT_LE(r.turns, TurnBound) << spec << " (" << set << " rules)";
+      ASSERT_TRUE(r.started) << levelName << ": " << r.refusal;
+      EXPECT_GE(r.winner, 0) << levelName << " (" << set << " rules): no winner after " << r.turns
+                             << " turns";
+      EXPECT_LE(r.turns, TurnBound) << levelName << " (" << set << " rules)";
       if (std::getenv("VORN_LEVEL_REPORT"))
-        std::printf("%s, %s rules: %d sides, side %d wins after %d turns\n", spec.c_str(), set, r.sides,
+        std::printf("%s, %s rules: %d sides, side %d wins after %d turns\n", levelName.c_str(), set, r.sides,
                     r.winner + 1, r.turns);
     }
   }
@@ -82,7 +83,7 @@ TEST_F(LevelGames, DungeonsAreConnectedFairAndCompile) {
     std::vector<TLevelError> errors;
     ASSERT_TRUE(CompileLevel(source, pictures, &bytes, &errors))
         << errors[0].line << ":" << errors[0].column << ": " << errors[0].what;
-    ASSERT_TRUE(map.LoadBytes(bytes, DungeonSpec(seed, size, sides), rm.get()));
+    ASSERT_TRUE(map.LoadBytes(bytes, DungeonName(seed, size, sides), rm.get()));
     EXPECT_EQ(map.SizeI, size);
     EXPECT_EQ(map.SizeJ, size);
     ASSERT_EQ(int32_t(map.Level.sides.size()), sides);

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "battle/level_spec.h"
+#include "battle/level_choice.h"
 #include "battle/match.h"
 #include "battle/rules.h"
 #include "map/map.h"
@@ -87,7 +87,7 @@ inline int32_t EnvCount(const char* name, int32_t fallback) {
 
 // The dungeon of game k of a run: sizes 30..120 and 2..4 sides in turn.
 inline std::string DungeonOfGame(int32_t k) {
-  return DungeonSpec(static_cast<uint32_t>(1000 + k), 30 + (k * 37) % 91, 2 + k % 3);
+  return DungeonName(static_cast<uint32_t>(1000 + k), 30 + (k * 37) % 91, 2 + k % 3);
 }
 
 }  // namespace leveltest

@@ -1,6 +1,6 @@
 // The pictures an archive holds, for the level compiler's checks: the tool
 // reads them from the archive file, the game from its resource manager
-// (battle/level_spec.cpp).
+// (battle/level_choice.cpp).
 #include "resource/archive_format.h"
 #include "tools/common/image.h"
 #include "tools/levelc/level.h"

@@ -1,4 +1,4 @@
-#include "battle/level_spec.h"
+#include "battle/level_choice.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -90,15 +90,15 @@ bool ReadSource(const std::string& path, std::string* bytes, bool* map, std::str
 
 }  // namespace
 
-bool ParseDungeonSpec(const std::string& spec, uint32_t* seed, int32_t* size, int32_t* sides,
+bool ParseDungeonName(const std::string& levelName, uint32_t* seed, int32_t* size, int32_t* sides,
                       std::string* why) {
   why->clear();
   static const std::string prefix = "dungeon:";
-  if (spec.compare(0, prefix.size(), prefix) != 0) return false;
+  if (levelName.compare(0, prefix.size(), prefix) != 0) return false;
   std::vector<std::string> fields;
   for (size_t from = prefix.size();;) {
-    const size_t colon = spec.find(':', from);
-    fields.push_back(spec.substr(from, colon == std::string::npos ? std::string::npos : colon - from));
+    const size_t colon = levelName.find(':', from);
+    fields.push_back(levelName.substr(from, colon == std::string::npos ? std::string::npos : colon - from));
     if (colon == std::string::npos) break;
     from = colon + 1;
   }
@@ -108,7 +108,7 @@ bool ParseDungeonSpec(const std::string& spec, uint32_t* seed, int32_t* size, in
   bool ok = fields.size() <= 3;
   for (size_t k = 0; ok && k < fields.size(); k++) ok = Number(fields[k], hi[k], &v[k]) && v[k] >= lo[k];
   if (!ok) {
-    *why = "the level " + spec +
+    *why = "the level " + levelName +
            " is no dungeon: dungeon:SEED[:SIZE[:SIDES]] takes a SEED 0..4294967295, a SIZE 30..200 and 2..4 "
            "SIDES";
     return false;
@@ -119,17 +119,17 @@ bool ParseDungeonSpec(const std::string& spec, uint32_t* seed, int32_t* size, in
   return true;
 }
 
-std::string DungeonSpec(uint32_t seed, int32_t size, int32_t sides) {
+std::string DungeonName(uint32_t seed, int32_t size, int32_t sides) {
   return "dungeon:" + std::to_string(seed) + ":" + std::to_string(size) + ":" + std::to_string(sides);
 }
 
-TLevelChoice ResolveLevel(const std::string& spec, TResourceManager* rm) {
+TLevelChoice ResolveLevel(const std::string& levelName, TResourceManager* rm) {
   TLevelChoice choice;
   uint32_t seed = 0;
   int32_t size = 0, sides = 0;
   std::string why;
-  if (ParseDungeonSpec(spec, &seed, &size, &sides, &why)) {
-    choice.Name = DungeonSpec(seed, size, sides);
+  if (ParseDungeonName(levelName, &seed, &size, &sides, &why)) {
+    choice.Name = DungeonName(seed, size, sides);
     const std::string source = DungeonSource(seed, size, sides);
     if (source.empty())
       choice.Refusal = "the level " + choice.Name + ": no dungeon of this seed passed its checks\n";
@@ -141,13 +141,13 @@ TLevelChoice ResolveLevel(const std::string& spec, TResourceManager* rm) {
     choice.Refusal = why + "\n";
     return choice;
   }
-  choice.Name = BaseName(spec);
+  choice.Name = BaseName(levelName);
   std::string source;
   bool map = false;
-  if (ReadSource(spec, &source, &map, &why))
-    Compile(source, spec, rm, &choice);
+  if (ReadSource(levelName, &source, &map, &why))
+    Compile(source, levelName, rm, &choice);
   else if (map)
-    choice.File = spec;  // the loader reads and checks it
+    choice.File = levelName;  // the loader reads and checks it
   else
     choice.Refusal = why;
   return choice;

@@ -26,15 +26,15 @@ struct TLevelChoice {
   explicit operator bool() const { return Refusal.empty(); }
 };
 
-// The dungeon of `spec` ("dungeon:SEED[:SIZE[:SIDES]]", SIZE 30..200 default
-// 60, SIDES 2..4 default 2): true with its numbers when spec is one; false
+// The dungeon of `levelName` ("dungeon:SEED[:SIZE[:SIDES]]", SIZE 30..200 default
+// 60, SIDES 2..4 default 2): true with its numbers when levelName is one; false
 // when it is not (*why empty) or names one badly (*why says what is wrong).
-bool ParseDungeonSpec(const std::string& spec, uint32_t* seed, int32_t* size, int32_t* sides,
+bool ParseDungeonName(const std::string& levelName, uint32_t* seed, int32_t* size, int32_t* sides,
                       std::string* why);
 // The full specifier of a dungeon, as its levels are named.
-std::string DungeonSpec(uint32_t seed, int32_t size, int32_t sides);
+std::string DungeonName(uint32_t seed, int32_t size, int32_t sides);
 
-// Resolves `spec` against the pictures of rm (the archive the level will be
+// Resolves `levelName` against the pictures of rm (the archive the level will be
 // drawn from): a map file is checked only to be one (the loader checks the
 // rest when the match starts); a source or a dungeon is compiled now.
-TLevelChoice ResolveLevel(const std::string& spec, TResourceManager* rm);
+TLevelChoice ResolveLevel(const std::string& levelName, TResourceManager* rm);
