@@ -2,7 +2,6 @@
 // editing and limits, and refusals shown as the menu's message.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -10,6 +9,7 @@
 #include "app/screens.h"
 #include "app/title.h"
 #include "tests/support/game_session.h"
+#include "tests/support/scenario.h"
 
 namespace {
 
@@ -50,14 +50,8 @@ TEST(MenuField, OnlyTheChosenFieldTakesCharacters) {
   EXPECT_EQ(m.OnChar('#').Kind, TMenuEventKind::None);
 }
 
-class NetTitleTest : public ::testing::Test {
+class NetTitleTest : public gametest::TitleStartTest {
  protected:
-  void SetUp() override {
-    for (const char* f : {"vornmain.res", "demo.res", "test.map"})
-      if (!std::filesystem::exists(std::filesystem::path(VORN_DATA_DIR) / f)) GTEST_SKIP() << "no game data";
-    SetTitleStart(true);
-  }
-  void TearDown() override { SetTitleStart(false); }
   // Presses of the named keys, one every two frames from `frame` on.
   static std::string Keys(int32_t frame, const std::vector<std::string>& keys) {
     std::string s;

@@ -24,6 +24,7 @@
 #include "map/map.h"
 #include "resource/resource.h"
 #include "tests/support/game_session.h"
+#include "tests/support/scenario.h"
 #include "units/hm.h"
 #include "video/video.h"
 
@@ -149,14 +150,8 @@ TEST(SlotInfo, ADescriptionReadsBackAndADamagedOneIsRefused) {
 }
 
 // A session that opens on the title, as the desktop does.
-class TitleTest : public ::testing::Test {
+class TitleTest : public gametest::TitleStartTest {
  protected:
-  void SetUp() override {
-    for (const char* f : {"vornmain.res", "demo.res", "test.map"})
-      if (!std::filesystem::exists(std::filesystem::path(VORN_DATA_DIR) / f)) GTEST_SKIP() << "no game data";
-    SetTitleStart(true);
-  }
-  void TearDown() override { SetTitleStart(false); }
   static std::string Keys(int32_t frame, const char* key) {
     return std::to_string(frame) + " key down " + key + "\n" + std::to_string(frame + 1) + " key up " + key +
            "\n";

@@ -194,4 +194,14 @@ class GameSession {
   ::GameSession game_;
 };
 
+// Sessions that open on the title, as the desktop does (skipped without the built data).
+class TitleStartTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!DataBuilt()) GTEST_SKIP() << "the game data has not been built";
+    SetTitleStart(true);
+  }
+  void TearDown() override { SetTitleStart(false); }
+};
+
 }  // namespace gametest
